@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace korslenta {
+
+// Message box captions.
+inline const QString kCaptionProgram = QStringLiteral("Корс-Лента");
+inline const QString kCaptionError = QStringLiteral("Ошибка");
+
+// What a command needs of the window: the log pane, message boxes, the three labels and the
+// address field. The window implements it with widgets, the command-line tool with streams, the
+// tests with plain lists, so that every command has one implementation.
+class CommandUi {
+public:
+    virtual ~CommandUi() = default;
+
+    // Appends one line to the log pane (a text with line breaks spans several lines).
+    virtual void log(const QString& line) = 0;
+    // A modal box with one OK button and no icon; the result is not used.
+    virtual void messageBox(const QString& text, const QString& caption) = 0;
+
+    // Label1: the register's model.
+    virtual void setModelCaption(const QString& text) = 0;
+    // Label2: the counter of codes or rows.
+    virtual void setCounterCaption(const QString& text) = 0;
+    // Label3: the register's serial number, also the sheet name of an exported workbook.
+    virtual void setSerialCaption(const QString& text) = 0;
+    virtual QString serialCaption() const = 0;
+
+    // The address field (edt1).
+    virtual QString address() const = 0;
+
+    // Lets the window repaint between the batches of a long command.
+    virtual void processEvents() {}
+};
+
+}  // namespace korslenta

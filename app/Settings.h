@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace korslenta {
+
+inline const QString kDefaultAddress = QStringLiteral("192.168.0.2");
+inline const QString kSettingsFileName = QStringLiteral("prog.ini");
+
+// The register's address kept in prog.ini ([Section] IP=...) in the given directory. A missing
+// file, section or key gives the default address; a key present with an empty value gives "".
+QString readAddress(const QString& directory);
+
+// Writes the address as [Section] IP. The file is replaced in one step, so a crash during the
+// write leaves the old file. Throws std::runtime_error("Unable to write to <path>") on failure.
+void writeAddress(const QString& directory, const QString& address);
+
+// How the client answers the register's authentication and how long it waits. Credentials come
+// from KORSLENTA_USER / KORSLENTA_PASSWORD, time limits from KORSLENTA_CONNECT_TIMEOUT /
+// KORSLENTA_READ_TIMEOUT (seconds).
+struct RegisterSettings {
+    QString user = QStringLiteral("1");
+    QString password = QStringLiteral("0");
+    std::chrono::milliseconds connectTimeout{5000};
+    std::chrono::milliseconds readTimeout{30000};
+
+    static RegisterSettings fromEnvironment();
+};
+
+}  // namespace korslenta

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "app/CommandUi.h"
+#include "app/Settings.h"
+#include "register/HttpClient.h"
+
+namespace korslenta {
+
+class ItemTable;
+
+// The per-window state of the register link: BaseUrl, the current client and the settings it is
+// set up with. Each window (and each register in the command-line tool) has its own.
+class RegisterLink {
+public:
+    explicit RegisterLink(RegisterSettings settings = RegisterSettings::fromEnvironment());
+    ~RegisterLink();
+
+    // Prepares a fresh client and makes it current: BaseUrl becomes "http://" + the address
+    // field, the log gets "проверка связи с рро", the client gets the credentials, the referer
+    // BaseUrl + "/index.html" and the time limits. The previous client is released.
+    HttpClient& httpsetup(CommandUi& ui);
+    // Releases the current client (its connection, cookies and authentication state).
+    void release();
+
+    const QString& BaseUrl() const { return baseUrl_; }
+    // The current client (HttpClient), null between commands.
+    korslenta::HttpClient* client() const { return client_.get(); }
+    RegisterSettings& settings() { return settings_; }
+    const RegisterSettings& settings() const { return settings_; }
+
+private:
+    RegisterSettings settings_;
+    QString baseUrl_;
+    std::unique_ptr<HttpClient> client_;
+};
+
+// Releases the command's client at the end of the scope, also when the command throws.
+class ClientRelease {
+public:
+    explicit ClientRelease(RegisterLink& link) : link_(link) {}
+    ~ClientRelease() { link_.release(); }
+    ClientRelease(const ClientRelease&) = delete;
+    ClientRelease& operator=(const ClientRelease&) = delete;
+
+private:
+    RegisterLink& link_;
+};
+
+// Log "Нет связи с РРО", then the box "Нет связи с РРО. Проверте настройки" captioned "Ошибка".
+void commonFailureReport(CommandUi& ui);
+
+// The authorization handler of the POST commands: gives the register credentials; for Digest it
+// logs "Аутентификация Digest", waits 500 ms and names "POST" and the request target.
+AuthorizationHandler IdHTTP1Authorization(CommandUi& ui, const RegisterSettings& settings);
+
+// What every register command works on.
+struct CommandContext {
+    CommandUi& ui;
+    ItemTable& table;
+    RegisterLink& link;
+};
+
+}  // namespace korslenta

@@ -1,0 +1,180 @@
+#include "ItemTable.h"
+
+#include <algorithm>
+
+namespace korslenta {
+
+const char16_t* const kColumnHeaders[ItemTable::kDefaultColCount] = {
+    u"код", u"название", u"цена", u"отдел", u"группа", u"налог", u"кол-во", u"признак"};
+
+void appendHeaders(ItemTable& table) {
+    for (int c = 0; c < ItemTable::kDefaultColCount; ++c)
+        table.append(c, QString::fromUtf16(kColumnHeaders[c]));
+}
+
+ItemTable::ItemTable(QObject* parent) : QObject(parent) {}
+
+const ItemTable::Cell* ItemTable::find(int col, int row) const {
+    if (col < 0 || row < 0 || col >= static_cast<int>(columns_.size())) return nullptr;
+    const Column& column = columns_[col];
+    if (row >= static_cast<int>(column.size())) return nullptr;
+    return &column[row];
+}
+
+ItemTable::Cell& ItemTable::at(int col, int row) {
+    if (col >= static_cast<int>(columns_.size())) {
+        columns_.resize(col + 1);
+        firstEmptyHint_.resize(col + 1, 0);
+    }
+    Column& column = columns_[col];
+    if (row >= static_cast<int>(column.size()))
+        column.resize(std::max<size_t>(row + 1, std::min<size_t>(column.size() * 2, kDefaultRowCount)));
+    return column[row];
+}
+
+void ItemTable::lowerHint(int col, int row) {
+    if (col < static_cast<int>(firstEmptyHint_.size()))
+        firstEmptyHint_[col] = std::min(firstEmptyHint_[col], row);
+}
+
+void ItemTable::notifyCell(int col, int row) {
+    if (bulkDepth_ == 0) emit cellChanged(col, row);
+}
+
+void ItemTable::notifyCounts() {
+    if (bulkDepth_ == 0) emit countsChanged();
+}
+
+QString ItemTable::text(int col, int row) const {
+    const Cell* cell = find(col, row);
+    return cell ? cell->text : QString();
+}
+
+bool ItemTable::marked(int col, int row) const {
+    const Cell* cell = find(col, row);
+    return cell && cell->marked;
+}
+
+void ItemTable::setText(int col, int row, const QString& text) {
+    if (col < 0 || row < 0) return;
+    if (text.isEmpty() && !find(col, row)) return;  // already empty, keep storage sparse
+    at(col, row).text = text;
+    if (text.isEmpty()) lowerHint(col, row);
+    notifyCell(col, row);
+}
+
+void ItemTable::setMarked(int col, int row, bool marked) {
+    if (col < 0 || row < 0) return;
+    if (!marked && !find(col, row)) return;
+    at(col, row).marked = marked;
+    notifyCell(col, row);
+}
+
+int ItemTable::append(int col, const QString& text) {
+    if (col < 0) return -1;
+    if (col >= static_cast<int>(columns_.size())) {
+        columns_.resize(col + 1);
+        firstEmptyHint_.resize(col + 1, 0);
+    }
+    int& hint = firstEmptyHint_[col];
+    const Column& column = columns_[col];
+    int row = hint;
+    while (row < rowCount_ && row < static_cast<int>(column.size()) && !column[row].text.isEmpty())
+        ++row;
+    if (row >= rowCount_) {
+        hint = row;  // every row below the count is filled
+        return -1;
+    }
+    at(col, row).text = text.isEmpty() ? QStringLiteral(" ") : text;
+    hint = row + 1;
+    notifyCell(col, row);
+    return row;
+}
+
+void ItemTable::clearRow(int row) {
+    if (row < 0) return;
+    for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
+        Column& column = columns_[c];
+        if (row >= static_cast<int>(column.size())) continue;
+        Cell& cell = column[row];
+        if (cell.text.isEmpty() && !cell.marked) continue;
+        cell.text.clear();
+        cell.marked = false;
+        lowerHint(c, row);
+        notifyCell(c, row);
+    }
+}
+
+void ItemTable::clearItemRows() {
+    BulkUpdate bulk(*this);
+    const int count = rowCount_;
+    for (int row = 1; row < count; ++row) clearRow(row);
+}
+
+void ItemTable::exchange(int col, int rowA, int rowB) {
+    if (col < 0 || rowA < 0 || rowB < 0 || rowA == rowB) return;
+    if (!find(col, rowA) && !find(col, rowB)) return;
+    at(col, std::max(rowA, rowB));
+    Column& column = columns_[col];
+    std::swap(column[rowA], column[rowB]);
+    if (column[rowA].text.isEmpty()) lowerHint(col, rowA);
+    if (column[rowB].text.isEmpty()) lowerHint(col, rowB);
+    notifyCell(col, rowA);
+    notifyCell(col, rowB);
+}
+
+void ItemTable::reorderRows(int firstRow, const std::vector<int>& sourceRows) {
+    if (sourceRows.empty() || firstRow < 0) return;
+    BulkUpdate bulk(*this);
+    const int lastRow = firstRow + static_cast<int>(sourceRows.size()) - 1;
+    std::vector<Cell> moved(sourceRows.size());
+    for (int c = 0; c < colCount_; ++c) {
+        if (c >= static_cast<int>(columns_.size())) break;  // no storage: nothing to move
+        at(c, lastRow);
+        Column& column = columns_[c];
+        for (size_t i = 0; i < sourceRows.size(); ++i) moved[i] = std::move(column[sourceRows[i]]);
+        for (size_t i = 0; i < sourceRows.size(); ++i) column[firstRow + i] = std::move(moved[i]);
+        lowerHint(c, firstRow);
+    }
+}
+
+void ItemTable::setRowCount(int n) {
+    n = std::max(n, 1);
+    if (n <= fixedRows_) fixedRows_ = n - 1;
+    if (n == rowCount_) return;
+    rowCount_ = n;
+    notifyCounts();
+}
+
+void ItemTable::setColCount(int n) {
+    n = std::max(n, 1);
+    if (n == colCount_) return;
+    colCount_ = n;
+    notifyCounts();
+}
+
+void ItemTable::setFixedRows(int n) {
+    n = std::clamp(n, 0, rowCount_ - 1);
+    if (n == fixedRows_) return;
+    fixedRows_ = n;
+    notifyCounts();
+}
+
+void ItemTable::setEditing(bool on) {
+    if (on == editing_) return;
+    editing_ = on;
+    emit editingChanged(on);
+}
+
+void ItemTable::setPendingEdit(int col, int row) {
+    editedCol_ = col;
+    editedRow_ = row;
+}
+
+ItemTable::BulkUpdate::BulkUpdate(ItemTable& table) : table_(table) { ++table_.bulkDepth_; }
+
+ItemTable::BulkUpdate::~BulkUpdate() {
+    if (--table_.bulkDepth_ == 0) emit table_.reset();
+}
+
+}  // namespace korslenta

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+namespace korslenta {
+
+// The selection rectangle of the table, ordered so that left <= right and top <= bottom.
+struct Selection {
+    int left = 0;
+    int top = 1;
+    int right = 0;
+    int bottom = 1;
+};
+
+// The item table as plain data: a rectangle of cells addressed column first, then row, both from 0.
+//
+// Invariants:
+//  - Cells do not depend on the counts: a cell outside the row or column count keeps its text
+//    and mark and shows again when the count grows over it. A cell never written reads as empty.
+//  - firstEmptyHint_[c] is a lower bound of the first row of column c whose text is empty, so the
+//    append never has to look above it; every operation that can empty a cell lowers it.
+//
+// Signals let a view follow the data; bulk work (a read of 15000 rows) runs inside a
+// BulkUpdate, which mutes per-cell signals and sends one reset() at its end.
+class ItemTable : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultRowCount = 15000;
+    static constexpr int kDefaultColCount = 8;
+
+    explicit ItemTable(QObject* parent = nullptr);
+
+    // Cells ------------------------------------------------------------------------------
+    QString text(int col, int row) const;
+    bool marked(int col, int row) const;
+    // Replaces the text; the mark stays as it is.
+    void setText(int col, int row, const QString& text);
+    void setMarked(int col, int row, bool marked);
+
+    // Writes text into the first cell of the column (from row 0, within the row count) whose text
+    // is empty; an empty text is stored as " ". Gives the row written, or -1 when the column is
+    // full (the text is then lost).
+    int append(int col, const QString& text);
+
+    // Every cell of the row that holds a text or a mark, at any column, becomes empty and unmarked.
+    void clearRow(int row);
+    // Rows 1 to row count - 1 (the count taken once), row 0 keeps the headers.
+    void clearItemRows();
+    // Swaps texts and marks of two cells of one column.
+    void exchange(int col, int rowA, int rowB);
+    // Moves whole rows within columns 0 to colCount - 1: afterwards row firstRow + i holds what
+    // row sourceRows[i] held (texts and marks). sourceRows must be a permutation of
+    // firstRow .. firstRow + size - 1. Equivalent to a series of exchanges, in one pass.
+    void reorderRows(int firstRow, const std::vector<int>& sourceRows);
+
+    // Counts -----------------------------------------------------------------------------
+    int rowCount() const { return rowCount_; }
+    int colCount() const { return colCount_; }
+    int fixedRows() const { return fixedRows_; }
+    // Below 1 becomes 1; a count not above the fixed rows lowers the fixed rows to count - 1.
+    void setRowCount(int n);
+    void setColCount(int n);
+    // Used by commands that must keep the header row fixed whatever the count went through.
+    void setFixedRows(int n);
+
+    // Editing state ----------------------------------------------------------------------
+    bool editing() const { return editing_; }
+    void setEditing(bool on);
+    int editedCol() const { return editedCol_; }
+    int editedRow() const { return editedRow_; }
+    void setPendingEdit(int col, int row);
+
+    // Number of columns that have storage (for whole-table walks beyond the column count).
+    int storedColumns() const { return static_cast<int>(columns_.size()); }
+
+    class BulkUpdate {
+    public:
+        explicit BulkUpdate(ItemTable& table);
+        ~BulkUpdate();
+        BulkUpdate(const BulkUpdate&) = delete;
+        BulkUpdate& operator=(const BulkUpdate&) = delete;
+
+    private:
+        ItemTable& table_;
+    };
+
+signals:
+    void cellChanged(int col, int row);
+    void countsChanged();
+    void editingChanged(bool on);
+    // Everything may have changed.
+    void reset();
+
+private:
+    struct Cell {
+        QString text;
+        bool marked = false;
+    };
+    using Column = std::vector<Cell>;
+
+    const Cell* find(int col, int row) const;
+    Cell& at(int col, int row);
+    void lowerHint(int col, int row);
+    void notifyCell(int col, int row);
+    void notifyCounts();
+
+    std::vector<Column> columns_;
+    std::vector<int> firstEmptyHint_;
+    int rowCount_ = kDefaultRowCount;
+    int colCount_ = kDefaultColCount;
+    int fixedRows_ = 1;
+    bool editing_ = false;
+    int editedCol_ = -1;
+    int editedRow_ = -1;
+    int bulkDepth_ = 0;
+};
+
+// The eight column headers that start-up appends into row 0.
+extern const char16_t* const kColumnHeaders[ItemTable::kDefaultColCount];
+
+// Start-up's step: append the headers to columns 0 to 7 of the (empty) table.
+void appendHeaders(ItemTable& table);
+
+}  // namespace korslenta

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace korslenta {
+
+class ItemTable;
+
+// The key of a row: the cell's text read as a decimal number with the given decimal separator
+// (blanks at the ends ignored, optional sign, digits with an optional fraction, optional exponent).
+// Anything else, an empty text and a number out of range give 0.
+long double sortKey(const QString& text, QChar decimalSeparator);
+
+// The decimal separator of the system's regional settings.
+QChar systemDecimalSeparator();
+
+// Shell sort with halving gaps of rows startInd..endInd by the number in column Cols. Row moves
+// carry every column within the column count, marks included. The order of equal keys is the one
+// this exact procedure gives (it is not stable).
+void ShellSortC(ItemTable& data, int Cols, int startInd, int endInd);
+void ShellSortC(ItemTable& data, int Cols, int startInd, int endInd, QChar decimalSeparator);
+
+}  // namespace korslenta

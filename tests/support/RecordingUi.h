@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+#include "app/CommandUi.h"
+
+namespace korslenta::testing {
+
+// A CommandUi that keeps everything a command says, for assertions.
+class RecordingUi : public CommandUi {
+public:
+    struct Box {
+        QString text;
+        QString caption;
+        bool operator==(const Box&) const = default;
+    };
+
+    QStringList logLines;
+    std::vector<Box> boxes;
+    QString model = QStringLiteral("Марка");
+    QString counter = QStringLiteral("0");
+    QString serial = QStringLiteral("ЗН12345678");
+    QString addressText;
+    int eventsProcessed = 0;
+
+    explicit RecordingUi(QString address = {}) : addressText(std::move(address)) {}
+
+    void log(const QString& line) override { logLines << line; }
+    void messageBox(const QString& text, const QString& caption) override { boxes.push_back({text, caption}); }
+    void setModelCaption(const QString& text) override { model = text; }
+    void setCounterCaption(const QString& text) override { counter = text; }
+    void setSerialCaption(const QString& text) override { serial = text; }
+    QString serialCaption() const override { return serial; }
+    QString address() const override { return addressText; }
+    void processEvents() override { ++eventsProcessed; }
+};
+
+}  // namespace korslenta::testing
