@@ -1,0 +1,25 @@
+#include "register/RegisterLink.h"
+
+namespace korslenta {
+
+RegisterLink::RegisterLink(RegisterSettings settings) : settings_(std::move(settings)) {}
+RegisterLink::~RegisterLink() = default;
+
+HttpClient& RegisterLink::httpsetup(CommandUi& ui) {
+    client_ = std::make_unique<HttpClient>(settings_.connectTimeout, settings_.readTimeout);
+    baseUrl_ = QStringLiteral("http://") + ui.address();
+    ui.log(QStringLiteral("проверка связи с рро"));
+    client_->setUsername(settings_.user);
+    client_->setPassword(settings_.password);
+    client_->setReferer(baseUrl_ + QStringLiteral("/index.html"));
+    return *client_;
+}
+
+void RegisterLink::release() { client_.reset(); }
+
+void commonFailureReport(CommandUi& ui) {
+    ui.log(QStringLiteral("Нет связи с РРО"));
+    ui.messageBox(QStringLiteral("Нет связи с РРО. Проверте настройки"), kCaptionError);
+}
+
+}  // namespace korslenta
