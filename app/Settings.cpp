@@ -29,7 +29,7 @@ QString readAddress(const QString& directory) {
 
 void writeAddress(const QString& directory, const QString& address) {
     const QString path = settingsPath(directory);
-    {
+    if (QDir(directory).exists()) {  // QSettings would create a missing folder
         // QSettings writes through a temporary file that replaces the old one only when complete.
         QSettings ini(path, QSettings::IniFormat);
         ini.setValue(kIpKey, address);

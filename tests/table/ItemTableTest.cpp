@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "table/ItemTable.h"
+
+using korslenta::ItemTable;
+
+namespace {
+
+ItemTable& withHeaders(ItemTable& t) {
+    korslenta::appendHeaders(t);
+    return t;
+}
+
+}  // namespace
+
+TEST(ItemTableAppend, StoresEmptyTextAsBlankInFirstEmptyRow) {
+    ItemTable t;
+    for (int r = 0; r < 5; ++r) t.setText(2, r, "x");
+    EXPECT_EQ(t.append(2, ""), 5);
+    EXPECT_EQ(t.text(2, 5), " ");
+}
+
+TEST(ItemTableAppend, AfterClearingItemRowsStartsBelowHeader) {
+    ItemTable t;
+    withHeaders(t);
+    EXPECT_EQ(t.text(0, 0), "код");
+    EXPECT_EQ(t.text(7, 0), "признак");
+    t.setText(0, 1, "12");
+    t.clearItemRows();
+    EXPECT_EQ(t.append(0, "5"), 1);
+    EXPECT_EQ(t.append(0, "6"), 2);
+}
+
+TEST(ItemTableAppend, FullColumnGivesMinusOneAndChangesNothing) {
+    ItemTable t;
+    t.setRowCount(4);
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(t.append(0, QString::number(r)), r);
+    EXPECT_EQ(t.append(0, "lost"), -1);
+    EXPECT_EQ(t.text(0, 4), "");
+    // A cell beyond the count is not examined, even when it is empty.
+    t.setRowCount(5);
+    EXPECT_EQ(t.append(0, "now"), 4);
+}
+
+TEST(ItemTableAppend, FillsAGapAboveFilledRowsFirst) {
+    ItemTable t;
+    for (int r = 0; r < 4; ++r) t.append(3, "v");
+    t.setText(3, 2, "");
+    EXPECT_EQ(t.append(3, "gap"), 2);
+    EXPECT_EQ(t.append(3, "next"), 4);
+    // A gap made by an exchange or a cleared row is found too.
+    t.exchange(3, 1, 10);
+    EXPECT_EQ(t.append(3, "a"), 1);
+    t.clearRow(0);
+    EXPECT_EQ(t.append(3, "b"), 0);
+}
+
+TEST(ItemTableAppend, KeepsTheMarkOfTheCellWritten) {
+    ItemTable t;
+    t.setMarked(0, 0, true);
+    EXPECT_EQ(t.append(0, "a"), 0);
+    EXPECT_TRUE(t.marked(0, 0));
+}
+
+TEST(ItemTableClear, KeepsHeadersAndPendingEditRemovesMarks) {
+    ItemTable t;
+    withHeaders(t);
+    t.setText(1, 3, "Хлеб");
+    t.setMarked(1, 3, true);
+    t.setMarked(9, 20, true);  // beyond the column count: cleared as well
+    t.setPendingEdit(1, 3);
+    t.setEditing(true);
+    t.clearItemRows();
+    EXPECT_EQ(t.text(1, 0), "название");
+    EXPECT_EQ(t.text(1, 3), "");
+    EXPECT_FALSE(t.marked(1, 3));
+    EXPECT_FALSE(t.marked(9, 20));
+    EXPECT_EQ(t.editedCol(), 1);
+    EXPECT_EQ(t.editedRow(), 3);
+    EXPECT_TRUE(t.editing());
+}
+
+TEST(ItemTableCounts, CellsSurviveShrinkingAndRowOneTurnsHeaderIntoOrdinaryRow) {
+    ItemTable t;
+    t.setText(0, 500, "500");
+    t.setText(0, 2, "2");
+    t.setRowCount(10);
+    EXPECT_EQ(t.fixedRows(), 1);
+    t.setRowCount(15000);
+    EXPECT_EQ(t.text(0, 500), "500");
+    t.setRowCount(1);
+    EXPECT_EQ(t.fixedRows(), 0);
+    t.setRowCount(15000);
+    EXPECT_EQ(t.fixedRows(), 0);
+    EXPECT_EQ(t.text(0, 2), "2");
+    t.setRowCount(-5);
+    EXPECT_EQ(t.rowCount(), 1);
+}
+
+TEST(ItemTableExchange, CarriesTextAndMark) {
+    ItemTable t;
+    t.setText(4, 2, "a");
+    t.setMarked(4, 2, true);
+    t.setText(4, 9, "b");
+    t.exchange(4, 2, 9);
+    EXPECT_EQ(t.text(4, 9), "a");
+    EXPECT_TRUE(t.marked(4, 9));
+    EXPECT_EQ(t.text(4, 2), "b");
+    EXPECT_FALSE(t.marked(4, 2));
+}
+
+TEST(ItemTableSignals, BulkUpdateSendsOneResetInsteadOfCellSignals) {
+    ItemTable t;
+    int cells = 0, resets = 0;
+    QObject::connect(&t, &ItemTable::cellChanged, [&] { ++cells; });
+    QObject::connect(&t, &ItemTable::reset, [&] { ++resets; });
+    t.setText(0, 1, "x");
+    EXPECT_EQ(cells, 1);
+    {
+        ItemTable::BulkUpdate bulk(t);
+        for (int i = 0; i < 100; ++i) t.append(1, "v");
+    }
+    EXPECT_EQ(cells, 1);
+    EXPECT_EQ(resets, 1);
+}
