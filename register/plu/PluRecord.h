@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace korslenta {
+
+class ItemTable;
+
+// The first "," becomes "." (a decimal comma in the table, a decimal point on the wire); later
+// commas stay.
+QString applyCommaRule(const QString& text);
+
+// The record text of one table row: {"Code":..,"Name":"..",..,"Flg":..}, followed by a comma.
+// Cell texts go in as they are: no trimming, no escaping.
+QString recordText(const ItemTable& table, int row);
+
+// An array of records built as text: starts as "[", takes record texts (each ending with ","),
+// and is closed by dropping its last character and appending "]" (so an empty one becomes "]").
+class ArrayText {
+public:
+    void append(const QString& record) { text_ += record; ++records_; }
+    QString close() const { return text_.chopped(1) + u']'; }
+    bool isEmpty() const { return records_ == 0; }
+    int records() const { return records_; }
+    void clear() {
+        text_ = QStringLiteral("[");
+        records_ = 0;
+    }
+
+private:
+    QString text_ = QStringLiteral("[");
+    int records_ = 0;
+};
+
+// A value pattern: a key, then the shortest text up to the first terminator after it.
+struct ValuePattern {
+    QStringView key;
+    QStringView terminator;
+};
+
+inline constexpr ValuePattern kCodePattern{u"\"Code\":", u","};
+inline constexpr ValuePattern kNamePattern{u"\"Name\":\"", u"\","};
+inline constexpr ValuePattern kPricePattern{u"\"Price\":", u","};
+inline constexpr ValuePattern kDepPattern{u"\"Dep\":", u","};
+inline constexpr ValuePattern kGrpPattern{u"\"Grp\":", u","};
+inline constexpr ValuePattern kTaxPattern{u"\"Tax\":", u","};
+inline constexpr ValuePattern kQtyPattern{u"\"Qty\":", u","};
+inline constexpr ValuePattern kFlgPattern{u"\"Flg\":", u"}"};
+inline constexpr ValuePattern kErrorPattern{u"\"e\":\"", u"\""};
+
+// The member patterns in column order (column 0 Code ... column 7 Flg).
+inline constexpr ValuePattern kMemberPatterns[8] = {kCodePattern, kNamePattern, kPricePattern, kDepPattern,
+                                                    kGrpPattern,  kTaxPattern,  kQtyPattern,   kFlgPattern};
+
+// Every value the pattern captures in the text, in order. Matching is case-sensitive, values may
+// span lines, matches never overlap (each search starts where the previous match ended), and a
+// value is taken exactly as it stands. Linear in the length of the text.
+QStringList memberValues(QStringView text, const ValuePattern& pattern);
+
+}  // namespace korslenta

@@ -1,0 +1,77 @@
+#include "register/DecodeUtf8Pairs.h"
+#include "register/plu/PluCommands.h"
+#include "register/plu/PluRecord.h"
+#include "table/ItemTable.h"
+#include "table/ShellSort.h"
+
+namespace korslenta {
+
+namespace {
+
+const QString kPluPath = QStringLiteral("/cgi/tbl/PLU");
+
+}  // namespace
+
+ReadOutcome readPluTable(CommandContext& ctx) {
+    CommandUi& ui = ctx.ui;
+    ItemTable& table = ctx.table;
+    ReadOutcome outcome;
+
+    table.setEditing(false);
+    ui.setCounterCaption(QStringLiteral("0"));
+
+    QString answer;
+    {
+        ClientRelease release(ctx.link);
+        HttpClient& client = ctx.link.httpsetup(ui);
+        ui.log(QStringLiteral("чтение кодов из РРО"));
+        ui.log(QStringLiteral("Get запрос /cgi/tbl/PLU"));
+        try {
+            answer = DecodeUtf8Pairs(client.get(ctx.link.BaseUrl() + kPluPath));
+            outcome.answered = true;
+        } catch (const HttpError&) {
+            commonFailureReport(ui);
+        }
+
+        if (outcome.answered) {
+            // The table is emptied only now that the register's table is here: a failed request
+            // leaves the technician's rows as they were.
+            ItemTable::BulkUpdate bulk(table);
+            table.clearItemRows();
+            for (int col = 0; col < 8; ++col) {
+                const QStringList values = memberValues(answer, kMemberPatterns[col]);
+                for (const QString& value : values) {
+                    const int row = table.append(col, value);
+                    if (col != 0) continue;
+                    ++outcome.codes;
+                    if (row < 0) ++outcome.notFitted;
+                    ui.setCounterCaption(QString::number(outcome.codes));
+                }
+            }
+        }
+        ui.log(QStringLiteral("ответ РРО:"));
+        ui.log(answer);
+    }
+
+    if (outcome.answered) {
+        ItemTable::BulkUpdate bulk(table);
+        const int placed = outcome.codes - outcome.notFitted;
+        table.setRowCount(placed + 1);
+        ShellSortC(table, 0, 1, placed);
+        table.setRowCount(ItemTable::kDefaultRowCount);
+        table.setFixedRows(1);  // the header row stays fixed even when no code came
+    }
+
+    QString closing = QStringLiteral("завершено");
+    if (outcome.notFitted > 0) {
+        const QString lost = QStringLiteral("Не поместилось в таблицу: %1").arg(outcome.notFitted);
+        ui.log(lost);
+        closing += u'\n' + lost;
+    }
+    ui.messageBox(closing, kCaptionProgram);
+    return outcome;
+}
+
+void считатьClick(CommandContext& ctx) { readPluTable(ctx); }
+
+}  // namespace korslenta
