@@ -1,11 +1,59 @@
 #include "register/ConnectCommands.h"
 
-#include <stdexcept>
+#include "register/DecodeUtf8Pairs.h"
+#include "register/StateValues.h"
+#include "table/ItemTable.h"
 
 namespace korslenta {
 
-void подключитьClick(CommandContext&) { throw std::logic_error("not available"); }
-void N15Click(CommandContext&) { throw std::logic_error("not available"); }
-void N16Click(CommandContext&) { throw std::logic_error("not available"); }
+namespace {
+
+// A guarded GET: a failure gives the common failure report and leaves the answer as it was.
+void guardedGet(CommandContext& ctx, HttpClient& client, const QString& path, QString& answer) {
+    try {
+        answer = DecodeUtf8Pairs(client.get(ctx.link.BaseUrl() + path));
+    } catch (const std::exception&) {
+        commonFailureReport(ctx.ui);
+    }
+}
+
+void registration(CommandContext& ctx, const QString& path) {
+    ClientRelease release(ctx.link);
+    HttpClient& first = ctx.link.httpsetup(ctx.ui);
+    ctx.ui.log(QStringLiteral("проверка связи с рро"));
+    ctx.ui.log(QStringLiteral("Get запрос ") + path + QLatin1Char(' '));
+    QString answer;
+    guardedGet(ctx, first, path, answer);
+
+    HttpClient& second = ctx.link.httpsetup(ctx.ui);
+    ctx.ui.log(QStringLiteral("Get запрос /cgi/tbl/whiteIP "));
+    // Not guarded: a failure ends the command and reaches the application's error report.
+    answer = DecodeUtf8Pairs(second.get(ctx.link.BaseUrl() + QStringLiteral("/cgi/tbl/whiteIP")));
+    ctx.ui.log(answer);
+    ctx.ui.messageBox(answer, kCaptionProgram);
+}
+
+}  // namespace
+
+void подключитьClick(CommandContext& ctx) {
+    ctx.table.setEditing(false);
+    ClientRelease release(ctx.link);
+    HttpClient& client = ctx.link.httpsetup(ctx.ui);
+    ctx.ui.log(QStringLiteral("Get запрос /cgi/state "));
+    QString answer;
+    guardedGet(ctx, client, QStringLiteral("/cgi/state"), answer);
+
+    for (const QString& model : modelValues(answer)) ctx.ui.setModelCaption(model);
+    for (const QString& serial : serialValues(answer)) ctx.ui.setSerialCaption(serial);
+    ctx.ui.log(answer);
+}
+
+void N15Click(CommandContext& ctx) {
+    registration(ctx, QStringLiteral("/cgi/proc/register"));
+}
+
+void N16Click(CommandContext& ctx) {
+    registration(ctx, QStringLiteral("/cgi/proc/register?clear"));
+}
 
 }  // namespace korslenta

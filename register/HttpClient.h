@@ -20,11 +20,12 @@ public:
 
 // What the authorization handler sees and fills while a 401 is answered.
 struct Authentication {
-    QString scheme;    // "Digest" or "Basic"
+    QString scheme;  // "Digest" or "Basic"
     QString username;
     QString password;
-    QString uri;       // digest: the request target the response is computed over
-    QString method;    // digest: the method the response is computed over
+    QString uri;            // digest: the request target the response is computed over
+    QString method;         // digest: the method the response is computed over
+    QString requestTarget;  // the request's path and query, as in the request line
 };
 
 // Called once per request, at its first challenge, when the request carries no user name.
@@ -38,6 +39,10 @@ using AuthorizationHandler = std::function<bool(Authentication&)>;
 // one command at a time.
 class HttpClient {
 public:
+    // Repeats of one request after a 401 before the next 401 is final.
+    static constexpr int kMaxAuthRetries = 3;
+    static constexpr qint64 kDefaultMaxBodySize = 64LL * 1024 * 1024;
+
     HttpClient(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds readTimeout);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;

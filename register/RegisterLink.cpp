@@ -1,5 +1,7 @@
 #include "register/RegisterLink.h"
 
+#include <thread>
+
 namespace korslenta {
 
 RegisterLink::RegisterLink(RegisterSettings settings) : settings_(std::move(settings)) {}
@@ -15,11 +17,29 @@ HttpClient& RegisterLink::httpsetup(CommandUi& ui) {
     return *client_;
 }
 
-void RegisterLink::release() { client_.reset(); }
+void RegisterLink::release() {
+    client_.reset();
+}
 
 void commonFailureReport(CommandUi& ui) {
     ui.log(QStringLiteral("Нет связи с РРО"));
     ui.messageBox(QStringLiteral("Нет связи с РРО. Проверте настройки"), kCaptionError);
+}
+
+AuthorizationHandler IdHTTP1Authorization(CommandUi& ui, const RegisterSettings& settings) {
+    return
+        [&ui, user = settings.user, password = settings.password](Authentication& authentication) {
+            authentication.username = user;
+            authentication.password = password;
+            if (authentication.scheme == QStringLiteral("Digest")) {
+                ui.log(QStringLiteral("Аутентификация Digest"));
+                // The register refuses a digest answer that follows its challenge too closely.
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                authentication.uri = authentication.requestTarget;
+                authentication.method = QStringLiteral("POST");
+            }
+            return true;
+        };
 }
 
 }  // namespace korslenta

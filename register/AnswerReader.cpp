@@ -1,0 +1,181 @@
+#include "register/AnswerReader.h"
+
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <limits>
+
+#include "register/HttpClient.h"
+#include "register/HttpConnection.h"
+#include "register/MediaType.h"
+
+namespace korslenta {
+
+namespace http = boost::beast::http;
+using boost::system::error_code;
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+[[noreturn]] void bodyTooLarge(std::uint64_t limit) {
+    throw HttpError("Answer body exceeds the limit of " + std::to_string(limit) + " bytes.");
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && toLowerAscii(std::string(a)) == toLowerAscii(std::string(b));
+}
+
+}  // namespace
+
+std::optional<std::string> HttpAnswer::field(std::string_view name) const {
+    for (const auto& [fieldName, value] : fields)
+        if (equalIgnoringCase(fieldName, name)) return value;
+    return std::nullopt;
+}
+
+std::vector<std::string> HttpAnswer::fieldValues(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto& [fieldName, value] : fields)
+        if (equalIgnoringCase(fieldName, name)) values.push_back(value);
+    return values;
+}
+
+std::size_t AnswerReader::fill() {
+    const std::size_t old = pending_.size();
+    pending_.resize(old + kReadChunk);
+    std::size_t got = 0;
+    try {
+        got = connection_.readSome(pending_.data() + old, kReadChunk);
+    } catch (...) {
+        pending_.resize(old);
+        throw;
+    }
+    pending_.resize(old + got);
+    return got;
+}
+
+std::vector<std::string> AnswerReader::readHeadLines(std::uint64_t maxHeadSize) {
+    std::vector<std::string> lines;
+    std::size_t lineStart = 0;
+    std::uint64_t headSize = 0;
+    bool received = !pending_.empty();
+    for (;;) {
+        const std::size_t lf = pending_.find('\n', lineStart);
+        if (lf == std::string::npos) {
+            // One byte more than the limit may still be the CR of a line of exactly the limit.
+            if (pending_.size() - lineStart > kMaxLineLength + 1)
+                throw HttpError("Max line length exceeded.");
+            if (fill() == 0) {
+                throw HttpError(received ? "Connection closed before the answer was complete."
+                                         : "Connection Closed Gracefully.");
+            }
+            received = true;
+            continue;
+        }
+        std::string line = pending_.substr(lineStart, lf - lineStart);
+        lineStart = lf + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxLineLength) throw HttpError("Max line length exceeded.");
+        if (line.empty()) {
+            if (lines.empty()) continue;
+            break;
+        }
+        headSize += line.size() + 2;
+        if (headSize > maxHeadSize) throw HttpError("Answer head too large.");
+        lines.push_back(std::move(line));
+    }
+    pending_.erase(0, lineStart);
+    return lines;
+}
+
+void AnswerReader::readMultipart(HttpAnswer& answer, const std::string& boundary,
+                                 std::uint64_t maxBodySize) {
+    const std::string closing = "--" + boundary + "--";
+    std::size_t searchFrom = 0;
+    for (;;) {
+        const std::size_t at = pending_.find(closing, searchFrom);
+        if (at != std::string::npos && at != 0 && pending_[at - 1] != '\n') {
+            searchFrom = at + 1;
+            continue;
+        }
+        if (at != std::string::npos) {
+            const std::size_t lineEnd = pending_.find('\n', at + closing.size());
+            if (lineEnd != std::string::npos) {
+                answer.body = pending_.substr(0, lineEnd + 1);
+                pending_.erase(0, lineEnd + 1);
+                return;
+            }
+        } else if (pending_.size() >= closing.size()) {
+            searchFrom = pending_.size() - closing.size();
+        }
+        if (pending_.size() > maxBodySize) bodyTooLarge(maxBodySize);
+        if (fill() == 0) {
+            answer.body = std::move(pending_);
+            pending_.clear();
+            answer.endedByClose = true;
+            return;
+        }
+    }
+}
+
+HttpAnswer AnswerReader::read(std::uint64_t maxBodySize) {
+    for (;;) {
+        const std::vector<std::string> lines = readHeadLines(maxBodySize);
+        std::string head;
+        for (const std::string& line : lines) head.append(line).append("\r\n");
+        head.append("\r\n");
+
+        http::response_parser<http::string_body> parser;
+        parser.header_limit(std::numeric_limits<std::uint32_t>::max());
+        parser.body_limit(maxBodySize);
+        parser.eager(true);
+        error_code ec;
+        parser.put(boost::asio::buffer(head), ec);
+        if (ec || !parser.is_header_done()) throw HttpError("Invalid answer head: " + ec.message());
+
+        const auto& message = parser.get();
+        HttpAnswer answer;
+        answer.status = static_cast<int>(message.result_int());
+        if (answer.status == 100) continue;
+        answer.reason = std::string(message.reason());
+        answer.version = message.version();
+        for (const auto& field : message)
+            answer.fields.emplace_back(std::string(field.name_string()),
+                                       std::string(field.value()));
+
+        if (!parser.is_done() && !parser.chunked() && !parser.content_length()) {
+            const MediaType media = MediaType::parse(answer.field("Content-Type").value_or(""));
+            const auto boundary = media.parameter("boundary");
+            if (media.type == "multipart" && boundary && !boundary->empty()) {
+                readMultipart(answer, *boundary, maxBodySize);
+                return answer;
+            }
+        }
+
+        while (!parser.is_done()) {
+            if (!pending_.empty()) {
+                const std::size_t used = parser.put(boost::asio::buffer(pending_), ec);
+                pending_.erase(0, used);
+                if (ec == http::error::body_limit) bodyTooLarge(maxBodySize);
+                if (ec == http::error::need_more || (!ec && used == 0)) {
+                    ec = {};
+                } else if (ec) {
+                    throw HttpError("Invalid answer body: " + ec.message());
+                } else {
+                    continue;
+                }
+            }
+            if (fill() == 0) {
+                parser.put_eof(ec);
+                if (ec) throw HttpError("Connection closed before the answer was complete.");
+                answer.endedByClose = true;
+            }
+        }
+        answer.body = parser.release().body();
+        return answer;
+    }
+}
+
+}  // namespace korslenta

@@ -1,0 +1,122 @@
+#include "register/Challenge.h"
+
+#include <QCryptographicHash>
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "register/HttpClient.h"
+#include "register/MediaType.h"
+#include "register/RequestHead.h"
+
+namespace korslenta {
+
+Challenge Challenge::parse(const std::string& value) {
+    Challenge challenge;
+    const std::string text = trimBlanks(value);
+    std::size_t i = text.find_first_of(" \t");
+    challenge.scheme = text.substr(0, i);
+    while (i != std::string::npos && i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ',')) ++i;
+        const std::size_t equals = text.find('=', i);
+        if (equals == std::string::npos) break;
+        const std::string name = toLowerAscii(trimBlanks(text.substr(i, equals - i)));
+        std::size_t j = equals + 1;
+        while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+        std::string parsed;
+        if (j < text.size() && text[j] == '"') {
+            for (++j; j < text.size() && text[j] != '"'; ++j) {
+                if (text[j] == '\\' && j + 1 < text.size()) parsed += text[j++];
+                parsed += text[j];
+            }
+            i = text.find(',', j);
+        } else {
+            i = text.find(',', j);
+            parsed = trimBlanks(text.substr(j, i == std::string::npos ? i : i - j));
+        }
+        challenge.parameters[name] = parsed;
+    }
+    return challenge;
+}
+
+std::optional<std::string> Challenge::parameter(const std::string& lowerName) const {
+    const auto it = parameters.find(lowerName);
+    if (it == parameters.end()) return std::nullopt;
+    return it->second;
+}
+
+bool Challenge::isScheme(const std::string& lowerName) const {
+    return toLowerAscii(scheme) == lowerName;
+}
+
+bool offersQopAuth(const std::string& qopList) {
+    std::size_t start = 0;
+    while (start <= qopList.size()) {
+        const std::size_t comma = qopList.find(',', start);
+        const std::string token = toLowerAscii(
+            trimBlanks(qopList.substr(start, comma == std::string::npos ? comma : comma - start)));
+        if (token == "auth") return true;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return false;
+}
+
+std::string md5Hex(const std::string& text) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Md5)
+        .toHex()
+        .toStdString();
+}
+
+std::string digestResponse(const DigestInput& in) {
+    const std::string user = asciiBytes(in.username).toStdString();
+    const std::string password = asciiBytes(in.password).toStdString();
+    std::string ha1 = md5Hex(user + ":" + in.realm + ":" + password);
+    if (toLowerAscii(in.algorithm) == "md5-sess")
+        ha1 = md5Hex(ha1 + ":" + in.nonce + ":" + in.cnonce);
+    const std::string ha2 =
+        md5Hex(asciiBytes(in.method).toStdString() + ":" + asciiBytes(in.uri).toStdString());
+    if (!in.qopAuth) return md5Hex(ha1 + ":" + in.nonce + ":" + ha2);
+    char nc[9];
+    std::snprintf(nc, sizeof nc, "%08X", in.nonceCount);
+    return md5Hex(ha1 + ":" + in.nonce + ":" + nc + ":" + in.cnonce + ":auth:" + ha2);
+}
+
+QString digestAuthorization(const DigestInput& in) {
+    auto quoted = [](const std::string& v) { return "\"" + v + "\""; };
+    std::string value = "Digest username=" + quoted(asciiBytes(in.username).toStdString()) +
+                        ", realm=" + quoted(in.realm) + ", nonce=" + quoted(in.nonce) +
+                        ", algorithm=" + quoted(in.algorithm) +
+                        ", uri=" + quoted(asciiBytes(in.uri).toStdString());
+    if (in.qopAuth) {
+        char nc[9];
+        std::snprintf(nc, sizeof nc, "%08X", in.nonceCount);
+        value += ", qop=\"auth\", nc=" + std::string(nc) + ", cnonce=" + quoted(in.cnonce);
+    }
+    value += ", response=" + quoted(digestResponse(in));
+    if (in.opaque) value += ", opaque=" + quoted(*in.opaque);
+    return QString::fromLatin1(value.c_str());
+}
+
+QString basicAuthorization(const QString& username, const QString& password) {
+    return QStringLiteral("Basic ") +
+           QString::fromLatin1(asciiBytes(username + QLatin1Char(':') + password).toBase64());
+}
+
+std::string newCnonce() {
+    unsigned char random[16];
+    std::size_t filled = 0;
+    while (filled < sizeof random) {
+        const ssize_t got = getrandom(random + filled, sizeof random - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw HttpError("No random source for the digest cnonce.");
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex().toStdString();
+}
+
+}  // namespace korslenta

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korslenta {
+
+// One WWW-Authenticate value: its scheme and its name=value parameters (names lower-case).
+// A quoted value keeps a backslash and lets the character after it stand inside the quotes;
+// an unquoted one runs to the next comma, blanks at its ends removed.
+struct Challenge {
+    std::string scheme;
+    std::map<std::string, std::string> parameters;
+
+    static Challenge parse(const std::string& value);
+    std::optional<std::string> parameter(const std::string& lowerName) const;
+    bool isScheme(const std::string& lowerName) const;
+};
+
+// What a Digest response is computed from.
+struct DigestInput {
+    QString username;
+    QString password;
+    std::string realm;
+    std::string nonce;
+    std::string algorithm;              // "MD5" or "MD5-sess" (any case)
+    std::optional<std::string> opaque;  // echoed only when the challenge carried one
+    bool qopAuth = false;
+    std::string cnonce;
+    unsigned nonceCount = 1;
+    QString method;
+    QString uri;
+};
+
+// The MD5 of the ASCII bytes of a text as 32 lower-case hexadecimal digits.
+std::string md5Hex(const std::string& text);
+// RFC 2617 request-digest.
+std::string digestResponse(const DigestInput& in);
+// The full "Digest username=..., ..." Authorization value.
+QString digestAuthorization(const DigestInput& in);
+QString basicAuthorization(const QString& username, const QString& password);
+// 32 lower-case hexadecimal digits from the operating system's random source.
+std::string newCnonce();
+// True when a qop list such as "auth,auth-int" offers "auth".
+bool offersQopAuth(const std::string& qopList);
+
+}  // namespace korslenta

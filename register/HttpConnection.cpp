@@ -1,0 +1,135 @@
+#include "register/HttpConnection.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+
+#include "register/HttpClient.h"
+
+namespace korslenta {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+struct HttpConnection::Impl {
+    std::chrono::milliseconds connectLimit;
+    std::chrono::milliseconds readLimit;
+    asio::io_context io;
+    tcp::socket socket{io};
+    std::string host;
+    std::uint16_t port = 0;
+
+    // Runs the started operation until it completes or the limit passes. On time-out the socket
+    // is closed, which completes the operation with an error, and the wait ends with a failure.
+    template <class Cancel>
+    void run(std::chrono::milliseconds limit, const char* timeoutMessage, Cancel cancel) {
+        io.restart();
+        io.run_for(limit);
+        if (!io.stopped()) {
+            cancel();
+            closeSocket();
+            io.run();
+            throw HttpError(timeoutMessage);
+        }
+    }
+
+    void run(std::chrono::milliseconds limit, const char* timeoutMessage) {
+        run(limit, timeoutMessage, [] {});
+    }
+
+    void closeSocket() {
+        error_code ignored;
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+        host.clear();
+        port = 0;
+    }
+};
+
+HttpConnection::HttpConnection(std::chrono::milliseconds connectLimit,
+                               std::chrono::milliseconds readLimit)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->connectLimit = connectLimit;
+    impl_->readLimit = readLimit;
+}
+
+HttpConnection::~HttpConnection() {
+    impl_->closeSocket();
+}
+
+void HttpConnection::open(const std::string& host, std::uint16_t port) {
+    close();
+    tcp::resolver resolver(impl_->io);
+    error_code result = asio::error::would_block;
+    resolver.async_resolve(
+        host, std::to_string(port),
+        [&](const error_code& ec, tcp::resolver::results_type endpoints) {
+            if (ec) {
+                result = ec;
+                return;
+            }
+            asio::async_connect(
+                impl_->socket, endpoints,
+                [&](const error_code& connectEc, const tcp::endpoint&) { result = connectEc; });
+        });
+    impl_->run(impl_->connectLimit, "Connect timed out.", [&] { resolver.cancel(); });
+    if (result) {
+        impl_->closeSocket();
+        throw HttpError("Socket Error: " + result.message());
+    }
+    error_code ignored;
+    impl_->socket.set_option(tcp::no_delay(true), ignored);
+    impl_->host = host;
+    impl_->port = port;
+}
+
+bool HttpConnection::isOpenTo(const std::string& host, std::uint16_t port) const {
+    return impl_->socket.is_open() && impl_->host == host && impl_->port == port;
+}
+
+bool HttpConnection::peerHasClosed() {
+    if (!impl_->socket.is_open()) return true;
+    error_code ec;
+    impl_->socket.non_blocking(true, ec);
+    char probe;
+    impl_->socket.read_some(asio::buffer(&probe, 1), ec);
+    error_code ignored;
+    impl_->socket.non_blocking(false, ignored);
+    return ec != asio::error::would_block;
+}
+
+void HttpConnection::close() {
+    impl_->closeSocket();
+}
+
+void HttpConnection::write(const char* data, std::size_t size) {
+    error_code result = asio::error::would_block;
+    asio::async_write(impl_->socket, asio::buffer(data, size),
+                      [&](const error_code& ec, std::size_t) { result = ec; });
+    impl_->run(impl_->readLimit, "Write timed out.");
+    if (result) {
+        impl_->closeSocket();
+        throw HttpError("Socket Error: " + result.message());
+    }
+}
+
+std::size_t HttpConnection::readSome(char* data, std::size_t size) {
+    error_code result = asio::error::would_block;
+    std::size_t received = 0;
+    impl_->socket.async_read_some(asio::buffer(data, size),
+                                  [&](const error_code& ec, std::size_t n) {
+                                      result = ec;
+                                      received = n;
+                                  });
+    impl_->run(impl_->readLimit, "Read timed out.");
+    if (result == asio::error::eof) return 0;
+    if (result) {
+        impl_->closeSocket();
+        throw HttpError("Socket Error: " + result.message());
+    }
+    return received;
+}
+
+}  // namespace korslenta

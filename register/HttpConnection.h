@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace korslenta {
+
+// One TCP connection to the register with bounded waits: connecting (name lookup included) must
+// finish within the connect limit, and every wait for the peer to take or give bytes within the
+// read limit. A wait that runs out closes the socket and throws HttpError. Each step runs on a
+// private io_context, so nothing here touches the caller's event loop.
+class HttpConnection {
+public:
+    HttpConnection(std::chrono::milliseconds connectLimit, std::chrono::milliseconds readLimit);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    void open(const std::string& host, std::uint16_t port);
+    bool isOpenTo(const std::string& host, std::uint16_t port) const;
+    // An idle kept-alive connection that the peer has closed (or sent unasked bytes on) is no
+    // use for the next request.
+    bool peerHasClosed();
+    void close();
+
+    void write(const char* data, std::size_t size);
+    // Waits for at least one byte and returns how many arrived; 0 when the peer closed.
+    std::size_t readSome(char* data, std::size_t size);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace korslenta

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+
+namespace korslenta {
+
+// Where a request goes: "http://host[:port]/target". The target is the path with its query,
+// unchanged.
+struct RequestUrl {
+    std::string host;
+    std::uint16_t port = 80;
+    bool portNamed = false;
+    QString target;
+
+    // Throws HttpError for a URL without a host (an empty address field) or with a bad port.
+    static RequestUrl parse(const QString& url);
+    // "host", or "host:port" when the URL names a port other than 80.
+    std::string hostHeader() const;
+};
+
+// ASCII bytes as the register reads them: every character outside ASCII becomes "?".
+QByteArray asciiBytes(const QString& text);
+
+// A list body: the lines joined by "&", characters of code 32 and below removed from both ends.
+QByteArray listBody(const QStringList& lines);
+
+enum class BodyKind { none, list, stream };
+
+// Everything the header block is made of, in the register's order.
+struct RequestHead {
+    QString method;  // "GET" or "POST"; never the override
+    bool http11 = true;
+    RequestUrl url;
+    QString referer;
+    BodyKind body = BodyKind::none;
+    qsizetype bodyLength = 0;
+    QString authorization;
+    QString methodOverride;
+    std::string cookies;
+
+    // The request line, the headers that apply, each "Name: value" with CR LF, and the empty line.
+    // Written byte by byte: a value keeps its leading blanks (" PUT" gives two after the colon).
+    QByteArray bytes() const;
+};
+
+// True when the method or override is one that needs HTTP/1.1 (compared whole, ignoring case).
+bool requiresHttp11(const QString& methodOrOverride);
+
+}  // namespace korslenta

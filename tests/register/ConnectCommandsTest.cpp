@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "LinkFixture.h"
+#include "register/ConnectCommands.h"
+#include "register/StateValues.h"
+
+using namespace korslenta;
+using namespace korslenta::testing;
+
+namespace {
+
+const QString kCheck = QStringLiteral("проверка связи с рро");
+const QString kNoLink = QStringLiteral("Нет связи с РРО");
+const RecordingUi::Box kFailureBox{QStringLiteral("Нет связи с РРО. Проверте настройки"),
+                                   kCaptionError};
+
+TEST(Connect, ShowsModelAndSerial) {
+    LinkFixture f;
+    f.table.setEditing(true);
+    const std::string state = "{\"model\":\"ЕКСЕЛЛІО\",\"serial\":\"ЗН00000001\",\"time\":1}";
+    f.peer.script({answer200(QString::fromStdString(state).toUtf8().toStdString())});
+    подключитьClick(f.ctx);
+    EXPECT_FALSE(f.table.editing());
+    EXPECT_EQ(f.ui.model, QStringLiteral("ЕКСЕЛЛІО"));
+    EXPECT_EQ(f.ui.serial, QStringLiteral("ЗН00000001"));
+    EXPECT_EQ(f.ui.logLines, (QStringList{kCheck, QStringLiteral("Get запрос /cgi/state "),
+                                          QString::fromStdString(state)}));
+    EXPECT_TRUE(f.ui.boxes.empty());
+    EXPECT_EQ(f.link.client(), nullptr);
+}
+
+TEST(Connect, FailedRequestReportsAndLogsEmptyAnswer) {
+    LinkFixture f;
+    f.peer.script({"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"});
+    подключитьClick(f.ctx);
+    EXPECT_EQ(f.ui.model, QStringLiteral("Марка"));
+    EXPECT_EQ(f.ui.serial, QStringLiteral("ЗН12345678"));
+    EXPECT_EQ(f.ui.logLines,
+              (QStringList{kCheck, QStringLiteral("Get запрос /cgi/state "), kNoLink, QString()}));
+    EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});
+    EXPECT_EQ(f.link.client(), nullptr);
+}
+
+TEST(Connect, SilentRegisterTimesOutIntoTheFailureReport) {
+    LinkFixture f;
+    f.peer.scriptAnswers({{"", false, true}});
+    подключитьClick(f.ctx);
+    EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});
+}
+
+TEST(StateValues, PatternRules) {
+    struct Case {
+        const char* what;
+        QString answer;
+        QStringList models;
+        QStringList serials;
+    };
+    const Case cases[] = {
+        {"both followed by commas", R"({"model":"M1","serial":"S1","x":0})", {"M1"}, {"S1"}},
+        {"two models, the second shown", R"({"model":"A","model":"B",)", {"A", "B"}, {}},
+        {"empty model", R"({"model":"","serial":"S",)", {""}, {"S"}},
+        {"serial last, nothing later", R"({"model":"M","serial":"S1"})", {"M"}, {}},
+        {"serial last, runs on to a later terminator",
+         "{\"serial\":\"S1\"}\n{\"a\":\"b\",",
+         {},
+         {"S1\"}\n{\"a\":\"b"}},
+        {"no members", R"({"x":1})", {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(modelValues(c.answer), c.models) << c.what;
+        EXPECT_EQ(serialValues(c.answer), c.serials) << c.what;
+    }
+}
+
+TEST(Registration, EntersThisPcAndShowsTheList) {
+    for (const char* path : {"/cgi/proc/register", "/cgi/proc/register?clear"}) {
+        LinkFixture f;
+        f.peer.script({answer200("done"), answer200("[\"192.168.0.10\"]")});
+        if (QByteArray(path).endsWith("clear"))
+            N16Click(f.ctx);
+        else
+            N15Click(f.ctx);
+        const QString list = QStringLiteral("[\"192.168.0.10\"]");
+        EXPECT_EQ(f.ui.logLines,
+                  (QStringList{kCheck, kCheck, QStringLiteral("Get запрос %1 ").arg(path), kCheck,
+                               QStringLiteral("Get запрос /cgi/tbl/whiteIP "), list}))
+            << path;
+        EXPECT_EQ(f.ui.boxes, (std::vector<RecordingUi::Box>{{list, kCaptionProgram}}));
+        const auto requests = f.peer.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].head.rfind(std::string("GET ") + path + " HTTP/1.1\r\n", 0), 0u);
+        EXPECT_EQ(requests[1].head.rfind("GET /cgi/tbl/whiteIP HTTP/1.1\r\n", 0), 0u);
+        EXPECT_EQ(requests[1].connection, 1);  // a fresh client
+        EXPECT_EQ(f.link.client(), nullptr);
+    }
+}
+
+TEST(Registration, FailedFirstRequestGoesOnFailedListPropagates) {
+    LinkFixture f;
+    f.peer.script({"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n",
+                   "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"});
+    try {
+        N15Click(f.ctx);
+        ADD_FAILURE() << "the list failure was swallowed";
+    } catch (const HttpError& e) {
+        EXPECT_STREQ(e.what(), "HTTP/1.1 403 Forbidden");
+    }
+    EXPECT_EQ(f.ui.logLines,
+              (QStringList{kCheck, kCheck, QStringLiteral("Get запрос /cgi/proc/register "),
+                           kNoLink, kCheck, QStringLiteral("Get запрос /cgi/tbl/whiteIP ")}));
+    EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});
+    EXPECT_EQ(f.link.client(), nullptr);
+}
+
+TEST(Registration, EmptyListShowsEmptyBox) {
+    LinkFixture f;
+    f.peer.script({answer200(""), "HTTP/1.1 204 No Content\r\n\r\n"});
+    N15Click(f.ctx);
+    EXPECT_EQ(f.ui.logLines.last(), QString());
+    EXPECT_EQ(f.ui.boxes, (std::vector<RecordingUi::Box>{{QString(), kCaptionProgram}}));
+}
+
+}  // namespace
