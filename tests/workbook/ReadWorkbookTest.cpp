@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+#include "QtPrinters.h"
+#include "workbook/WorkbookReader.h"
+
+namespace korslenta {
+namespace {
+
+using Rows = std::vector<std::vector<QString>>;
+
+QString fixture(const char* name) {
+    return QStringLiteral(KORSLENTA_WORKBOOK_FIXTURES "/") + QString::fromUtf8(name);
+}
+
+ValueTextFormat russianStyle() {
+    ValueTextFormat format;
+    format.decimalSeparator = u',';
+    format.shortDateFormat = QStringLiteral("dd.MM.yyyy");
+    return format;
+}
+
+Rows rowsOf(const WorkbookGrid& grid) {
+    Rows rows(grid.rows, std::vector<QString>(grid.cols));
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c) rows[r][c] = grid.at(r, c);
+    return rows;
+}
+
+// The sheet every typed fixture holds: numbers stored as numbers, a code with leading zeros
+// stored as text, a date, a formula (=1+2), a boolean in H2 and H5 and an empty row 3.
+Rows typedSheet(const QString& yes, const QString& no) {
+    return {
+        {"код", "название", "цена", "отдел", "группа", "налог", "кол-во", "признак"},
+        {"101", "Хлеб белый", "12,5", "1", "1", "1", "0", yes},
+        {"", "", "", "", "", "", "", ""},
+        {"0042", "Сыр \"Российский\"", "1234567,891", "2", "3", "2", "0,5", "0"},
+        {"7", "Молоко", "15.03.2024", "3", "1", "1", "", no},
+    };
+}
+
+TEST(ReadWorkbook, FixturesOfOtherSpreadsheetProgramsGiveTheirCellTexts) {
+    Rows constants = typedSheet("True", "False");
+    constants[3][4] = "xy";  // a formula with a text result
+    // Delimited text carries no types: every field stays the text it is.
+    Rows delimited = typedSheet("TRUE", "FALSE");
+    delimited[1][2] = "12.5";
+    delimited[3][2] = "1234567.891";
+    delimited[3][6] = "0.5";
+    const struct {
+        const char* file;
+        Rows expected;
+    } cases[] = {
+        {"typed.xlsx", typedSheet("True", "False")},  // boolean formula results
+        {"boolean_constants.xlsx", constants},
+        // LibreOffice keeps booleans as numbers shown TRUE/FALSE; the value is the number.
+        {"typed.ods", typedSheet("1", "0")},
+        {"typed.xls", typedSheet("1", "0")},
+        {"typed_comma.csv", delimited},
+        {"typed_semicolon_bom.csv", delimited},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(rowsOf(readWorkbook(fixture(c.file), russianStyle())), c.expected);
+    }
+}
+
+TEST(ReadWorkbook, WideSheetKeepsAllThirtyColumns) {
+    const WorkbookGrid grid = readWorkbook(fixture("wide30.ods"), russianStyle());
+    ASSERT_EQ(grid.rows, 4);
+    ASSERT_EQ(grid.cols, 30);
+    EXPECT_EQ(grid.at(0, 29), QStringLiteral("к30"));
+    EXPECT_EQ(grid.at(3, 29), QStringLiteral("r3c30"));
+}
+
+TEST(ReadWorkbook, FormatIsTakenFromTheContentNotTheName) {
+    QTemporaryDir dir;
+    const QString disguised = dir.filePath(QStringLiteral("items.csv"));
+    ASSERT_TRUE(QFile::copy(fixture("typed.xlsx"), disguised));
+    EXPECT_EQ(rowsOf(readWorkbook(disguised, russianStyle())), typedSheet("True", "False"));
+}
+
+TEST(ReadWorkbook, FailuresThrow) {
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString cases[] = {
+        fixture("error_formula.xlsx"),
+        fixture("error_formula.ods"),
+        dir.filePath(QStringLiteral("missing.xlsx")),
+        write("windows1251.csv", QByteArray("\xEA\xEE\xE4;\xED\xE0\xE7\n1;\xF5\xEB\xE5\xE1\n")),
+        write("notasheet.zip", QByteArray("PK\x03\x04 this is no spreadsheet", 31)),
+        write("broken.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 truncated", 18)),
+    };
+    for (const QString& path : cases)
+        EXPECT_ANY_THROW(readWorkbook(path, russianStyle())) << path.toStdString();
+}
+
+}  // namespace
+}  // namespace korslenta

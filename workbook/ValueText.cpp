@@ -1,0 +1,96 @@
+#include "workbook/ValueText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace korslenta {
+
+namespace {
+
+// Qt writes literal text between single quotes; only the separators outside them are the
+// locale's date separator, which the program shows as ".".
+QString withDotSeparators(const QString& qtFormat) {
+    QString result = qtFormat;
+    bool quoted = false;
+    for (QChar& ch : result) {
+        if (ch == u'\'')
+            quoted = !quoted;
+        else if (!quoted && (ch == u'/' || ch == u'-' || ch == u'.'))
+            ch = u'.';
+    }
+    return result;
+}
+
+// Qt's long time format ends in the time zone ("t"), which a cell value does not have.
+QString withoutTimeZone(const QString& qtFormat) {
+    QString result;
+    bool quoted = false;
+    for (QChar ch : qtFormat) {
+        if (ch == u'\'') quoted = !quoted;
+        if (!quoted && ch == u't') continue;
+        result.append(ch);
+    }
+    return result.trimmed();
+}
+
+}  // namespace
+
+ValueTextFormat ValueTextFormat::fromLocale(const QLocale& locale) {
+    ValueTextFormat format;
+    const QString decimal = locale.decimalPoint();
+    format.decimalSeparator = decimal.isEmpty() ? QChar(u'.') : decimal.front();
+    format.shortDateFormat = withDotSeparators(locale.dateFormat(QLocale::ShortFormat));
+    format.longTimeFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    return format;
+}
+
+ValueTextFormat ValueTextFormat::system() {
+    return fromLocale(QLocale::system());
+}
+
+QString numberText(double value, const ValueTextFormat& format) {
+    if (!std::isfinite(value)) throw std::domain_error("a number that has no text");
+    if (value == 0) return QStringLiteral("0");  // also for -0
+    // %.15g switches to the exponent form exactly where the general format does (exponent below
+    // -4 or from 15 on), and drops trailing zeros.
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    QString text = QString::fromLatin1(buffer);
+    const qsizetype e = text.indexOf(u'e');
+    if (e >= 0) {
+        // "1.5e+20" -> "1.5E20", "1e-05" -> "1E-5"
+        const QChar sign = text[e + 1];
+        QString digits = text.mid(e + 2);
+        while (digits.size() > 1 && digits.front() == u'0') digits.remove(0, 1);
+        text = text.left(e) + u'E' + (sign == u'-' ? QStringLiteral("-") : QString()) + digits;
+    }
+    text.replace(u'.', format.decimalSeparator);
+    return text;
+}
+
+QString booleanText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString dateTimeText(const QDate& date, const QTime& time, const ValueTextFormat& format) {
+    const bool hasTime = time.isValid() && time != QTime(0, 0);
+    if (!date.isValid()) return time.toString(format.longTimeFormat);
+    QString text = date.toString(format.shortDateFormat);
+    if (hasTime) text += u' ' + time.toString(format.longTimeFormat);
+    return text;
+}
+
+QString serialDateText(double serial, const QDate& origin, const ValueTextFormat& format) {
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958465.999999)
+        throw std::domain_error("a date out of range");
+    constexpr qint64 kMsPerDay = 86400000;
+    const qint64 totalMs = std::llround(serial * kMsPerDay);
+    const qint64 days = totalMs / kMsPerDay;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(totalMs % kMsPerDay));
+    // Day 0 is the origin itself: a value below 1 is a time of day without a date.
+    const QDate date = days == 0 ? QDate() : origin.addDays(days);
+    return dateTimeText(date, time, format);
+}
+
+}  // namespace korslenta

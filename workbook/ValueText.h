@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+namespace korslenta {
+
+// How typed sheet values become cell texts, the way the platform's variant-to-text conversion
+// does it under the user's regional settings:
+//  - numbers: general format, up to 15 significant digits, the locale's decimal separator,
+//    exponent form ("1,5E20", "1E-5") outside 1E-4 .. 1E15;
+//  - booleans: "True" / "False" (the names, not -1 / 0);
+//  - dates: the user's short date format with "." as the date separator; a time of day other
+//    than midnight follows after a space in the long time format, and a value with no date
+//    part gives the time alone.
+struct ValueTextFormat {
+    QChar decimalSeparator = u'.';
+    QString shortDateFormat = QStringLiteral("dd.MM.yyyy");
+    QString longTimeFormat = QStringLiteral("HH:mm:ss");
+
+    static ValueTextFormat fromLocale(const QLocale& locale);
+    // The system's regional settings (not QLocale's default, which a program may change).
+    static ValueTextFormat system();
+};
+
+QString numberText(double value, const ValueTextFormat& format);
+QString booleanText(bool value);
+// A null date means a value with no date part (a pure time of day).
+QString dateTimeText(const QDate& date, const QTime& time, const ValueTextFormat& format);
+// A spreadsheet serial number (days since origin, fraction = time of day) as date text.
+QString serialDateText(double serial, const QDate& origin, const ValueTextFormat& format);
+
+}  // namespace korslenta

@@ -1,0 +1,52 @@
+#include "workbook/WorkbookReader.h"
+
+#include <orcus/orcus_ods.hpp>
+#include <orcus/orcus_xlsx.hpp>
+
+#include <QFile>
+
+#include <stdexcept>
+
+#include "workbook/CsvImport.h"
+#include "workbook/OrcusImport.h"
+#include "workbook/XlsImport.h"
+
+namespace korslenta {
+
+WorkbookFormat detectWorkbookFormat(const QByteArray& content) {
+    static const QByteArray zipSignature("PK\x03\x04", 4);
+    static const QByteArray oleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (content.startsWith(oleSignature)) return WorkbookFormat::Xls;
+    if (!content.startsWith(zipSignature)) return WorkbookFormat::Csv;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(content.constData());
+    const auto size = static_cast<size_t>(content.size());
+    // The OpenDocument test looks at the package's mimetype entry, the OOXML one at its parts.
+    if (orcus::orcus_ods::detect(bytes, size)) return WorkbookFormat::Ods;
+    if (orcus::orcus_xlsx::detect(bytes, size)) return WorkbookFormat::Xlsx;
+    throw std::runtime_error("a zip package that is no spreadsheet");
+}
+
+WorkbookGrid readWorkbook(const QString& path) {
+    return readWorkbook(path, ValueTextFormat::system());
+}
+
+WorkbookGrid readWorkbook(const QString& path, const ValueTextFormat& format) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the file cannot be opened");
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw std::runtime_error("the file cannot be read");
+    const std::string_view view(content.constData(), static_cast<size_t>(content.size()));
+    switch (detectWorkbookFormat(content)) {
+        case WorkbookFormat::Xlsx:
+            return readZipSpreadsheet(view, ZipSpreadsheetKind::Xlsx, format);
+        case WorkbookFormat::Ods:
+            return readZipSpreadsheet(view, ZipSpreadsheetKind::Ods, format);
+        case WorkbookFormat::Xls:
+            return readLegacyWorkbook(path, format);
+        case WorkbookFormat::Csv:
+            return readDelimitedText(view);
+    }
+    throw std::logic_error("unhandled workbook format");
+}
+
+}  // namespace korslenta
