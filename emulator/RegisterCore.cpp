@@ -96,7 +96,8 @@ Reply RegisterCore::handle(const Request& request, const std::string& peerAddres
         reply.response.set(http::field::www_authenticate,
                            authenticator_.challenge(verdict == Authenticator::Verdict::stale));
         if (verdict == Authenticator::Verdict::stale) logDetail = " stale nonce";
-    } else if (faultApplies(request) && options_.fault.kind != FaultKind::closeMidAnswer) {
+    } else if (const bool faulted = faultApplies(request);
+               faulted && options_.fault.kind != FaultKind::closeMidAnswer) {
         reply.fault = options_.fault.kind;
         if (reply.fault == FaultKind::status500) {
             reply.response =
@@ -104,9 +105,7 @@ Reply RegisterCore::handle(const Request& request, const std::string& peerAddres
         }
         logDetail = reply.fault == FaultKind::status500 ? " fault 500" : " fault: no answer";
     } else {
-        if (options_.fault.kind == FaultKind::closeMidAnswer && faultApplies(request)) {
-            reply.fault = FaultKind::closeMidAnswer;
-        }
+        if (faulted) reply.fault = FaultKind::closeMidAnswer;
         if (request.method() == http::verb::get) {
             reply.response = answerGet(request, peerAddress);
         } else if (request.method() == http::verb::post && target == kTablePath) {
