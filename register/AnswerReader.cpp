@@ -4,6 +4,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <algorithm>
 #include <limits>
 
 #include "register/HttpClient.h"
@@ -17,7 +18,7 @@ using boost::system::error_code;
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = 256 * 1024;
 
 [[noreturn]] void bodyTooLarge(std::uint64_t limit) {
     throw HttpError("Answer body exceeds the limit of " + std::to_string(limit) + " bytes.");
@@ -103,7 +104,7 @@ void AnswerReader::readMultipart(HttpAnswer& answer, const std::string& boundary
         if (at != std::string::npos) {
             const std::size_t lineEnd = pending_.find('\n', at + closing.size());
             if (lineEnd != std::string::npos) {
-                answer.body = pending_.substr(0, lineEnd + 1);
+                answer.body = QByteArray(pending_.data(), qsizetype(lineEnd + 1));
                 pending_.erase(0, lineEnd + 1);
                 return;
             }
@@ -112,11 +113,26 @@ void AnswerReader::readMultipart(HttpAnswer& answer, const std::string& boundary
         }
         if (pending_.size() > maxBodySize) bodyTooLarge(maxBodySize);
         if (fill() == 0) {
-            answer.body = std::move(pending_);
+            answer.body = QByteArray(pending_.data(), qsizetype(pending_.size()));
             pending_.clear();
             answer.endedByClose = true;
             return;
         }
+    }
+}
+
+// The common case, a Content-Length body, is read straight into its final place.
+void AnswerReader::readExactly(HttpAnswer& answer, std::uint64_t length,
+                               std::uint64_t maxBodySize) {
+    if (length > maxBodySize) bodyTooLarge(maxBodySize);
+    answer.body = QByteArray(qsizetype(length), Qt::Uninitialized);
+    const std::size_t buffered = std::min<std::size_t>(pending_.size(), length);
+    std::copy_n(pending_.data(), buffered, answer.body.data());
+    pending_.erase(0, buffered);
+    for (std::size_t have = buffered; have < length;) {
+        const std::size_t got = connection_.readSome(answer.body.data() + have, length - have);
+        if (got == 0) throw HttpError("Connection closed before the answer was complete.");
+        have += got;
     }
 }
 
@@ -145,7 +161,11 @@ HttpAnswer AnswerReader::read(std::uint64_t maxBodySize) {
             answer.fields.emplace_back(std::string(field.name_string()),
                                        std::string(field.value()));
 
-        if (!parser.is_done() && !parser.chunked() && !parser.content_length()) {
+        if (!parser.is_done() && !parser.chunked() && parser.content_length()) {
+            readExactly(answer, *parser.content_length(), maxBodySize);
+            return answer;
+        }
+        if (!parser.is_done() && !parser.chunked()) {
             const MediaType media = MediaType::parse(answer.field("Content-Type").value_or(""));
             const auto boundary = media.parameter("boundary");
             if (media.type == "multipart" && boundary && !boundary->empty()) {
@@ -173,7 +193,8 @@ HttpAnswer AnswerReader::read(std::uint64_t maxBodySize) {
                 answer.endedByClose = true;
             }
         }
-        answer.body = parser.release().body();
+        const std::string body = parser.release().body();
+        answer.body = QByteArray(body.data(), qsizetype(body.size()));
         return answer;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@ struct HttpAnswer {
     std::string reason;
     unsigned version = 11;  // 10 or 11
     std::vector<std::pair<std::string, std::string>> fields;
-    std::string body;
+    QByteArray body;
     bool endedByClose = false;  // the body ran until the peer closed the connection
 
     // The first value of a header (name compared ignoring case), or none.
@@ -44,6 +46,7 @@ public:
 private:
     std::vector<std::string> readHeadLines(std::uint64_t maxHeadSize);
     void readMultipart(HttpAnswer& answer, const std::string& boundary, std::uint64_t maxBodySize);
+    void readExactly(HttpAnswer& answer, std::uint64_t length, std::uint64_t maxBodySize);
     std::size_t fill();
 
     HttpConnection& connection_;

@@ -40,40 +40,47 @@ char32_t wellFormedLongSequence(const QString& s, qsizetype i, qsizetype* length
 }  // namespace
 
 QString DecodeUtf8Pairs(const QString& s) {
-    QString out;
-    out.reserve(s.size());
+    // The output is never longer than the input (a surrogate pair replaces four characters).
+    QString out(s.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* put = begin;
     const qsizetype size = s.size();
     qsizetype i = 0;
     while (i < size) {
         const char16_t c = s[i].unicode();
         if (!(c & 0x80) || c > 0xFF || i + 1 == size) {
-            out.append(QChar(c));
+            *put++ = c;
             ++i;
             continue;
         }
         qsizetype length = 0;
         if (const char32_t cp = wellFormedLongSequence(s, i, &length)) {
-            const char32_t codePoint[] = {cp};
-            out.append(QString::fromUcs4(codePoint, 1));
+            if (cp > 0xFFFF) {
+                *put++ = QChar::highSurrogate(cp);
+                *put++ = QChar::lowSurrogate(cp);
+            } else {
+                *put++ = static_cast<char16_t>(cp);
+            }
             i += length;
             continue;
         }
         const char16_t next = s[i + 1].unicode();
         if (next > 0xFF) {
             // An already decoded character is not a byte: leave both as they are.
-            out.append(QChar(c));
+            *put++ = c;
             ++i;
             continue;
         }
         if (isContinuation(next)) {
-            out.append(QChar(static_cast<char16_t>(((c & 0x3F) << 6) | (next & 0x3F))));
+            *put++ = static_cast<char16_t>(((c & 0x3F) << 6) | (next & 0x3F));
         } else {
             // The byte after a failed lead is not looked at again as a lead.
-            out.append(QChar(c));
-            out.append(QChar(next));
+            *put++ = c;
+            *put++ = next;
         }
         i += 2;
     }
+    out.truncate(put - begin);
     return out;
 }
 

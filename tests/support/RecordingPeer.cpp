@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 namespace korslenta::testing {
@@ -40,8 +39,9 @@ struct RecordingPeer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stopping;
     bool stopped = false;
-    std::deque<Answer> queue;
-    std::optional<Answer> repeating;
+    // Shared, so that a large answer is not copied for every request.
+    std::deque<std::shared_ptr<const Answer>> queue;
+    std::shared_ptr<const Answer> repeating;
     std::vector<Request> recorded;
     int connections = 0;
 
@@ -58,10 +58,10 @@ struct RecordingPeer::Impl {
         }
     }
 
-    std::optional<Answer> nextAnswer() {
+    std::shared_ptr<const Answer> nextAnswer() {
         std::lock_guard lock(mutex);
         if (!queue.empty()) {
-            Answer answer = std::move(queue.front());
+            auto answer = std::move(queue.front());
             queue.pop_front();
             return answer;
         }
@@ -105,7 +105,7 @@ struct RecordingPeer::Impl {
                 recorded.push_back(std::move(request));
             }
 
-            const std::optional<Answer> answer = nextAnswer();
+            const std::shared_ptr<const Answer> answer = nextAnswer();
             if (!answer) break;
             if (answer->never) {
                 pause(std::chrono::milliseconds(-1));
@@ -145,17 +145,19 @@ RecordingPeer::~RecordingPeer() {
 
 void RecordingPeer::script(const std::vector<std::string>& rawAnswers) {
     std::lock_guard lock(impl_->mutex);
-    for (const std::string& raw : rawAnswers) impl_->queue.push_back(Answer{raw});
+    for (const std::string& raw : rawAnswers)
+        impl_->queue.push_back(std::make_shared<const Answer>(Answer{raw}));
 }
 
 void RecordingPeer::scriptAnswers(const std::vector<Answer>& answers) {
     std::lock_guard lock(impl_->mutex);
-    impl_->queue.insert(impl_->queue.end(), answers.begin(), answers.end());
+    for (const Answer& answer : answers)
+        impl_->queue.push_back(std::make_shared<const Answer>(answer));
 }
 
 void RecordingPeer::setRepeatingAnswer(Answer answer) {
     std::lock_guard lock(impl_->mutex);
-    impl_->repeating = std::move(answer);
+    impl_->repeating = std::make_shared<const Answer>(std::move(answer));
 }
 
 std::uint16_t RecordingPeer::port() const {
