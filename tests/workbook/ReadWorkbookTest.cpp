@@ -84,6 +84,25 @@ TEST(ReadWorkbook, FormatIsTakenFromTheContentNotTheName) {
     EXPECT_EQ(rowsOf(readWorkbook(disguised, russianStyle())), typedSheet("True", "False"));
 }
 
+TEST(ReadWorkbook, DelimitedTextAsSpreadsheetProgramsWriteIt) {
+    QTemporaryDir dir;
+    const struct {
+        const char* content;
+        Rows expected;
+    } cases[] = {
+        {"code\tname\r\n0042\t\"a\tb\"\r\n", {{"code", "name"}, {"0042", "a\tb"}}},
+        {"a;b;;\n1;\"x;\"\"y\"\"\nz\";;\n\n", {{"a", "b"}, {"1", "x;\"y\"\nz"}}},
+        {"a,b\n,\n1,=1+1", {{"a", "b"}, {"", ""}, {"1", "=1+1"}}},
+    };
+    for (const auto& c : cases) {
+        QFile file(dir.filePath(QStringLiteral("items.tsv")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        EXPECT_EQ(rowsOf(readWorkbook(file.fileName(), russianStyle())), c.expected) << c.content;
+    }
+}
+
 TEST(ReadWorkbook, FailuresThrow) {
     QTemporaryDir dir;
     auto write = [&](const char* name, const QByteArray& bytes) {

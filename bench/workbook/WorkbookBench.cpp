@@ -1,0 +1,87 @@
+// Export of the full table (15000 rows x 8 columns) and import of that file. Goals: each under
+// 300 ms, peak memory under 100 MB. Run each benchmark alone (--benchmark_filter) to read its
+// own peak from the peak_rss_mb counter, which is the process's high-water mark.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <QTemporaryDir>
+
+#include "app/CommandUi.h"
+#include "table/ItemTable.h"
+#include "workbook/WorkbookCommands.h"
+#include "workbook/WorkbookWriter.h"
+
+namespace korslenta {
+namespace {
+
+class SilentUi : public CommandUi {
+public:
+    void log(const QString&) override {}
+    void messageBox(const QString&, const QString&) override {}
+    void setModelCaption(const QString&) override {}
+    void setCounterCaption(const QString&) override {}
+    void setSerialCaption(const QString&) override {}
+    QString serialCaption() const override { return QStringLiteral("ЗН12345678"); }
+    QString address() const override { return {}; }
+};
+
+void fillFullTable(ItemTable& table) {
+    appendHeaders(table);
+    for (int r = 1; r < table.rowCount(); ++r) {
+        table.setText(0, r, QString::number(100000 + r));
+        table.setText(1, r, QStringLiteral("Товар номер %1, упаковка 0,5 кг").arg(r));
+        table.setText(2, r, QStringLiteral("%1,%2").arg(r % 1000).arg(r % 100, 2, 10, QChar(u'0')));
+        table.setText(3, r, QString::number(r % 16 + 1));
+        table.setText(4, r, QString::number(r % 8 + 1));
+        table.setText(5, r, QString::number(r % 4 + 1));
+        table.setText(6, r, QStringLiteral("%1,500").arg(r % 50));
+        table.setText(7, r, QString::number(r % 2));
+    }
+}
+
+double peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_ExportFullTable(benchmark::State& state) {
+    QTemporaryDir dir;
+    ItemTable table;
+    fillFullTable(table);
+    const QString file = dir.filePath(QStringLiteral("KL.xlsx"));
+    for (auto _ : state) {
+        if (!SaveGridToWorkbook(table, QStringLiteral("ЗН12345678"), file))
+            state.SkipWithError("save failed");
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_ExportFullTable)->Unit(benchmark::kMillisecond);
+
+void BM_ImportFullTable(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("KL.xlsx"));
+    {
+        ItemTable source;
+        fillFullTable(source);
+        if (!SaveGridToWorkbook(source, QStringLiteral("ЗН12345678"), file))
+            state.SkipWithError("save failed");
+    }
+    SilentUi ui;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ItemTable table;
+        appendHeaders(table);
+        state.ResumeTiming();
+        N4Click(ui, table, file);
+        benchmark::DoNotOptimize(table.text(1, 14999));
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_ImportFullTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korslenta
+
+BENCHMARK_MAIN();
