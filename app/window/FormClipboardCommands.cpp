@@ -1,0 +1,26 @@
+// Copy, paste and clear of the item table.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "ItemGrid.h"
+#include "TForm1.h"
+#include "table/ClipboardText.h"
+
+void TForm1::CopyByf() {
+    runCommand([this] {
+        QGuiApplication::clipboard()->setText(
+            korslenta::copyText(state().table, StringGrid1->selectionRect()));
+    });
+}
+
+void TForm1::pasteByf() {
+    runCommand([this] {
+        const korslenta::Selection selection = StringGrid1->selectionRect();
+        korslenta::pasteText(state().table, selection.left, selection.top,
+                             QGuiApplication::clipboard()->text());
+    });
+}
+
+void TForm1::N9Click() {
+    runCommand([this] { state().table.clearItemRows(); });
+}
