@@ -116,8 +116,8 @@ TEST(ReadWorkbook, FailuresThrow) {
         fixture("error_formula.ods"),
         dir.filePath(QStringLiteral("missing.xlsx")),
         write("windows1251.csv", QByteArray("\xEA\xEE\xE4;\xED\xE0\xE7\n1;\xF5\xEB\xE5\xE1\n")),
-        write("notasheet.zip", QByteArray("PK\x03\x04 this is no spreadsheet", 31)),
-        write("broken.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 truncated", 18)),
+        write("notasheet.zip", QByteArrayLiteral("PK\x03\x04 this is no spreadsheet")),
+        write("broken.xls", QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 truncated")),
     };
     for (const QString& path : cases)
         EXPECT_ANY_THROW(readWorkbook(path, russianStyle())) << path.toStdString();
