@@ -1,0 +1,20 @@
+#include "cli/CliUi.h"
+
+namespace korslenta::cli {
+
+CliUi::CliUi(QString address, LineSink logSink, CounterSink counterSink)
+    : address_(std::move(address)), logSink_(std::move(logSink)), counterSink_(std::move(counterSink)) {}
+
+void CliUi::log(const QString& line) {
+    if (logSink_) logSink_(address_, line);
+}
+
+void CliUi::messageBox(const QString& text, const QString& caption) {
+    (caption == kCaptionError ? errors_ : messages_) << text;
+}
+
+void CliUi::setCounterCaption(const QString& text) {
+    if (counterSink_) counterSink_(address_, text.toInt());
+}
+
+}  // namespace korslenta::cli

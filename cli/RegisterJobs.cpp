@@ -1,0 +1,174 @@
+#include "cli/RegisterJobs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+#include "cli/Progress.h"
+#include "cli/TextTable.h"
+#include "register/ConnectCommands.h"
+#include "register/plu/PluCommands.h"
+#include "table/ItemTable.h"
+#include "workbook/GridImport.h"
+#include "workbook/WorkbookWriter.h"
+
+namespace korslenta::cli {
+
+namespace {
+
+// The per-register state: its own table, link and user interface, as one window would have.
+struct RegisterSession {
+    RegisterSession(const QString& address, const JobEnvironment& env)
+        : ui(address, env.log,
+             [progress = env.progress](const QString& a, int value) {
+                 if (progress) progress->update(a, value);
+             }),
+          link(env.settings),
+          ctx{ui, table, link} {
+        appendHeaders(table);
+    }
+
+    // Boxes captioned "Ошибка" become the register's errors, each sentence once.
+    void collectErrors(RegisterResult& result) const {
+        for (const QString& e : ui.errors())
+            if (!result.errors.contains(e)) result.errors << e;
+        if (!result.errors.isEmpty()) result.ok = false;
+    }
+
+    CliUi ui;
+    ItemTable table;
+    RegisterLink link;
+    CommandContext ctx;
+};
+
+void writeFile(const QString& fileName, const QByteArray& content) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString()).toStdString());
+}
+
+void saveTable(ItemTable& table, int items, const QString& fileName, const QString& sheetName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"csv") return writeFile(fileName, tableToCsv(table, items));
+    if (suffix == u"tsv" || suffix == u"txt") return writeFile(fileName, tableToTsv(table, items).toUtf8());
+    // A workbook holds the header and the items only, not the table's empty rows.
+    const int rowCount = table.rowCount();
+    table.setRowCount(items + 1);
+    bool saved = false;
+    try {
+        saved = SaveGridToWorkbook(table, sheetName, fileName);
+    } catch (...) {
+        table.setRowCount(rowCount);
+        throw;
+    }
+    table.setRowCount(rowCount);
+    if (!saved) throw std::runtime_error(QStringLiteral("Не удалось записать файл %1").arg(fileName).toStdString());
+}
+
+QJsonArray tableRows(const ItemTable& table, int items) {
+    QJsonArray rows;
+    for (int row = 1; row <= items; ++row) {
+        QJsonArray cells;
+        for (int col = 0; col < ItemTable::kDefaultColCount; ++col) cells.append(table.text(col, row));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+}  // namespace
+
+QString perRegisterFileName(const QString& fileName, const QString& address) {
+    const QFileInfo info(fileName);
+    QString tag = address;
+    tag.replace(u':', u'_').replace(u'/', u'_');
+    const QString base = info.completeBaseName() + u'-' + tag;
+    const QString name = info.suffix().isEmpty() ? base : base + u'.' + info.suffix();
+    return info.path() == u"." && !fileName.startsWith(u"./") ? name : info.dir().filePath(name);
+}
+
+RegisterResult stateJob(const QString& address, const JobEnvironment& env) {
+    RegisterSession s(address, env);
+    RegisterResult r;
+    подключитьClick(s.ctx);
+    s.collectErrors(r);
+    if (r.ok) {
+        r.output = address + u'\t' + s.ui.model() + u'\t' + s.ui.serialCaption() + u'\n';
+        r.json[QStringLiteral("model")] = s.ui.model();
+        r.json[QStringLiteral("serial")] = s.ui.serialCaption();
+    }
+    return r;
+}
+
+RegisterResult readJob(const QString& address, const JobEnvironment& env, const QString& outputFile) {
+    RegisterSession s(address, env);
+    RegisterResult r;
+    const ReadOutcome read = readPluTable(s.ctx);
+    s.collectErrors(r);
+    if (!read.answered) return r;
+    const int items = read.codes - read.notFitted;
+    if (read.notFitted > 0) {
+        r.ok = false;
+        r.errors << QStringLiteral("Не поместилось в таблицу: %1").arg(read.notFitted);
+    }
+    r.json[QStringLiteral("items")] = items;
+    if (!outputFile.isEmpty()) {
+        saveTable(s.table, items, outputFile, QStringLiteral("PLU"));
+        r.json[QStringLiteral("file")] = outputFile;
+    } else {
+        r.output = tableToTsv(s.table, items);
+        r.json[QStringLiteral("table")] = tableRows(s.table, items);
+    }
+    return r;
+}
+
+RegisterResult writeJob(const QString& address, const JobEnvironment& env, const WorkbookGrid& items) {
+    RegisterSession s(address, env);
+    importGrid(s.table, items);
+    if (env.progress) {
+        int rows = 0;
+        while (!s.table.text(0, rows + 1).isEmpty()) ++rows;
+        env.progress->setTotal(address, rows);
+    }
+    RegisterResult r;
+    const WriteOutcome write = writePluTable(s.ctx);
+    s.collectErrors(r);
+    if (write.requestsFailed > 0) {
+        r.ok = false;
+        r.errors << QStringLiteral("Не записано пакетов: %1").arg(write.requestsFailed);
+    }
+    if (write.recordsRefused > 0) {
+        r.ok = false;
+        r.errors << QStringLiteral("РРО отказал в записях: %1").arg(write.recordsRefused) + write.summary;
+    }
+    r.output = address + u'\t' + write.summary + u'\n';
+    r.json[QStringLiteral("rows")] = write.rowsWritten;
+    r.json[QStringLiteral("failedRequests")] = write.requestsFailed;
+    r.json[QStringLiteral("refused")] = write.recordsRefused;
+    r.json[QStringLiteral("summary")] = write.summary;
+    return r;
+}
+
+RegisterResult deleteAllJob(const QString& address, const JobEnvironment& env) {
+    RegisterSession s(address, env);
+    RegisterResult r;
+    deleteAllPlu(s.ctx);
+    s.collectErrors(r);
+    if (r.ok) r.output = address + QStringLiteral("\tзавершено\n");
+    return r;
+}
+
+RegisterResult registrationJob(const QString& address, const JobEnvironment& env, bool cancel) {
+    RegisterSession s(address, env);
+    RegisterResult r;
+    cancel ? N16Click(s.ctx) : N15Click(s.ctx);
+    s.collectErrors(r);
+    const QString list = s.ui.messages().value(s.ui.messages().size() - 1);
+    r.output = address + u'\t' + list + u'\n';
+    r.json[QStringLiteral("list")] = list;
+    return r;
+}
+
+}  // namespace korslenta::cli

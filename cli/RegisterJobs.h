@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include "app/Settings.h"
+#include "cli/CliUi.h"
+#include "cli/Fleet.h"
+#include "workbook/WorkbookGrid.h"
+
+namespace korslenta::cli {
+
+class Progress;
+
+// What every register job gets: the settings it is set up with, where log lines go and the
+// progress display.
+struct JobEnvironment {
+    RegisterSettings settings;
+    CliUi::LineSink log;
+    Progress* progress = nullptr;
+};
+
+RegisterResult stateJob(const QString& address, const JobEnvironment& env);
+// Reads the register's table; writes it to outputFile (.xlsx, .csv, .tsv) or, when that is empty,
+// returns it as tab-separated text.
+RegisterResult readJob(const QString& address, const JobEnvironment& env, const QString& outputFile);
+// Writes the items of the grid (as the window's import would load them) to the register.
+RegisterResult writeJob(const QString& address, const JobEnvironment& env, const WorkbookGrid& items);
+RegisterResult deleteAllJob(const QString& address, const JobEnvironment& env);
+// Enters this PC into the register's permitted addresses (or removes it) and returns the list.
+RegisterResult registrationJob(const QString& address, const JobEnvironment& env, bool cancel);
+
+// The file a register's table is written to when several registers are read into one name:
+// "out.xlsx" for 10.0.0.5:8080 becomes "out-10.0.0.5_8080.xlsx".
+QString perRegisterFileName(const QString& fileName, const QString& address);
+
+}  // namespace korslenta::cli

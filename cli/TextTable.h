@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "workbook/WorkbookGrid.h"
+
+namespace korslenta {
+class ItemTable;
+}
+
+namespace korslenta::cli {
+
+// The header line and item rows 1..items of the table as tab-separated text, lines ended by LF.
+QString tableToTsv(const ItemTable& table, int items);
+// The same as comma-separated values (RFC 4180 quoting), UTF-8 with a byte-order mark so that
+// spreadsheet programs recognise the encoding.
+QByteArray tableToCsv(const ItemTable& table, int items);
+
+// Tab-separated text with a header line (as tableToTsv writes it) as a grid: row 0 is the header
+// line, fields of a line beyond the header's width widen the grid. CR before LF is dropped; a
+// last line without LF counts; empty lines at the end do not. Throws std::runtime_error when the
+// text holds no line at all.
+WorkbookGrid tsvToGrid(const QString& text);
+
+}  // namespace korslenta::cli
