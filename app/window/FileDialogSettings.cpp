@@ -20,10 +20,9 @@ QString FileDialogSettings::choose(QWidget* parent, const QString& startDir) {
     const bool wildcard = fileName.contains(u'*');
     const QString start = wildcard ? startDir : QDir(startDir).absoluteFilePath(fileName);
     const QString chosen =
-        kind == Kind::Open
-            ? QFileDialog::getOpenFileName(parent, caption, start, filter)
-            : QFileDialog::getSaveFileName(parent, caption, start, filter, nullptr,
-                                           QFileDialog::DontConfirmOverwrite);
+        kind == Kind::Open ? QFileDialog::getOpenFileName(parent, caption, start, filter)
+                           : QFileDialog::getSaveFileName(parent, caption, start, filter, nullptr,
+                                                          QFileDialog::DontConfirmOverwrite);
     if (!chosen.isEmpty()) fileName = chosen;
     return chosen;
 }

@@ -8,7 +8,9 @@ const QString kAboutCaption = QStringLiteral("О программе");
 
 }  // namespace
 
-void TForm1::N6Click() { close(); }
+void TForm1::N6Click() {
+    close();
+}
 
 void TForm1::N17Click() {
     runCommand([this] { options_.openUrl(korslenta::pageUrl(state().startDir, "Help.mht")); });
@@ -19,14 +21,16 @@ void TForm1::N18Click() {
 }
 
 void TForm1::N19Click() {
-    runCommand([this] { options_.openUrl(QUrl(QString::fromUtf8(korslenta::build::kDeveloperUrl))); });
+    runCommand(
+        [this] { options_.openUrl(QUrl(QString::fromUtf8(korslenta::build::kDeveloperUrl))); });
 }
 
 void TForm1::N20Click() {
     runCommand([this] {
-        ui().messageBox(QStringLiteral("%1\nВерсия %2\nЭлектронная почта: %3")
-                            .arg(korslenta::kWindowCaption, QString::fromUtf8(korslenta::build::kVersion),
-                                 QString::fromUtf8(korslenta::build::kContactEmail)),
-                        kAboutCaption);
+        ui().messageBox(
+            QStringLiteral("%1\nВерсия %2\nЭлектронная почта: %3")
+                .arg(korslenta::kWindowCaption, QString::fromUtf8(korslenta::build::kVersion),
+                     QString::fromUtf8(korslenta::build::kContactEmail)),
+            kAboutCaption);
     });
 }

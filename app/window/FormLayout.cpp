@@ -16,7 +16,6 @@ using namespace korslenta;
 namespace {
 
 const QColor kMoneyGreen(192, 220, 192);
-constexpr QSize kClientSize(828, 587);
 
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, parent);
@@ -107,7 +106,7 @@ void TForm1::buildMenus() {
     N12 = PopupMenu1->addAction(QStringLiteral("Очистить"));
     StringGrid1->setPopupMenu(PopupMenu1);
 
-    // The client area keeps the design's size; the menu bar comes on top of it.
+    // The client area has the design's size; the menu bar comes on top of it.
     resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
 }
 

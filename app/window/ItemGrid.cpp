@@ -15,9 +15,9 @@ namespace korslenta {
 
 namespace {
 
-constexpr QAbstractItemView::EditTriggers kEditingOnTriggers =
-    QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-    QAbstractItemView::DoubleClicked;
+constexpr QAbstractItemView::EditTriggers kEditingOnTriggers = QAbstractItemView::AnyKeyPressed |
+                                                               QAbstractItemView::EditKeyPressed |
+                                                               QAbstractItemView::DoubleClicked;
 
 bool isControlCharacter(const QString& characters) {
     return characters.size() == 1 && characters[0].unicode() < 0x20;
@@ -35,7 +35,7 @@ ItemGrid::ItemGrid(ItemTable& table, QWidget* parent)
 
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setTabKeyNavigation(false);  // Tab moves the focus on to the next control
+    setTabKeyNavigation(false);                    // Tab moves the focus on to the next control
     setContextMenuPolicy(Qt::PreventContextMenu);  // the menu opens on release, see below
     setWordWrap(false);
     setCornerButtonEnabled(false);

@@ -13,25 +13,29 @@ ItemTableModel::ItemTableModel(ItemTable& table, QObject* parent)
     connect(&table_, &ItemTable::reset, this, &ItemTableModel::followReset);
 }
 
-int ItemTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int ItemTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 int ItemTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : cols_;
 }
 
 QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    if (!index.isValid() || !checkIndex(index)) return {};
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: return table_.text(index.column(), index.row());
-        case MarkRole: return table_.marked(index.column(), index.row());
-        default: return {};
+        case Qt::EditRole:
+            return table_.text(index.column(), index.row());
+        case MarkRole:
+            return table_.marked(index.column(), index.row());
+        default:
+            return {};
     }
 }
 
 bool ItemTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) ||
-        index.row() < fixedRows_)
+    if (role != Qt::EditRole || !index.isValid() || !checkIndex(index) || index.row() < fixedRows_)
         return false;
     table_.setText(index.column(), index.row(), value.toString());
     table_.setPendingEdit(index.column(), index.row());
@@ -39,7 +43,7 @@ bool ItemTableModel::setData(const QModelIndex& index, const QVariant& value, in
 }
 
 Qt::ItemFlags ItemTableModel::flags(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
+    if (!index.isValid() || !checkIndex(index)) return Qt::NoItemFlags;
     if (index.row() < fixedRows_) return Qt::ItemIsEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (table_.editing()) flags |= Qt::ItemIsEditable;  // no editor opens while editing is off

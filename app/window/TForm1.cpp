@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -36,17 +37,22 @@ TForm1::TForm1(WindowOptions options, QWidget* parent)
     setWindowTitle(kWindowCaption);
     buildControls();
     buildMenus();
-    ui_ = std::make_unique<WindowUi>(
-        WindowWidgets{this, RichEdit1, Label1, Label2, Label3, edt1}, options_.messageBox);
+    ui_ = std::make_unique<WindowUi>(WindowWidgets{this, RichEdit1, Label1, Label2, Label3, edt1},
+                                     options_.messageBox);
     runner_ = std::make_unique<CommandRunner>(*ui_);
     wireCommands();
     arrangeTabOrder();
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The controls go first: the grid's model reads the table, which the state below owns.
+TForm1::~TForm1() {
+    delete surface_;
+}
 
-CommandContext TForm1::context() { return CommandContext{*ui_, state_->table, state_->link}; }
+CommandContext TForm1::context() {
+    return CommandContext{*ui_, state_->table, state_->link};
+}
 
 void TForm1::runCommand(const std::function<void()>& command) {
     runner_->run(command);
@@ -75,7 +81,9 @@ void TForm1::FormClose() {
     options_.openUrl(QUrl(QString::fromUtf8(build::kDeveloperUrl)));
 }
 
-void TForm1::FormClick() { state_->table.setEditing(false); }
+void TForm1::FormClick() {
+    state_->table.setEditing(false);
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (runner_->running()) {  // a command that lets events through is still at work
@@ -91,6 +99,9 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred_) return;
     centred_ = true;
+    // The menu bar's height is known only now; the client area keeps the design's size.
+    layout()->activate();
+    resize(size() + (kClientSize - centralWidget()->size()));
     if (const QScreen* desktop = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(desktop->availableGeometry().center());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -26,12 +27,13 @@ class CommandRunner;
 class ItemGrid;
 
 inline const QString kWindowCaption = QStringLiteral("Программирование РРО  КОРС-ЛЕНТА v1.0");
+inline constexpr QSize kClientSize(828, 587);
 
 // What a window is started with; tests replace the boxes and the page opener.
 struct WindowOptions {
-    QString startDir;                // empty: the current directory at start-up
-    MessageBoxFunction messageBox;   // empty: modal boxes
-    UrlOpener openUrl;               // empty: the desktop's opener
+    QString startDir;               // empty: the current directory at start-up
+    MessageBoxFunction messageBox;  // empty: modal boxes
+    UrlOpener openUrl;              // empty: the desktop's opener
 };
 
 // The window's own state: the item table and the register link (BaseUrl and the current

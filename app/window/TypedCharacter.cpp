@@ -9,10 +9,14 @@ QString typedCharacters(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers();
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return QString(QChar(13));
-        case Qt::Key_Escape: return QString(QChar(27));
-        case Qt::Key_Backspace: return QString(QChar(8));
-        default: break;
+        case Qt::Key_Enter:
+            return QString(QChar(13));
+        case Qt::Key_Escape:
+            return QString(QChar(27));
+        case Qt::Key_Backspace:
+            return QString(QChar(8));
+        default:
+            break;
     }
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A &&
         key <= Qt::Key_Z)

@@ -51,10 +51,16 @@ void WindowUi::setSerialCaption(const QString& text) {
     widgets_.serial->adjustSize();
 }
 
-QString WindowUi::serialCaption() const { return widgets_.serial->text(); }
+QString WindowUi::serialCaption() const {
+    return widgets_.serial->text();
+}
 
-QString WindowUi::address() const { return widgets_.address->text(); }
+QString WindowUi::address() const {
+    return widgets_.address->text();
+}
 
-void WindowUi::processEvents() { QApplication::processEvents(); }
+void WindowUi::processEvents() {
+    QApplication::processEvents();
+}
 
 }  // namespace korslenta

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+#include "app/window/ItemGrid.h"
+#include "app/window/TForm1.h"
+
+// A real main window in a fresh start-up directory, with message boxes and opened pages recorded
+// instead of shown.
+struct TestWindow {
+    struct Box {
+        QString text;
+        QString caption;
+    };
+
+    explicit TestWindow(const QString& startDir = {}) {
+        korslenta::WindowOptions options;
+        options.startDir = startDir.isEmpty() ? dir.path() : startDir;
+        options.messageBox = [this](QWidget*, const QString& text, const QString& caption) {
+            boxes.push_back({text, caption});
+        };
+        options.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+        form = std::make_unique<TForm1>(options);
+    }
+
+    korslenta::ItemTable& table() { return form->state().table; }
+    korslenta::ItemGrid& grid() { return *form->StringGrid1; }
+
+    bool showActive() {
+        form->show();
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
+    // One typed key, delivered where the keyboard focus is (the grid or its open editor).
+    void press(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) target = &grid();
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &down);
+        if (QWidget* after = QApplication::focusWidget()) target = after;
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(target, &up);
+    }
+
+    void type(const QString& characters) {
+        for (QChar ch : characters) press(ch.toUpper().unicode(), QString(ch));
+    }
+
+    void enter() { press(Qt::Key_Return, QStringLiteral("\r")); }
+
+    QTemporaryDir dir;
+    std::vector<Box> boxes;
+    std::vector<QUrl> opened;
+    std::unique_ptr<TForm1> form;
+};
