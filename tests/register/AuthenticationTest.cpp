@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "LinkFixture.h"
+#include "support/LinkFixture.h"
 #include "register/Challenge.h"
 
 using namespace korslenta;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LinkFixture.h"
+#include "support/LinkFixture.h"
 #include "register/RequestHead.h"
 
 using namespace korslenta;

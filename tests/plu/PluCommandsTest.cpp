@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <chrono>
+
+#include "register/plu/PluCommands.h"
+#include "register/plu/PluRecord.h"
+#include "support/LinkFixture.h"
+
+using namespace korslenta;
+using namespace korslenta::testing;
+using Box = RecordingUi::Box;
+
+namespace {
+
+std::string record(const std::string& code, const std::string& name = "Товар") {
+    return "{\"Code\":" + code + ",\"Name\":\"" + name + "\",\"Price\":1.5,\"Dep\":1,\"Grp\":2,\"Tax\":3,\"Qty\":0,\"Flg\":0}";
+}
+
+std::string array(const std::vector<std::string>& records) {
+    std::string out = "[";
+    for (const auto& r : records) out += (out.size() > 1 ? "," : "") + r;
+    return out + "]";
+}
+
+void fillCodes(ItemTable& t, int from, int to, int codeBase = 0) {
+    for (int r = from; r <= to; ++r) {
+        t.setText(0, r, QString::number(codeBase + r));
+        t.setText(1, r, QStringLiteral("Товар %1").arg(r));
+        t.setText(2, r, QStringLiteral("1,5"));
+        for (int c = 3; c < 8; ++c) t.setText(c, r, QStringLiteral("1"));
+    }
+}
+
+int recordsIn(const std::string& body) { return memberValues(QString::fromStdString(body), kCodePattern).size(); }
+
+bool hasOverride(const RecordingPeer::Request& r, const std::string& value) {
+    return r.head.find("X-HTTP-Method-Override: " + value + "\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+TEST(ReadCommand, FillsRowsSortedByCodeAndCountsCodes) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    f.table.setText(1, 7, "старое");
+    f.table.setMarked(1, 7, true);
+    f.table.setEditing(true);
+    f.peer.script({answer200(array({record("30", "Хлеб"), record("4", "Молоко"), record("100", "")}))});
+    const ReadOutcome out = readPluTable(f.ctx);
+    EXPECT_TRUE(out.answered);
+    EXPECT_EQ(f.table.text(0, 1), "4");
+    EXPECT_EQ(f.table.text(1, 1), "Молоко");  // UTF-8 without charset comes back whole
+    EXPECT_EQ(f.table.text(0, 2), "30");
+    EXPECT_EQ(f.table.text(0, 3), "100");
+    EXPECT_EQ(f.table.text(1, 3), " ");
+    EXPECT_EQ(f.table.text(2, 2), "1.5");
+    EXPECT_EQ(f.table.text(1, 7), "");
+    EXPECT_FALSE(f.table.marked(1, 7));
+    EXPECT_FALSE(f.table.editing());
+    EXPECT_EQ(f.table.rowCount(), 15000);
+    EXPECT_EQ(f.table.fixedRows(), 1);
+    EXPECT_EQ(f.ui.counter, "3");
+    EXPECT_EQ(f.ui.logLines.mid(0, 4),
+              (QStringList{"проверка связи с рро", "чтение кодов из РРО", "Get запрос /cgi/tbl/PLU", "ответ РРО:"}));
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"завершено", "Корс-Лента"}}));
+}
+
+TEST(ReadCommand, RecordWithoutNameShiftsLaterNames) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    const std::string noName = "{\"Code\":2,\"Price\":1,\"Dep\":1,\"Grp\":1,\"Tax\":1,\"Qty\":0,\"Flg\":0}";
+    f.peer.script({answer200(array({record("1", "A"), noName, record("3", "C")}))});
+    readPluTable(f.ctx);
+    EXPECT_EQ(f.table.text(1, 1), "A");
+    EXPECT_EQ(f.table.text(1, 2), "C");
+    EXPECT_EQ(f.table.text(1, 3), "");
+}
+
+TEST(ReadCommand, FailedRequestKeepsTheTable) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 5);
+    f.table.setMarked(2, 3, true);
+    // No answer scripted: the peer closes the connection.
+    const ReadOutcome out = readPluTable(f.ctx);
+    EXPECT_FALSE(out.answered);
+    EXPECT_EQ(f.table.text(0, 5), "5");
+    EXPECT_TRUE(f.table.marked(2, 3));
+    EXPECT_EQ(f.ui.logLines.mid(3), (QStringList{"Нет связи с РРО", "ответ РРО:", ""}));
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}, {"завершено", "Корс-Лента"}}));
+}
+
+TEST(ReadCommand, RecordsBeyondTheTableAreCountedAndReported) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    std::vector<std::string> records;
+    for (int code = 15002; code >= 1; --code) records.push_back(record(std::to_string(code)));
+    f.peer.script({answer200(array(records))});
+    const ReadOutcome out = readPluTable(f.ctx);
+    EXPECT_EQ(out.codes, 15002);
+    EXPECT_EQ(out.notFitted, 3);
+    EXPECT_EQ(f.table.rowCount(), 15000);
+    EXPECT_EQ(f.table.fixedRows(), 1);
+    EXPECT_EQ(f.table.text(0, 1), "4");  // the first 14999 records arrived, sorted
+    EXPECT_EQ(f.table.text(0, 14999), "15002");
+    EXPECT_TRUE(f.ui.logLines.contains("Не поместилось в таблицу: 3"));
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "завершено\nНе поместилось в таблицу: 3");
+}
+
+TEST(WriteCommand, SplitsBatchesIntoNewAndHeldItems) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 250);
+    std::vector<std::string> held;
+    for (int code = 1; code <= 120; ++code) held.push_back(record(std::to_string(code)));
+    f.peer.script({answer200(array(held)), answer200("[]"), answer200("[]"), answer200("[]"), answer200("[]")});
+    const WriteOutcome out = writePluTable(f.ctx);
+    const auto requests = f.peer.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_TRUE(hasOverride(requests[1], " PATCH"));
+    EXPECT_EQ(recordsIn(requests[1].body), 100);
+    EXPECT_FALSE(hasOverride(requests[2], " PATCH"));
+    EXPECT_EQ(recordsIn(requests[2].body), 80);
+    EXPECT_TRUE(hasOverride(requests[3], " PATCH"));
+    EXPECT_EQ(recordsIn(requests[3].body), 20);
+    EXPECT_EQ(recordsIn(requests[4].body), 50);
+    EXPECT_EQ(requests[4].body.substr(0, 14), "[{\"Code\":201,\"");
+    EXPECT_NE(requests[4].body.find("\"Price\":1.5,"), std::string::npos);
+    EXPECT_EQ(f.ui.logLines.filter(QRegularExpression("^загрузка ")),
+              (QStringList{"загрузка 100", "загрузка 200", "загрузка 200", "загрузка 250"}));
+    EXPECT_EQ(f.ui.counter, "250");
+    EXPECT_EQ(f.ui.eventsProcessed, 3);
+    EXPECT_EQ(out.summary, "завершено");
+    EXPECT_EQ(f.ui.logLines.last(), "завершено");
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"завершено", "Корс-Лента"}}));
+}
+
+TEST(WriteCommand, StopsAtTheFirstEmptyCodeAndComparesCodesAsText) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 10);
+    f.table.setText(0, 1, "1.5");
+    f.table.setText(0, 2, "(");
+    fillCodes(f.table, 12, 20);
+    f.peer.script({answer200(array({record("105"), record("3")})), answer200("[]"), answer200("[]")});
+    writePluTable(f.ctx);
+    const auto requests = f.peer.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(recordsIn(requests[1].body), 9);  // "1.5" is new although 105 is held
+    EXPECT_TRUE(hasOverride(requests[2], " PATCH"));
+    EXPECT_EQ(recordsIn(requests[2].body), 1);
+    EXPECT_TRUE(f.ui.logLines.contains("\"105\",\"3\",\""));
+}
+
+TEST(WriteCommand, SummaryKeepsRefusalsWhenALaterRequestFails) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 150);
+    f.peer.script({answer200("[]"), answer200("[{\"Code\":5,\"e\":\"x3C\"}]")});  // then the peer hangs up
+    const WriteOutcome out = writePluTable(f.ctx);
+    EXPECT_EQ(out.requestsFailed, 1);
+    EXPECT_EQ(out.recordsRefused, 1);
+    EXPECT_EQ(out.summary, " Ошибка в коде 5 Товар уже существует");
+    ASSERT_EQ(f.ui.boxes.size(), 2u);
+    EXPECT_EQ(f.ui.boxes[0].caption, "Ошибка");
+    EXPECT_EQ(f.ui.boxes[1], (Box{" Ошибка в коде 5 Товар уже существует", "Корс-Лента"}));
+}
+
+TEST(WriteCommand, EmptyTableSendsOnlyTheRead) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    f.peer.script({answer200("[]")});
+    EXPECT_EQ(writePluTable(f.ctx).summary, "завершено");
+    EXPECT_EQ(f.peer.requests().size(), 1u);
+    EXPECT_TRUE(f.ui.logLines.contains("\""));
+}
+
+TEST(WriteCommand, DigestChallengeGoesThroughTheHandler) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 2);
+    const std::string challenge =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n1\", qop=\"auth\"\r\n"
+        "Content-Length: 0\r\n\r\n";
+    f.peer.script({answer200("[]"), challenge, answer200("[]")});
+    writePluTable(f.ctx);
+    const auto requests = f.peer.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].body, requests[1].body);
+    EXPECT_NE(requests[2].head.find("Authorization: Digest username=\"1\""), std::string::npos);
+    EXPECT_EQ(f.ui.logLines.count("Аутентификация Digest"), 1);
+}
+
+TEST(DeleteAllCommand, SendsPutOverrideWithEmptyArray) {
+    LinkFixture f;
+    f.peer.script({answer200("{\"ok\":1}", "text/plain")});
+    EXPECT_TRUE(deleteAllPlu(f.ctx));
+    const auto requests = f.peer.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].raw(),
+              "POST /cgi/tbl/PLU HTTP/1.0\r\nConnection: keep-alive\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+              "Content-Length: 2\r\nHost: " + f.peer.address() +
+                  "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+                  "Accept-Encoding: identity\r\nReferer: http://" + f.peer.address() +
+                  "/index.html\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                  "X-HTTP-Method-Override:  PUT\r\n\r\n[]");
+    EXPECT_EQ(f.ui.logLines, (QStringList{"проверка связи с рро", "удаление кодов РРО", "Post запрос /cgi/tbl/PLU метод PUT ",
+                                          "ответ РРО:", "{\"ok\":1}"}));
+}
+
+TEST(DeleteAllCommand, UnreachableRegisterStillEndsWithCompleted) {
+    LinkFixture f;
+    EXPECT_FALSE(deleteAllPlu(f.ctx));
+    EXPECT_EQ(f.ui.logLines, (QStringList{"проверка связи с рро", "удаление кодов РРО", "Post запрос /cgi/tbl/PLU метод PUT ",
+                                          "Нет связи с РРО", "ответ РРО:", ""}));
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}, {"завершено", "Корс-Лента"}}));
+}
