@@ -66,6 +66,7 @@ void TForm1::buildControls() {
 
     StringGrid1 = new ItemGrid(state_->table, surface_);
     StringGrid1->setGeometry(8, 46, 809, 533);
+    setTextColour(StringGrid1, QPalette::Window, StringGrid1->palette().color(QPalette::Base));
 
     Button3 = makeButton(surface_, QStringLiteral("Удалить всё"), {726, 8, 75, 25});
     Записать = makeButton(surface_, QStringLiteral("Записать"), {561, 8, 74, 25});

@@ -129,8 +129,9 @@ void ItemGrid::keyPressEvent(QKeyEvent* event) {
     // Esc, Ctrl+I and other control characters have done all they do (no copy or select-all
     // shortcuts in the grid); Backspace and printable characters open the editor and go on to it.
     if (isControlCharacter(characters) && characters[0] != QChar(8)) return;
+    if (!table_.editing()) return;
     forwardingKey_ = true;
-    QTableView::keyPressEvent(event);
+    edit(currentIndex(), QAbstractItemView::AnyKeyPressed, event);
     forwardingKey_ = false;
 }
 

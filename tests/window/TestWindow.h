@@ -51,7 +51,8 @@ struct TestWindow {
     }
 
     void type(const QString& characters) {
-        for (QChar ch : characters) press(ch.toUpper().unicode(), QString(ch));
+        for (QChar ch : characters)
+            press(ch == u'\b' ? int(Qt::Key_Backspace) : int(ch.toUpper().unicode()), QString(ch));
     }
 
     void enter() { press(Qt::Key_Return, QStringLiteral("\r")); }

@@ -49,6 +49,7 @@ private slots:
         QTest::newRow("numeric: cyrillic letter") << 2 << true << "ж" << false << was;
         QTest::newRow("numeric: minus") << 2 << true << "-" << false << was;
         QTest::newRow("numeric: space") << 2 << true << " " << false << was;
+        QTest::newRow("numeric: backspace empties") << 2 << true << "\b" << false << "";
         QTest::newRow("numeric: letter in editor") << 6 << true << "5a,6" << false << "5,6";
         QTest::newRow("numeric: ctrl+V in editor") << 0 << true << "5" << true << "5";
         QTest::newRow("name: cyrillic") << 1 << true << "ж" << false << "ж";
