@@ -118,8 +118,10 @@ RegisterResult readJob(const QString& address, const JobEnvironment& env, const 
         saveTable(s.table, items, outputFile, QStringLiteral("PLU"));
         r.json[QStringLiteral("file")] = outputFile;
     } else {
-        r.output = tableToTsv(s.table, items);
-        r.json[QStringLiteral("table")] = tableRows(s.table, items);
+        if (env.json)
+            r.json[QStringLiteral("table")] = tableRows(s.table, items);
+        else
+            r.output = tableToTsv(s.table, items);
     }
     return r;
 }

@@ -17,6 +17,7 @@ struct JobEnvironment {
     RegisterSettings settings;
     CliUi::LineSink log;
     Progress* progress = nullptr;
+    bool json = false;  // results are printed as JSON: fill RegisterResult::json with the data
 };
 
 RegisterResult stateJob(const QString& address, const JobEnvironment& env);

@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
     std::mutex logMutex;
     JobEnvironment env;
     env.settings = settingsFrom(o);
+    env.json = o.json;
     Progress progress((read->parsed() || write->parsed()) && isatty(STDERR_FILENO) && !o.verbose);
     env.progress = &progress;
     if (o.verbose) {

@@ -61,19 +61,28 @@ HttpConnection::~HttpConnection() {
 
 void HttpConnection::open(const std::string& host, std::uint16_t port) {
     close();
-    tcp::resolver resolver(impl_->io);
     error_code result = asio::error::would_block;
-    resolver.async_resolve(
-        host, std::to_string(port),
-        [&](const error_code& ec, tcp::resolver::results_type endpoints) {
-            if (ec) {
-                result = ec;
-                return;
-            }
-            asio::async_connect(
-                impl_->socket, endpoints,
-                [&](const error_code& connectEc, const tcp::endpoint&) { result = connectEc; });
-        });
+    // A numeric address needs no name lookup, and skipping it spares the resolver's thread on
+    // every request (a write sends 150 of them).
+    error_code notNumeric;
+    const asio::ip::address numeric = asio::ip::make_address(host, notNumeric);
+    tcp::resolver resolver(impl_->io);
+    if (!notNumeric) {
+        impl_->socket.async_connect(tcp::endpoint(numeric, port),
+                                    [&](const error_code& connectEc) { result = connectEc; });
+    } else {
+        resolver.async_resolve(
+            host, std::to_string(port),
+            [&](const error_code& ec, tcp::resolver::results_type endpoints) {
+                if (ec) {
+                    result = ec;
+                    return;
+                }
+                asio::async_connect(
+                    impl_->socket, endpoints,
+                    [&](const error_code& connectEc, const tcp::endpoint&) { result = connectEc; });
+            });
+    }
     impl_->run(impl_->connectLimit, "Connect timed out.", [&] { resolver.cancel(); });
     if (result) {
         impl_->closeSocket();

@@ -27,8 +27,8 @@ ItemTable::Cell& ItemTable::at(int col, int row) {
         firstEmptyHint_.resize(col + 1, 0);
     }
     Column& column = columns_[col];
-    if (row >= static_cast<int>(column.size()))
-        column.resize(std::max<size_t>(row + 1, std::min<size_t>(column.size() * 2, kDefaultRowCount)));
+    // A touched column gets the normal row count at once: one allocation instead of a series.
+    if (row >= static_cast<int>(column.size())) column.resize(std::max(row + 1, kDefaultRowCount));
     return column[row];
 }
 
