@@ -10,6 +10,7 @@
 #include "workbook/CsvImport.h"
 #include "workbook/OrcusImport.h"
 #include "workbook/XlsImport.h"
+#include "workbook/ZipClaims.h"
 
 namespace korslenta {
 
@@ -18,6 +19,7 @@ WorkbookFormat detectWorkbookFormat(const QByteArray& content) {
     static const QByteArray oleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     if (content.startsWith(oleSignature)) return WorkbookFormat::Xls;
     if (!content.startsWith(zipSignature)) return WorkbookFormat::Csv;
+    checkZipClaims(std::string_view(content.constData(), static_cast<size_t>(content.size())));
     const auto* bytes = reinterpret_cast<const unsigned char*>(content.constData());
     const auto size = static_cast<size_t>(content.size());
     // The OpenDocument test looks at the package's mimetype entry, the OOXML one at its parts.
