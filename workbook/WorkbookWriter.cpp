@@ -6,12 +6,14 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 
 #include "table/ItemTable.h"
+#include "workbook/WorkbookReader.h"
 
 namespace korslenta {
 
@@ -75,6 +77,25 @@ void writeCells(lxw_worksheet* sheet, const ItemTable& table) {
         }
 }
 
+// The writer keeps the worksheet's rows in a file of the temporary folder and does not notice
+// when that folder's disk is full: the package then closes without error around a cut-off
+// worksheet. Reading the package back tells a complete one by its used range.
+bool holdsWholeTable(const QString& path, const ItemTable& table) {
+    int usedRows = 0, usedCols = 0;
+    for (int r = 0; r < table.rowCount(); ++r)
+        for (int c = 0; c < table.colCount(); ++c)
+            if (!table.text(c, r).isEmpty()) {
+                usedRows = r + 1;
+                usedCols = std::max(usedCols, c + 1);
+            }
+    try {
+        const WorkbookGrid written = readWorkbook(path);
+        return written.rows == usedRows && written.cols == usedCols;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void checkSheetName(const QString& sheetName) {
@@ -108,6 +129,7 @@ bool SaveGridToWorkbook(const ItemTable& table, const QString& sheetName, const 
 
     const lxw_error closed = workbook_close(workbook.release());
     if (closed != LXW_NO_ERROR) return false;
+    if (!holdsWholeTable(temporary.path(), table)) return false;
     return temporary.renameOver(fileName);
 }
 
