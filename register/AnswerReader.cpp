@@ -43,12 +43,15 @@ std::vector<std::string> HttpAnswer::fieldValues(std::string_view name) const {
     return values;
 }
 
+AnswerReader::AnswerReader(HttpConnection& connection)
+    : readSome_([&connection](char* data, std::size_t size) { return connection.readSome(data, size); }) {}
+
 std::size_t AnswerReader::fill() {
     const std::size_t old = pending_.size();
     pending_.resize(old + kReadChunk);
     std::size_t got = 0;
     try {
-        got = connection_.readSome(pending_.data() + old, kReadChunk);
+        got = readSome_(pending_.data() + old, kReadChunk);
     } catch (...) {
         pending_.resize(old);
         throw;
@@ -130,7 +133,7 @@ void AnswerReader::readExactly(HttpAnswer& answer, std::uint64_t length,
     std::copy_n(pending_.data(), buffered, answer.body.data());
     pending_.erase(0, buffered);
     for (std::size_t have = buffered; have < length;) {
-        const std::size_t got = connection_.readSome(answer.body.data() + have, length - have);
+        const std::size_t got = readSome_(answer.body.data() + have, length - have);
         if (got == 0) throw HttpError("Connection closed before the answer was complete.");
         have += got;
     }

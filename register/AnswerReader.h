@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,12 @@ class AnswerReader {
 public:
     static constexpr std::size_t kMaxLineLength = 16384;
 
-    explicit AnswerReader(HttpConnection& connection) : connection_(connection) {}
+    // Waits for at least one byte and returns how many arrived; 0 when the peer closed.
+    using ReadSome = std::function<std::size_t(char* data, std::size_t size)>;
+
+    explicit AnswerReader(HttpConnection& connection);
+    // Reads from any source of answer bytes, such as a recorded answer.
+    explicit AnswerReader(ReadSome readSome) : readSome_(std::move(readSome)) {}
 
     // Throws HttpError on a broken connection, a time-out, a malformed head or a body over
     // maxBodySize bytes (the head is held to the same bound).
@@ -49,7 +55,7 @@ private:
     void readExactly(HttpAnswer& answer, std::uint64_t length, std::uint64_t maxBodySize);
     std::size_t fill();
 
-    HttpConnection& connection_;
+    ReadSome readSome_;
     std::string pending_;
 };
 

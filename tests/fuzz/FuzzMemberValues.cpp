@@ -1,0 +1,35 @@
+// The value patterns over whatever a register (or something posing as one) answers.
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "register/plu/PluRecord.h"
+#include "register/plu/WriteSummary.h"
+
+using namespace korslenta;
+
+namespace {
+
+void checkAll(const QString& text) {
+    qsizetype taken = 0;
+    for (const ValuePattern& pattern : kMemberPatterns) {
+        for (const QString& value : memberValues(text, pattern)) {
+            // A value is a piece of the answer between a key and its terminator.
+            if (value.size() > text.size()) __builtin_trap();
+            taken += value.size();
+        }
+    }
+    (void)taken;
+    memberValues(text, kErrorPattern);
+    writeSummary({text}, nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Answers arrive one character per byte; decoded text may hold any UTF-16 unit.
+    checkAll(QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size)));
+    checkAll(QString(reinterpret_cast<const QChar*>(data), qsizetype(size / 2)));
+    return 0;
+}
