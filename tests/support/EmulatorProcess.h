@@ -67,6 +67,8 @@ public:
     }
 
     unsigned short port() const { return port_; }
+    // The address as typed into the address field: "127.0.0.1:PORT".
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
     const std::string& firstLine() const { return firstLine_; }
 
 private:
