@@ -36,6 +36,15 @@ void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
     widget->setPalette(palette);
 }
 
+// Only while enabled: a button switched off during a command keeps the style's grey and does not
+// look clickable.
+void setEnabledTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+    widget->setPalette(palette);
+}
+
 }  // namespace
 
 // Creation order is stacking order: later controls lie above earlier ones.
@@ -70,7 +79,7 @@ void TForm1::buildControls() {
 
     Button3 = makeButton(surface_, QStringLiteral("Удалить всё"), {726, 8, 75, 25});
     Записать = makeButton(surface_, QStringLiteral("Записать"), {561, 8, 74, 25});
-    setTextColour(Записать, QPalette::ButtonText, Qt::black);
+    setEnabledTextColour(Записать, QPalette::ButtonText, Qt::black);
 
     edt1 = new QLineEdit(surface_);
     edt1->setGeometry(25, 8, 121, 25);
