@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "workbook/CompoundDirectory.h"
 #include "workbook/CsvImport.h"
 #include "workbook/OrcusImport.h"
 #include "workbook/XlsImport.h"
@@ -44,6 +45,7 @@ WorkbookGrid readWorkbook(const QString& path, const ValueTextFormat& format) {
         case WorkbookFormat::Ods:
             return readZipSpreadsheet(view, ZipSpreadsheetKind::Ods, format);
         case WorkbookFormat::Xls:
+            checkCompoundDirectory(view);
             return readLegacyWorkbook(path, format);
         case WorkbookFormat::Csv:
             return readDelimitedText(view);

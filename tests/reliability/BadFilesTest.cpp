@@ -110,6 +110,9 @@ const std::vector<BadImport>& badImports() {
          [](const QString& d) {
              return madeOf(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + randomBytes(64 * 1024, 3), d, "items.xls");
          }},
+        // Found by fuzzing: the legacy reader read 64 KiB past a 64-byte name field.
+        {"Ole2DirectoryEntryWithOverlongName",
+         [](const QString& d) { return copyOf(badFile("overlong_directory_name.xls"), d, "items.xls"); }},
         {"PasswordProtected", [](const QString& d) { return copyOf(badFile("encrypted.xlsx"), d, "items.xlsx"); }},
         {"ZipEntryClaimingGigabytes", [](const QString& d) { return copyOf(badFile("claims_4gib.xlsx"), d, "items.xlsx"); }},
         {"ZipBomb", [](const QString& d) { return copyOf(badFile("inflates_256mib.xlsx"), d, "items.xlsx"); }},
