@@ -13,8 +13,8 @@ using namespace korslenta;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     // The first byte sets how many bytes each read gives at most, so that every boundary of the
-    // answer may fall between two reads.
-    const std::size_t piece = 1 + data[0] % 64;
+    // answer may fall between two reads; with its high bit set, each read takes what is left.
+    const std::size_t piece = (data[0] & 0x80) ? size : 1 + data[0] % 64;
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     AnswerReader reader([&rest, piece](char* out, std::size_t room) {
         const std::size_t n = std::min({room, piece, rest.size()});
