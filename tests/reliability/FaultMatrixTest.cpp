@@ -232,6 +232,13 @@ std::uint64_t peakResident() {
     return 0;
 }
 
+// AddressSanitizer keeps freed blocks resident for a while, so the peak says nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 std::uint64_t currentResident() {
@@ -325,7 +332,7 @@ TEST_P(FaultMatrix, EndsInTimeReportsAndKeepsTheTable) {
         }
         EXPECT_EQ(link.client(), nullptr) << "the command's client outlived it";
     }
-    if (fault.huge) {
+    if (fault.huge && !kAddressSanitizer) {
         // The body is refused at the client's bound, not buffered whole, nor copied over and over.
         const std::uint64_t peak = peakResident();
         if (peak > 0) {
