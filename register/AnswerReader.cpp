@@ -44,7 +44,9 @@ std::vector<std::string> HttpAnswer::fieldValues(std::string_view name) const {
 }
 
 AnswerReader::AnswerReader(HttpConnection& connection)
-    : readSome_([&connection](char* data, std::size_t size) { return connection.readSome(data, size); }) {}
+    : readSome_([&connection](char* data, std::size_t size) {
+          return connection.readSome(data, size);
+      }) {}
 
 std::size_t AnswerReader::fill() {
     const std::size_t old = pending_.size();

@@ -24,9 +24,11 @@ public:
     std::uint64_t size() const { return data_.size(); }
 
     std::uint64_t get(std::uint64_t at, int width) const {
-        if (at > data_.size() || std::uint64_t(width) > data_.size() - at) refuse("a record runs past the end");
+        if (at > data_.size() || std::uint64_t(width) > data_.size() - at)
+            refuse("a record runs past the end");
         std::uint64_t value = 0;
-        for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(data_[at + i]);
+        for (int i = width - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(data_[at + i]);
         return value;
     }
     std::uint32_t u32(std::uint64_t at) const { return std::uint32_t(get(at, 4)); }
@@ -39,7 +41,8 @@ private:
 
 // The unpacked size an entry claims: the 32-bit field, or its ZIP64 extra field when the 32-bit
 // one says so. `extra`/`extraLength` locate the record's extra fields.
-std::uint64_t claimedSize(const Bytes& bytes, std::uint32_t size32, std::uint64_t extra, std::uint16_t extraLength) {
+std::uint64_t claimedSize(const Bytes& bytes, std::uint32_t size32, std::uint64_t extra,
+                          std::uint16_t extraLength) {
     if (size32 != kStoredIn64) return size32;
     for (std::uint64_t at = extra; at + 4 <= extra + extraLength;) {
         const std::uint16_t id = bytes.u16(at);
@@ -83,15 +86,22 @@ void checkZipClaims(std::string_view package) {
         const std::uint16_t nameLength = bytes.u16(at + 28);
         const std::uint16_t extraLength = bytes.u16(at + 30);
         const std::uint16_t commentLength = bytes.u16(at + 32);
-        std::uint64_t claim = claimedSize(bytes, bytes.u32(at + 24), at + 46 + nameLength, extraLength);
+        std::uint64_t claim =
+            claimedSize(bytes, bytes.u32(at + 24), at + 46 + nameLength, extraLength);
+        // The readers also make room for the packed data as the package states its size.
+        std::uint64_t packed = bytes.u32(at + 20);
         // An offset kept in the ZIP64 field (packages over 4 GiB) is not followed: the size
         // the directory claims is then the one checked.
         if (const std::uint64_t local = bytes.u32(at + 42); local != kStoredIn64) {
             if (bytes.u32(local) != kLocalHeader) refuse("an entry without its local header");
             const std::uint16_t localName = bytes.u16(local + 26);
             const std::uint16_t localExtra = bytes.u16(local + 28);
-            claim = std::max(claim, claimedSize(bytes, bytes.u32(local + 22), local + 30 + localName, localExtra));
+            claim = std::max(claim, claimedSize(bytes, bytes.u32(local + 22),
+                                                local + 30 + localName, localExtra));
+            packed = std::max<std::uint64_t>(packed, bytes.u32(local + 18));
         }
+        if (packed != kStoredIn64 && packed > bytes.size())
+            refuse("an entry claims more packed bytes than the package holds");
         if (claim > kMaxZipEntrySize) refuse("an entry claims more than a worksheet can be");
         total += claim;
         if (total > kMaxZipTotalSize) refuse("the entries claim more than a workbook can be");

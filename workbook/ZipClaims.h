@@ -13,7 +13,8 @@ inline constexpr std::uint64_t kMaxZipTotalSize = 256ull * 1024 * 1024;
 
 // Throws std::runtime_error when an entry of the zip package claims (in the central directory
 // or in its local header) more than kMaxZipEntrySize bytes unpacked, or all entries together
-// more than kMaxZipTotalSize. A package whose directory cannot be walked throws as well.
+// more than kMaxZipTotalSize, or more packed bytes than the whole package holds. A package whose
+// directory cannot be walked throws as well.
 void checkZipClaims(std::string_view package);
 
 }  // namespace korslenta

@@ -14,12 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ItemTable table;
     // The corner: any column (also beyond the table), rows near the top and near the bottom.
     const int left = data[0] % 10 - 1;
-    const int top = (data[1] & 0x80) ? ItemTable::kDefaultRowCount - 1 - (data[1] & 0x7F) : (data[1] & 0x7F) - 1;
+    const int top = (data[1] & 0x80) ? ItemTable::kDefaultRowCount - 1 - (data[1] & 0x7F)
+                                     : (data[1] & 0x7F) - 1;
     const bool wide = data[2] & 1;
-    const QString text = wide ? QString(reinterpret_cast<const QChar*>(data + 4), qsizetype((size - 4) / 2))
-                              : QString::fromUtf8(reinterpret_cast<const char*>(data + 4), qsizetype(size - 4));
+    const QString text =
+        wide ? QString(reinterpret_cast<const QChar*>(data + 4), qsizetype((size - 4) / 2))
+             : QString::fromUtf8(reinterpret_cast<const char*>(data + 4), qsizetype(size - 4));
     pasteText(table, left, top, text);
-    if (table.rowCount() != ItemTable::kDefaultRowCount || table.colCount() != ItemTable::kDefaultColCount)
+    if (table.rowCount() != ItemTable::kDefaultRowCount ||
+        table.colCount() != ItemTable::kDefaultColCount)
         __builtin_trap();
     if (data[3] == 0) table.clearItemRows();
     return 0;

@@ -34,8 +34,12 @@ const Box kSaved{QStringLiteral("Данные записаны"), QStringLiteral
 QString fixture(const char* directory, const char* name) {
     return QString::fromUtf8(directory) + u'/' + QString::fromUtf8(name);
 }
-QString badFile(const char* name) { return fixture(KORSLENTA_BAD_FILES, name); }
-QString goodFile(const char* name) { return fixture(KORSLENTA_WORKBOOK_FIXTURES, name); }
+QString badFile(const char* name) {
+    return fixture(KORSLENTA_BAD_FILES, name);
+}
+QString goodFile(const char* name) {
+    return fixture(KORSLENTA_WORKBOOK_FIXTURES, name);
+}
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
@@ -56,7 +60,8 @@ QByteArray randomBytes(int size, unsigned seed) {
 }
 
 QStringList everyEntry(const QString& directory) {
-    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(directory).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 std::uint64_t statusValue(const char* key) {
@@ -81,7 +86,8 @@ struct BadImport {
     std::function<QString(const QString& folder)> make;
 };
 
-QString copyOf(const QString& source, const QString& folder, const char* as, qsizetype keepBytes = -1) {
+QString copyOf(const QString& source, const QString& folder, const char* as,
+               qsizetype keepBytes = -1) {
     const QString path = folder + u'/' + QString::fromUtf8(as);
     QByteArray bytes = contentOf(source);
     if (keepBytes >= 0) bytes.truncate(keepBytes);
@@ -98,27 +104,53 @@ QString madeOf(const QByteArray& bytes, const QString& folder, const char* as) {
 const std::vector<BadImport>& badImports() {
     static const std::vector<BadImport> all = {
         {"Empty", [](const QString& d) { return madeOf({}, d, "items.xlsx"); }},
-        {"TruncatedXlsx", [](const QString& d) { return copyOf(goodFile("typed.xlsx"), d, "items.xlsx", 3000); }},
+        {"TruncatedXlsx",
+         [](const QString& d) { return copyOf(goodFile("typed.xlsx"), d, "items.xlsx", 3000); }},
         {"TruncatedXlsxWithoutItsLastByte",
-         [](const QString& d) { return copyOf(goodFile("typed.xlsx"), d, "items.xlsx", contentOf(goodFile("typed.xlsx")).size() - 1); }},
-        {"TruncatedOds", [](const QString& d) { return copyOf(goodFile("typed.ods"), d, "items.ods", 5000); }},
-        {"TruncatedXls", [](const QString& d) { return copyOf(goodFile("typed.xls"), d, "items.xls", 3000); }},
-        {"RandomBytes", [](const QString& d) { return madeOf(randomBytes(64 * 1024, 1), d, "items.xlsx"); }},
+         [](const QString& d) {
+             return copyOf(goodFile("typed.xlsx"), d, "items.xlsx",
+                           contentOf(goodFile("typed.xlsx")).size() - 1);
+         }},
+        {"TruncatedOds",
+         [](const QString& d) { return copyOf(goodFile("typed.ods"), d, "items.ods", 5000); }},
+        {"TruncatedXls",
+         [](const QString& d) { return copyOf(goodFile("typed.xls"), d, "items.xls", 3000); }},
+        {"RandomBytes",
+         [](const QString& d) { return madeOf(randomBytes(64 * 1024, 1), d, "items.xlsx"); }},
         {"RandomBytesBehindAZipSignature",
-         [](const QString& d) { return madeOf(QByteArray("PK\x03\x04", 4) + randomBytes(64 * 1024, 2), d, "items.xlsx"); }},
+         [](const QString& d) {
+             return madeOf(QByteArray("PK\x03\x04", 4) + randomBytes(64 * 1024, 2), d,
+                           "items.xlsx");
+         }},
         {"RandomBytesBehindAnOle2Signature",
          [](const QString& d) {
-             return madeOf(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + randomBytes(64 * 1024, 3), d, "items.xls");
+             return madeOf(
+                 QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + randomBytes(64 * 1024, 3), d,
+                 "items.xls");
          }},
         // Found by fuzzing: the legacy reader read 64 KiB past a 64-byte name field.
         {"Ole2DirectoryEntryWithOverlongName",
-         [](const QString& d) { return copyOf(badFile("overlong_directory_name.xls"), d, "items.xls"); }},
-        {"PasswordProtected", [](const QString& d) { return copyOf(badFile("encrypted.xlsx"), d, "items.xlsx"); }},
-        {"ZipEntryClaimingGigabytes", [](const QString& d) { return copyOf(badFile("claims_4gib.xlsx"), d, "items.xlsx"); }},
-        {"ZipBomb", [](const QString& d) { return copyOf(badFile("inflates_256mib.xlsx"), d, "items.xlsx"); }},
+         [](const QString& d) {
+             return copyOf(badFile("overlong_directory_name.xls"), d, "items.xls");
+         }},
+        {"PasswordProtected",
+         [](const QString& d) { return copyOf(badFile("encrypted.xlsx"), d, "items.xlsx"); }},
+        // Found by fuzzing: a packed size of 3.7 GB in the central directory.
+        {"ZipEntryClaimingGigabytesPacked",
+         [](const QString& d) {
+             return copyOf(badFile("packed_size_4gib.xlsx"), d, "items.xlsx");
+         }},
+        {"ZipEntryClaimingGigabytes",
+         [](const QString& d) { return copyOf(badFile("claims_4gib.xlsx"), d, "items.xlsx"); }},
+        {"ZipBomb",
+         [](const QString& d) { return copyOf(badFile("inflates_256mib.xlsx"), d, "items.xlsx"); }},
         {"ImageNamedXlsx",
-         [](const QString& d) { return madeOf(QByteArray("\x89PNG\r\n\x1A\n", 8) + randomBytes(4096, 4), d, "items.xlsx"); }},
-        {"TextDocumentNamedXlsx", [](const QString& d) { return copyOf(badFile("document.docx"), d, "items.xlsx"); }},
+         [](const QString& d) {
+             return madeOf(QByteArray("\x89PNG\r\n\x1A\n", 8) + randomBytes(4096, 4), d,
+                           "items.xlsx");
+         }},
+        {"TextDocumentNamedXlsx",
+         [](const QString& d) { return copyOf(badFile("document.docx"), d, "items.xlsx"); }},
         {"FolderNamedXlsx",
          [](const QString& d) {
              QDir(d).mkdir(QStringLiteral("items.xlsx"));
@@ -161,16 +193,21 @@ TEST_P(ImportOfABadFile, FailsClearlyWithinASecondAndLeavesTableAndFolders) {
     EXPECT_EQ(everyEntry(folder.path()), folderBefore);
     EXPECT_EQ(everyEntry(temporaries.path()), QStringList());
     if (peak > 0) {
-        EXPECT_LT(peak - std::min(peak, residentBefore), 256u << 20) << "memory grew by " << (peak - residentBefore);
+        EXPECT_LT(peak - std::min(peak, residentBefore), 256u << 20)
+            << "memory grew by " << (peak - residentBefore);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, ImportOfABadFile, ::testing::Range<std::size_t>(0, badImports().size()),
-                         [](const auto& info) { return std::string(badImports()[info.param].name); });
+INSTANTIATE_TEST_SUITE_P(EveryKind, ImportOfABadFile,
+                         ::testing::Range<std::size_t>(0, badImports().size()),
+                         [](const auto& info) {
+                             return std::string(badImports()[info.param].name);
+                         });
 
 TEST(ImportUnderAWrongExtension, AWorkbookIsReadByItsContentWhateverItsName) {
     QTemporaryDir folder;
-    const WorkbookGrid renamed = readWorkbook(copyOf(goodFile("typed.xlsx"), folder.path(), "items.csv"));
+    const WorkbookGrid renamed =
+        readWorkbook(copyOf(goodFile("typed.xlsx"), folder.path(), "items.csv"));
     const WorkbookGrid original = readWorkbook(goodFile("typed.xlsx"));
     EXPECT_EQ(renamed.rows, original.rows);
     EXPECT_EQ(renamed.cells, original.cells);
@@ -181,7 +218,8 @@ TEST(ImportUnderAWrongExtension, AWorkbookIsReadByItsContentWhateverItsName) {
 // A tmpfs mounted for the test's lifetime; tests skip where mounting is not permitted.
 class TmpfsMount {
 public:
-    TmpfsMount(const QString& at, const char* options, unsigned long flags) : path_(QFile::encodeName(at)) {
+    TmpfsMount(const QString& at, const char* options, unsigned long flags)
+        : path_(QFile::encodeName(at)) {
         mounted_ = ::mount("tmpfs", path_.constData(), "tmpfs", flags, options) == 0;
     }
     ~TmpfsMount() {
@@ -216,7 +254,8 @@ struct SaveResult {
     std::vector<Box> boxes;
 };
 
-SaveResult save(const ItemTable& table, const QString& fileName, const QString& sheet = QStringLiteral("ЗН12345678")) {
+SaveResult save(const ItemTable& table, const QString& fileName,
+                const QString& sheet = QStringLiteral("ЗН12345678")) {
     RecordingUi ui;
     ui.serial = sheet;
     N5Click(ui, table, fileName);

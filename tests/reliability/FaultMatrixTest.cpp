@@ -27,9 +27,11 @@ constexpr int kWriteRows = 150;  // two batches: rows 1..100 and 101..150
 const std::string kTableBody =
     R"([{"Code":99999,"Name":"Bread","Price":1.5,"Dep":1,"Grp":1,"Tax":1,"Qty":0,"Flg":0}])";
 const QString kFailureLog = QStringLiteral("Нет связи с РРО");
-const Box kFailureBox{QStringLiteral("Нет связи с РРО. Проверте настройки"), QStringLiteral("Ошибка")};
+const Box kFailureBox{QStringLiteral("Нет связи с РРО. Проверте настройки"),
+                      QStringLiteral("Ошибка")};
 const Box kDoneBox{QStringLiteral("завершено"), QStringLiteral("Корс-Лента")};
-constexpr std::uint64_t kHugeBody = 80ull * 1024 * 1024;  // beyond any register's table, beyond the bound
+constexpr std::uint64_t kHugeBody =
+    80ull * 1024 * 1024;  // beyond any register's table, beyond the bound
 
 // What a healthy register answers: its table to a GET, an empty list of refusals to a write.
 Reply healthy(const std::string& head) {
@@ -49,10 +51,13 @@ struct Fault {
     bool huge = false;
 };
 
-bool always(int, bool) { return true; }
+bool always(int, bool) {
+    return true;
+}
 
 std::string status401(const std::string& challenge) {
-    return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: " + challenge + "\r\nContent-Length: 0\r\n\r\n";
+    return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: " + challenge +
+           "\r\nContent-Length: 0\r\n\r\n";
 }
 
 const std::vector<Fault>& faults() {
@@ -60,56 +65,80 @@ const std::vector<Fault>& faults() {
         {"NothingListening", true, false, always, nullptr},
         {"RefusedAfterFirstRequest", false, true, [](int i, bool) { return i >= 1; },
          [](const std::string&) { return Reply{}; }},
-        {"AcceptedNeverAnswered", false, false, always, [](const std::string&) { return Reply{Kind::never, {}}; }},
+        {"AcceptedNeverAnswered", false, false, always,
+         [](const std::string&) {
+             return Reply{Kind::never, {}};
+         }},
         {"ResetInTheMiddleOfTheBody", false, false, always,
          [](const std::string&) {
-             return Reply{Kind::resetAfter, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n[{\"Code\":1,\"Na"};
+             return Reply{Kind::resetAfter,
+                          "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n[{\"Code\":1,\"Na"};
          }},
         {"ClosedInTheMiddleOfAChunkedBody", false, false, always,
          [](const std::string&) {
-             return Reply{Kind::closeAfter, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n[{\"Code\":1"};
+             return Reply{
+                 Kind::closeAfter,
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n[{\"Code\":1"};
          }},
         {"Unauthorized401ForEver", false, false, always,
          [](const std::string&) {
-             return Reply{Kind::bytes, status401("Digest realm=\"register\", nonce=\"abc\", qop=\"auth\"")};
+             return Reply{Kind::bytes,
+                          status401("Digest realm=\"register\", nonce=\"abc\", qop=\"auth\"")};
          }},
         {"DigestWithUnsupportedAlgorithm", false, false, always,
          [](const std::string&) {
-             return Reply{Kind::bytes, status401("Digest realm=\"register\", nonce=\"abc\", algorithm=SHA-256, qop=\"auth\"")};
+             return Reply{
+                 Kind::bytes,
+                 status401(
+                     "Digest realm=\"register\", nonce=\"abc\", algorithm=SHA-256, qop=\"auth\"")};
          }},
         // A write loses its first batch; the other commands lose every request.
-        {"Status500OnOneWriteBatch", false, false, [](int i, bool write) { return !write || i == 1; },
+        {"Status500OnOneWriteBatch", false, false,
+         [](int i, bool write) { return !write || i == 1; },
          [](const std::string&) {
-             return Reply{Kind::bytes, "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"};
+             return Reply{Kind::bytes,
+                          "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"};
          }},
         {"HugeChunkedBody", false, false, always,
          [](const std::string&) {
-             return Reply{Kind::stream, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", kHugeBody, true};
+             return Reply{Kind::stream, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                          kHugeBody, true};
          },
          true},
         {"HugeBodyUntilClose", false, false, always,
          [](const std::string&) {
-             return Reply{Kind::stream, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", kHugeBody, false};
+             return Reply{Kind::stream, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", kHugeBody,
+                          false};
          },
          true},
         {"HugeDeclaredLength", false, false, always,
          [](const std::string&) {
-             return Reply{Kind::stream, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kHugeBody) + "\r\n\r\n",
-                          kHugeBody, false};
+             return Reply{
+                 Kind::stream,
+                 "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kHugeBody) + "\r\n\r\n",
+                 kHugeBody, false};
          },
          true},
         {"MalformedStatusLine", false, false, always,
-         [](const std::string&) { return Reply{Kind::bytes, "HTTP/1.1 2x0 OK\r\nContent-Length: 2\r\n\r\n[]"}; }},
+         [](const std::string&) {
+             return Reply{Kind::bytes, "HTTP/1.1 2x0 OK\r\nContent-Length: 2\r\n\r\n[]"};
+         }},
         {"StatusLineOfGarbage", false, false, always,
-         [](const std::string&) { return Reply{Kind::closeAfter, "\x01\x02garbage\xff\r\n\r\n"}; }},
+         [](const std::string&) {
+             return Reply{Kind::closeAfter, "\x01\x02garbage\xff\r\n\r\n"};
+         }},
         {"HeaderWithoutColon", false, false, always,
-         [](const std::string&) { return Reply{Kind::bytes, "HTTP/1.1 200 OK\r\nContent-Length 2\r\n\r\n[]"}; }},
+         [](const std::string&) {
+             return Reply{Kind::bytes, "HTTP/1.1 200 OK\r\nContent-Length 2\r\n\r\n[]"};
+         }},
         {"ContentLengthNotANumber", false, false, always,
-         [](const std::string&) { return Reply{Kind::bytes, "HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\n[]"}; }},
+         [](const std::string&) {
+             return Reply{Kind::bytes, "HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\n[]"};
+         }},
         {"HeaderLineOverMaxLength", false, false, always,
          [](const std::string&) {
-             return Reply{Kind::bytes,
-                          "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(20000, 'a') + "\r\nContent-Length: 2\r\n\r\n[]"};
+             return Reply{Kind::bytes, "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(20000, 'a') +
+                                           "\r\nContent-Length: 2\r\n\r\n[]"};
          }},
     };
     return all;
@@ -135,7 +164,8 @@ struct Command {
 
 QStringList connectLog(bool failed) {
     QStringList steps{"проверка связи с рро", "Get запрос /cgi/state "};
-    steps << (failed ? QStringList{kFailureLog, QString()} : QStringList{QString::fromStdString(kTableBody)});
+    steps << (failed ? QStringList{kFailureLog, QString()}
+                     : QStringList{QString::fromStdString(kTableBody)});
     return steps;
 }
 
@@ -150,20 +180,24 @@ const std::vector<Command>& commands() {
         {"Registration", 2, false, N15Click,
          [](const std::vector<bool>& f) {
              Expected e;
-             e.logSteps = {"проверка связи с рро", "проверка связи с рро", "Get запрос /cgi/proc/register "};
+             e.logSteps = {"проверка связи с рро", "проверка связи с рро",
+                           "Get запрос /cgi/proc/register "};
              if (f[0]) e.logSteps << kFailureLog, e.boxes.push_back(kFailureBox);
-             e.logSteps << "проверка связи с рро" << "Get запрос /cgi/tbl/whiteIP ";
+             e.logSteps << "проверка связи с рро"
+                        << "Get запрос /cgi/tbl/whiteIP ";
              e.escapes = f[1];
              if (!f[1]) {
                  e.logSteps << QString::fromStdString(kTableBody);
-                 e.boxes.push_back({QString::fromStdString(kTableBody), QStringLiteral("Корс-Лента")});
+                 e.boxes.push_back(
+                     {QString::fromStdString(kTableBody), QStringLiteral("Корс-Лента")});
              }
              return e;
          }},
         {"Read", 1, false, [](CommandContext& ctx) { readPluTable(ctx); },
          [](const std::vector<bool>& f) {
              Expected e;
-             e.logSteps = {"проверка связи с рро", "чтение кодов из РРО", "Get запрос /cgi/tbl/PLU"};
+             e.logSteps = {"проверка связи с рро", "чтение кодов из РРО",
+                           "Get запрос /cgi/tbl/PLU"};
              if (f[0]) e.logSteps << kFailureLog, e.boxes.push_back(kFailureBox);
              e.logSteps << "ответ РРО:" << (f[0] ? QString() : QString::fromStdString(kTableBody));
              e.boxes.push_back(kDoneBox);
@@ -173,7 +207,8 @@ const std::vector<Command>& commands() {
         {"Write", 3, true, [](CommandContext& ctx) { writePluTable(ctx); },
          [](const std::vector<bool>& f) {
              Expected e;
-             e.logSteps = {"запись кодов РРО", "проверка связи с рро", "чтение кодов из РРО", "Get запрос /cgi/tbl/PLU"};
+             e.logSteps = {"запись кодов РРО", "проверка связи с рро", "чтение кодов из РРО",
+                           "Get запрос /cgi/tbl/PLU"};
              if (f[0]) e.logSteps << kFailureLog, e.boxes.push_back(kFailureBox);
              e.logSteps << (f[0] ? QStringLiteral("\"") : QStringLiteral("\"99999\",\""));
              for (int batch = 1; batch <= 2; ++batch) {
@@ -182,7 +217,9 @@ const std::vector<Command>& commands() {
                      e.logSteps << kFailureLog;
                      e.boxes.push_back(kFailureBox);
                  } else {
-                     e.logSteps << QStringLiteral("загрузка %1").arg(batch == 1 ? 100 : kWriteRows) << "ответ РРО:" << "[]";
+                     e.logSteps << QStringLiteral("загрузка %1").arg(batch == 1 ? 100 : kWriteRows)
+                                << "ответ РРО:"
+                                << "[]";
                  }
              }
              e.logSteps << "завершено";
@@ -192,7 +229,8 @@ const std::vector<Command>& commands() {
         {"DeleteAll", 1, false, [](CommandContext& ctx) { deleteAllPlu(ctx); },
          [](const std::vector<bool>& f) {
              Expected e;
-             e.logSteps = {"проверка связи с рро", "удаление кодов РРО", "Post запрос /cgi/tbl/PLU метод PUT "};
+             e.logSteps = {"проверка связи с рро", "удаление кодов РРО",
+                           "Post запрос /cgi/tbl/PLU метод PUT "};
              if (f[0]) e.logSteps << kFailureLog, e.boxes.push_back(kFailureBox);
              e.logSteps << "ответ РРО:" << (f[0] ? QString() : QStringLiteral("[]"));
              e.boxes.push_back(kDoneBox);
@@ -210,8 +248,9 @@ const std::vector<Command>& commands() {
     for (const QString& step : steps) {
         while (at < log.size() && log[at] != step) ++at;
         if (at == log.size())
-            return ::testing::AssertionFailure() << "step \"" << step.toStdString() << "\" missing in order; log:\n"
-                                                 << log.join(u'\n').left(4000).toStdString();
+            return ::testing::AssertionFailure()
+                   << "step \"" << step.toStdString() << "\" missing in order; log:\n"
+                   << log.join(u'\n').left(4000).toStdString();
         ++at;
     }
     return ::testing::AssertionSuccess();
@@ -239,7 +278,9 @@ constexpr bool kAddressSanitizer = true;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 std::uint64_t currentResident() {
     std::ifstream status("/proc/self/status");
@@ -304,7 +345,8 @@ TEST_P(FaultMatrix, EndsInTimeReportsAndKeepsTheTable) {
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         std::vector<bool> failed;
-        for (int i = 0; i < command.requests; ++i) failed.push_back(fault.fails(request + i, command.write));
+        for (int i = 0; i < command.requests; ++i)
+            failed.push_back(fault.fails(request + i, command.write));
         const Expected expected = command.expect(failed);
         request += command.requests;
 
@@ -321,7 +363,8 @@ TEST_P(FaultMatrix, EndsInTimeReportsAndKeepsTheTable) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
 
         // Per request: connecting, up to four exchanges, the 500 ms of a digest answer; plus slack.
-        const auto bound = command.requests * (limits.connectTimeout + 4 * limits.readTimeout + std::chrono::milliseconds(500)) +
+        const auto bound = command.requests * (limits.connectTimeout + 4 * limits.readTimeout +
+                                               std::chrono::milliseconds(500)) +
                            std::chrono::seconds(fault.huge ? 10 : 2);
         EXPECT_LT(elapsed, bound);
         EXPECT_EQ(escaped, expected.escapes);
@@ -336,7 +379,8 @@ TEST_P(FaultMatrix, EndsInTimeReportsAndKeepsTheTable) {
         // The body is refused at the client's bound, not buffered whole, nor copied over and over.
         const std::uint64_t peak = peakResident();
         if (peak > 0) {
-            EXPECT_LT(peak - std::min(peak, residentBefore), 3 * std::uint64_t(HttpClient::kDefaultMaxBodySize));
+            EXPECT_LT(peak - std::min(peak, residentBefore),
+                      3 * std::uint64_t(HttpClient::kDefaultMaxBodySize));
         }
     }
 }
@@ -345,6 +389,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return std::string(commands()[info.param.command].name) + "_" + faults()[info.param.fault].name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCommandEveryFault, FaultMatrix, ::testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryCommandEveryFault, FaultMatrix, ::testing::ValuesIn(allCases()),
+                         caseName);
 
 }  // namespace

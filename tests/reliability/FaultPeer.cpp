@@ -25,7 +25,8 @@ int loopbackListener(std::uint16_t port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 64) != 0) {
         ::close(fd);
         throw std::runtime_error("bind");
     }
@@ -51,7 +52,8 @@ bool sendAll(int fd, const char* data, std::size_t size) {
 
 std::size_t contentLength(const std::string& head) {
     std::string lower(head.size(), '\0');
-    std::transform(head.begin(), head.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(head.begin(), head.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     const auto at = lower.find("\r\ncontent-length:");
     return at == std::string::npos ? 0 : std::stoul(lower.substr(at + 17));
 }
@@ -159,13 +161,12 @@ struct FaultPeer::Impl {
                     streamBody(fd, reply.streamBytes, reply.chunked);
                     ::shutdown(fd, SHUT_RDWR);
                     return;
-                case Reply::Kind::lastBeforeOff:
-                    {
-                        // A shut listening socket takes no more connections: the next ones are refused.
-                        std::lock_guard lock(mutex);
-                        listening = false;
-                        ::shutdown(listener, SHUT_RDWR);
-                    }
+                case Reply::Kind::lastBeforeOff: {
+                    // A shut listening socket takes no more connections: the next ones are refused.
+                    std::lock_guard lock(mutex);
+                    listening = false;
+                    ::shutdown(listener, SHUT_RDWR);
+                }
                     sendAll(fd, reply.bytes.data(), reply.bytes.size());
                     ::shutdown(fd, SHUT_RDWR);
                     return;

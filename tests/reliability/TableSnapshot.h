@@ -16,10 +16,12 @@ struct TableSnapshot {
     int cols = 0;
     std::vector<std::pair<QString, bool>> cells;
 
-    explicit TableSnapshot(const ItemTable& table) : rows(table.rowCount()), cols(table.colCount()) {
+    explicit TableSnapshot(const ItemTable& table)
+        : rows(table.rowCount()), cols(table.colCount()) {
         cells.reserve(std::size_t(ItemTable::kDefaultColCount) * ItemTable::kDefaultRowCount);
         for (int c = 0; c < ItemTable::kDefaultColCount; ++c)
-            for (int r = 0; r < ItemTable::kDefaultRowCount; ++r) cells.emplace_back(table.text(c, r), table.marked(c, r));
+            for (int r = 0; r < ItemTable::kDefaultRowCount; ++r)
+                cells.emplace_back(table.text(c, r), table.marked(c, r));
     }
     bool operator==(const TableSnapshot&) const = default;
 };
