@@ -42,7 +42,8 @@ private:
     std::uint64_t get(std::size_t at, int width) const {
         if (at + std::size_t(width) > file_.size()) refuse("a field past the end");
         std::uint64_t value = 0;
-        for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(file_[at + i]);
+        for (int i = width - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(file_[at + i]);
         return value;
     }
 
@@ -55,9 +56,12 @@ std::vector<std::uint32_t> allocationTable(const Sectors& sectors, std::size_t f
     const std::size_t maxSectors = fileSize / sectors.size() + 1;
     std::vector<std::uint32_t> tableSectors;
     const std::uint32_t count = sectors.u32(44);
-    for (std::size_t i = 0; i < 109 && tableSectors.size() < count; ++i) tableSectors.push_back(sectors.u32(76 + 4 * i));
-    // More table sectors are listed in a chain of their own, each ending with the next one's number.
-    for (std::uint32_t next = sectors.u32(68); next != kEndOfChain && tableSectors.size() < count;) {
+    for (std::size_t i = 0; i < 109 && tableSectors.size() < count; ++i)
+        tableSectors.push_back(sectors.u32(76 + 4 * i));
+    // More table sectors are listed in a chain of their own, each ending with the next one's
+    // number.
+    for (std::uint32_t next = sectors.u32(68);
+         next != kEndOfChain && tableSectors.size() < count;) {
         if (tableSectors.size() > maxSectors) refuse("a looping sector list");
         const std::size_t at = sectors.start(next);
         for (std::size_t i = 0; i + 1 < perSector && tableSectors.size() < count; ++i)
@@ -82,7 +86,8 @@ void checkCompoundDirectory(std::string_view file) {
         if (++walked > table.size()) refuse("a looping directory");
         const std::size_t at = sectors.start(sector);
         for (std::size_t entry = at; entry < at + sectors.size(); entry += kEntrySize)
-            if (sectors.u16(entry + kNameField) > kNameField) refuse("a directory entry with an overlong name");
+            if (sectors.u16(entry + kNameField) > kNameField)
+                refuse("a directory entry with an overlong name");
         if (sector >= table.size()) refuse("a directory sector outside the allocation table");
         sector = table[sector];
     }
