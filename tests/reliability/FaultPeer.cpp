@@ -82,7 +82,7 @@ struct FaultPeer::Impl {
     int listener = -1;
     std::uint16_t port = 0;
     std::thread acceptThread;
-    std::vector<std::thread> sessions;
+    std::vector<std::thread> connectionThreads;
     std::vector<int> openSockets;
     mutable std::mutex mutex;
     std::condition_variable stopping;
@@ -105,7 +105,7 @@ struct FaultPeer::Impl {
             const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
             openSockets.push_back(fd);
-            sessions.emplace_back([this, fd] { serve(fd); });
+            connectionThreads.emplace_back([this, fd] { serve(fd); });
         }
     }
 
@@ -190,7 +190,7 @@ FaultPeer::~FaultPeer() {
     }
     impl_->stopping.notify_all();
     impl_->acceptThread.join();
-    for (auto& session : impl_->sessions) session.join();
+    for (auto& thread : impl_->connectionThreads) thread.join();
     for (const int fd : impl_->openSockets) ::close(fd);
     if (impl_->listener >= 0) ::close(impl_->listener);
 }
