@@ -9,6 +9,7 @@
 
 #include "workbook/CompoundDirectory.h"
 #include "workbook/CsvImport.h"
+#include "workbook/IsolatedRead.h"
 #include "workbook/OrcusImport.h"
 #include "workbook/XlsImport.h"
 #include "workbook/ZipClaims.h"
@@ -34,6 +35,10 @@ WorkbookGrid readWorkbook(const QString& path) {
 }
 
 WorkbookGrid readWorkbook(const QString& path, const ValueTextFormat& format) {
+    return readInChildProcess([&] { return readWorkbookInProcess(path, format); });
+}
+
+WorkbookGrid readWorkbookInProcess(const QString& path, const ValueTextFormat& format) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the file cannot be opened");
     const QByteArray content = file.readAll();

@@ -17,7 +17,11 @@ WorkbookFormat detectWorkbookFormat(const QByteArray& content);
 // The used range from A1 of the first worksheet of the file, as texts. Reads the whole file
 // before it returns and throws on any failure: unreadable or unknown file, a value that has no
 // text (an error value such as #DIV/0!).
+// The file is read in a child process, so a reader library that stops on a malformed file
+// costs only this read.
 WorkbookGrid readWorkbook(const QString& path);
 WorkbookGrid readWorkbook(const QString& path, const ValueTextFormat& format);
+// The same read in this process (for fuzzing, where the libraries' own failures are the point).
+WorkbookGrid readWorkbookInProcess(const QString& path, const ValueTextFormat& format);
 
 }  // namespace korslenta

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     try {
-        const WorkbookGrid grid = readWorkbook(path);
+        const WorkbookGrid grid = readWorkbookInProcess(path, ValueTextFormat::system());
         if (grid.cells.size() != std::size_t(grid.rows) * std::size_t(grid.cols)) __builtin_trap();
     } catch (const std::exception&) {
     }

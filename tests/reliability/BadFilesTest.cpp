@@ -133,6 +133,12 @@ const std::vector<BadImport>& badImports() {
          [](const QString& d) {
              return copyOf(badFile("overlong_directory_name.xls"), d, "items.xls");
          }},
+        // Found by fuzzing: liborcus stops the process on an assertion for this file; the read
+        // runs in a child process, so only the import fails.
+        {"OdsThatStopsTheReaderLibrary",
+         [](const QString& d) {
+             return copyOf(badFile("ods_style_without_family.ods"), d, "items.ods");
+         }},
         {"PasswordProtected",
          [](const QString& d) { return copyOf(badFile("encrypted.xlsx"), d, "items.xlsx"); }},
         // Found by fuzzing: a packed size of 3.7 GB in the central directory.
