@@ -1,6 +1,8 @@
 #include "workbook/WorkbookWriter.h"
 
 #include <xlsxwriter.h>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,7 @@
 #include <system_error>
 
 #include "table/ItemTable.h"
-#include "workbook/WorkbookReader.h"
+#include "workbook/CellName.h"
 
 namespace korslenta {
 
@@ -79,18 +81,35 @@ void writeCells(lxw_worksheet* sheet, const ItemTable& table) {
 
 // The writer keeps the worksheet's rows in a file of the temporary folder and does not notice
 // when that folder's disk is full: the package then closes without error around a cut-off
-// worksheet. Reading the package back tells a complete one by its used range.
+// worksheet. A complete worksheet ends with the table's last cell and the closing tag.
 bool holdsWholeTable(const QString& path, const ItemTable& table) {
-    int usedRows = 0, usedCols = 0;
+    int lastRow = -1, lastCol = -1;  // the last cell written, in writing order
     for (int r = 0; r < table.rowCount(); ++r)
         for (int c = 0; c < table.colCount(); ++c)
             if (!table.text(c, r).isEmpty()) {
-                usedRows = r + 1;
-                usedCols = std::max(usedCols, c + 1);
+                lastRow = r;
+                lastCol = c;
             }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray package = file.readAll();
     try {
-        const WorkbookGrid written = readWorkbook(path);
-        return written.rows == usedRows && written.cols == usedCols;
+        orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(package.constData()),
+                                              static_cast<std::size_t>(package.size()));
+        orcus::zip_archive archive(&stream);
+        archive.load();
+        std::vector<unsigned char> bytes;
+        if (!archive.read_file_entry("xl/worksheets/sheet1.xml", bytes)) return false;
+        std::string_view xml(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // The archive hands the entry back with a terminating NUL.
+        while (!xml.empty() && (xml.back() == '\0' || xml.back() == '\n' || xml.back() == '\r'))
+            xml.remove_suffix(1);
+        if (!xml.ends_with("</worksheet>")) return false;
+        const std::size_t cell = xml.rfind("<c r=\"");
+        if (lastRow < 0) return cell == std::string_view::npos;
+        const std::string expected =
+            "<c r=\"" + CellName(lastRow + 1, lastCol + 1).toStdString() + "\"";
+        return cell != std::string_view::npos && xml.substr(cell).starts_with(expected);
     } catch (const std::exception&) {
         return false;
     }
