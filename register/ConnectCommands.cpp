@@ -8,22 +8,13 @@ namespace korslenta {
 
 namespace {
 
-// A guarded GET: a failure gives the common failure report and leaves the answer as it was.
-void guardedGet(CommandContext& ctx, HttpClient& client, const QString& path, QString& answer) {
-    try {
-        answer = DecodeUtf8Pairs(client.get(ctx.link.BaseUrl() + path));
-    } catch (const std::exception&) {
-        commonFailureReport(ctx.ui);
-    }
-}
-
 void registration(CommandContext& ctx, const QString& path) {
     ClientRelease release(ctx.link);
-    HttpClient& first = ctx.link.httpsetup(ctx.ui);
+    ctx.link.httpsetup(ctx.ui);
     ctx.ui.log(QStringLiteral("проверка связи с рро"));
     ctx.ui.log(QStringLiteral("Get запрос ") + path + QLatin1Char(' '));
     QString answer;
-    guardedGet(ctx, first, path, answer);
+    guardedGet(ctx, path, answer);
 
     HttpClient& second = ctx.link.httpsetup(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/tbl/whiteIP "));
@@ -38,10 +29,10 @@ void registration(CommandContext& ctx, const QString& path) {
 void подключитьClick(CommandContext& ctx) {
     ctx.table.setEditing(false);
     ClientRelease release(ctx.link);
-    HttpClient& client = ctx.link.httpsetup(ctx.ui);
+    ctx.link.httpsetup(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/state "));
     QString answer;
-    guardedGet(ctx, client, QStringLiteral("/cgi/state"), answer);
+    guardedGet(ctx, QStringLiteral("/cgi/state"), answer);
 
     for (const QString& model : modelValues(answer)) ctx.ui.setModelCaption(model);
     for (const QString& serial : serialValues(answer)) ctx.ui.setSerialCaption(serial);

@@ -1,5 +1,7 @@
 #include "register/RegisterLink.h"
 
+#include "register/DecodeUtf8Pairs.h"
+
 #include <thread>
 
 namespace korslenta {
@@ -19,6 +21,16 @@ HttpClient& RegisterLink::httpsetup(CommandUi& ui) {
 
 void RegisterLink::release() {
     client_.reset();
+}
+
+bool guardedGet(CommandContext& ctx, const QString& path, QString& answer) {
+    try {
+        answer = DecodeUtf8Pairs(ctx.link.client()->get(ctx.link.BaseUrl() + path));
+        return true;
+    } catch (const std::exception&) {
+        commonFailureReport(ctx.ui);
+        return false;
+    }
 }
 
 void commonFailureReport(CommandUi& ui) {

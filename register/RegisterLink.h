@@ -64,4 +64,9 @@ struct CommandContext {
     RegisterLink& link;
 };
 
+// A guarded GET of BaseUrl + path on the current client: the answer passes through
+// DecodeUtf8Pairs into `answer`; a failure runs the common failure report and leaves `answer` as
+// it was. Returns whether the answer arrived.
+bool guardedGet(CommandContext& ctx, const QString& path, QString& answer);
+
 }  // namespace korslenta

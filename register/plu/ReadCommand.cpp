@@ -1,16 +1,10 @@
-#include "register/DecodeUtf8Pairs.h"
+#include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluRecord.h"
 #include "table/ItemTable.h"
 #include "table/ShellSort.h"
 
 namespace korslenta {
-
-namespace {
-
-const QString kPluPath = QStringLiteral("/cgi/tbl/PLU");
-
-}  // namespace
 
 ReadOutcome readPluTable(CommandContext& ctx) {
     CommandUi& ui = ctx.ui;
@@ -20,38 +14,27 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     table.setEditing(false);
     ui.setCounterCaption(QStringLiteral("0"));
 
-    QString answer;
-    {
-        ClientRelease release(ctx.link);
-        HttpClient& client = ctx.link.httpsetup(ui);
-        ui.log(QStringLiteral("чтение кодов из РРО"));
-        ui.log(QStringLiteral("Get запрос /cgi/tbl/PLU"));
-        try {
-            answer = DecodeUtf8Pairs(client.get(ctx.link.BaseUrl() + kPluPath));
-            outcome.answered = true;
-        } catch (const HttpError&) {
-            commonFailureReport(ui);
-        }
-
-        if (outcome.answered) {
-            // The table is emptied only now that the register's table is here: a failed request
-            // leaves the technician's rows as they were.
-            ItemTable::BulkUpdate bulk(table);
-            table.clearItemRows();
-            for (int col = 0; col < 8; ++col) {
-                const QStringList values = memberValues(answer, kMemberPatterns[col]);
-                for (const QString& value : values) {
-                    const int row = table.append(col, value);
-                    if (col != 0) continue;
-                    ++outcome.codes;
-                    if (row < 0) ++outcome.notFitted;
-                    ui.setCounterCaption(QString::number(outcome.codes));
-                }
+    const std::optional<QString> fetched = fetchPluTable(ctx);
+    outcome.answered = fetched.has_value();
+    const QString answer = fetched.value_or(QString());
+    if (outcome.answered) {
+        // The table is emptied only now that the register's table is here: a failed request
+        // leaves the technician's rows as they were.
+        ItemTable::BulkUpdate bulk(table);
+        table.clearItemRows();
+        for (int col = 0; col < 8; ++col) {
+            const QStringList values = memberValues(answer, kMemberPatterns[col]);
+            for (const QString& value : values) {
+                const int row = table.append(col, value);
+                if (col != 0) continue;
+                ++outcome.codes;
+                if (row < 0) ++outcome.notFitted;
+                ui.setCounterCaption(QString::number(outcome.codes));
             }
         }
-        ui.log(QStringLiteral("ответ РРО:"));
-        ui.log(answer);
     }
+    ui.log(QStringLiteral("ответ РРО:"));
+    ui.log(answer);
 
     if (outcome.answered) {
         ItemTable::BulkUpdate bulk(table);
@@ -72,6 +55,8 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     return outcome;
 }
 
-void считатьClick(CommandContext& ctx) { readPluTable(ctx); }
+void считатьClick(CommandContext& ctx) {
+    readPluTable(ctx);
+}
 
 }  // namespace korslenta

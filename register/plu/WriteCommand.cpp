@@ -1,6 +1,6 @@
 #include <QSet>
 
-#include "register/DecodeUtf8Pairs.h"
+#include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluRecord.h"
 #include "register/plu/WriteSummary.h"
@@ -21,18 +21,7 @@ struct HeldCodes {
 
 HeldCodes readHeldCodes(CommandContext& ctx) {
     HeldCodes held;
-    QString tableText;
-    {
-        ClientRelease release(ctx.link);
-        HttpClient& client = ctx.link.httpsetup(ctx.ui);
-        ctx.ui.log(QStringLiteral("чтение кодов из РРО"));
-        ctx.ui.log(QStringLiteral("Get запрос /cgi/tbl/PLU"));
-        try {
-            tableText = DecodeUtf8Pairs(client.get(ctx.link.BaseUrl() + kPluPath));
-        } catch (const HttpError&) {
-            commonFailureReport(ctx.ui);
-        }
-    }
+    const QString tableText = fetchPluTable(ctx).value_or(QString());
     for (const QString& code : memberValues(tableText, kCodePattern)) {
         held.codes.insert(code);
         held.quotedList += code + QStringLiteral("\",\"");
@@ -41,8 +30,8 @@ HeldCodes readHeldCodes(CommandContext& ctx) {
 }
 
 // Sends one array of a batch; gives the register's answer, or nothing when the request failed.
-std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText, const QString& methodOverride,
-                                 int lastRow) {
+std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText,
+                                 const QString& methodOverride, int lastRow) {
     ClientRelease release(ctx.link);
     HttpClient& client = ctx.link.httpsetup(ctx.ui);
     if (!methodOverride.isEmpty()) client.setMethodOverride(methodOverride);
@@ -80,12 +69,14 @@ WriteOutcome writePluTable(CommandContext& ctx) {
     int row = 1;
     for (int batch = 1; !table.text(0, row).isEmpty(); ++batch) {
         for (; row <= batch * kBatchRows && !table.text(0, row).isEmpty(); ++row) {
-            (held.codes.contains(table.text(0, row)) ? heldItems : newItems).append(recordText(table, row));
+            (held.codes.contains(table.text(0, row)) ? heldItems : newItems)
+                .append(recordText(table, row));
         }
         ui.processEvents();
         const int lastRow = row - 1;
         ui.setCounterCaption(QString::number(lastRow));
-        for (auto [items, methodOverride] : {std::pair{&newItems, QString()}, std::pair{&heldItems, QStringLiteral(" PATCH")}}) {
+        for (auto [items, methodOverride] :
+             {std::pair{&newItems, QString()}, std::pair{&heldItems, QStringLiteral(" PATCH")}}) {
             if (items->isEmpty()) continue;
             if (auto answer = sendArray(ctx, items->close(), methodOverride, lastRow))
                 answers << *answer;
@@ -102,6 +93,8 @@ WriteOutcome writePluTable(CommandContext& ctx) {
     return outcome;
 }
 
-void ЗаписатьClick(CommandContext& ctx) { writePluTable(ctx); }
+void ЗаписатьClick(CommandContext& ctx) {
+    writePluTable(ctx);
+}
 
 }  // namespace korslenta
