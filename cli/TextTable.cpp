@@ -14,7 +14,8 @@ namespace {
 constexpr int kColumns = ItemTable::kDefaultColCount;
 
 QString csvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
         return text;
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
@@ -27,7 +28,7 @@ QString joinRows(const ItemTable& table, int items, QChar separator, Field field
     for (int row = 0; row <= items; ++row) {
         for (int col = 0; col < kColumns; ++col) {
             if (col) out += separator;
-            out += field(table.text(col, row));
+            out += field(table.textRef(col, row));
         }
         out += u'\n';
     }
@@ -46,7 +47,8 @@ QByteArray tableToCsv(const ItemTable& table, int items) {
 
 WorkbookGrid tsvToGrid(const QString& text) {
     QStringList lines = text.split(u'\n');
-    while (!lines.isEmpty() && (lines.back().isEmpty() || lines.back() == u"\r")) lines.removeLast();
+    while (!lines.isEmpty() && (lines.back().isEmpty() || lines.back() == u"\r"))
+        lines.removeLast();
     if (lines.isEmpty()) throw std::runtime_error("the text holds no line");
 
     std::vector<QStringList> rows;

@@ -49,16 +49,9 @@ AnswerReader::AnswerReader(HttpConnection& connection)
       }) {}
 
 std::size_t AnswerReader::fill() {
-    const std::size_t old = pending_.size();
-    pending_.resize(old + kReadChunk);
-    std::size_t got = 0;
-    try {
-        got = readSome_(pending_.data() + old, kReadChunk);
-    } catch (...) {
-        pending_.resize(old);
-        throw;
-    }
-    pending_.resize(old + got);
+    if (!chunk_) chunk_.reset(new char[kReadChunk]);
+    const std::size_t got = readSome_(chunk_.get(), kReadChunk);
+    pending_.append(chunk_.get(), got);
     return got;
 }
 

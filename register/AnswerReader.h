@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,9 @@ private:
 
     ReadSome readSome_;
     std::string pending_;
+    // Where fill() receives: allocated once, never cleared, so a small answer costs no more than
+    // its own bytes.
+    std::unique_ptr<char[]> chunk_;
 };
 
 }  // namespace korslenta

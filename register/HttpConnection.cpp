@@ -13,10 +13,24 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
+namespace {
+
+// The connections of one thread share its event loop. A command opens a fresh connection for
+// every request, and an event loop of its own (an epoll set, a wake-up descriptor and a timer)
+// cost each of them about as much as the request itself. Only one connection of a thread waits
+// at a time, and it runs the loop only for its own operation; a connection ends with its thread
+// at the latest, before the loop does.
+asio::io_context& threadLoop() {
+    thread_local asio::io_context io;
+    return io;
+}
+
+}  // namespace
+
 struct HttpConnection::Impl {
     std::chrono::milliseconds connectLimit;
     std::chrono::milliseconds readLimit;
-    asio::io_context io;
+    asio::io_context& io = threadLoop();
     tcp::socket socket{io};
     std::string host;
     std::uint16_t port = 0;

@@ -10,8 +10,9 @@ namespace korslenta {
 
 // One TCP connection to the register with bounded waits: connecting (name lookup included) must
 // finish within the connect limit, and every wait for the peer to take or give bytes within the
-// read limit. A wait that runs out closes the socket and throws HttpError. Each step runs on a
-// private io_context, so nothing here touches the caller's event loop.
+// read limit. A wait that runs out closes the socket and throws HttpError. Each step runs on an
+// io_context of the calling thread, never the caller's own event loop; a connection is used on
+// the thread that made it.
 class HttpConnection {
 public:
     HttpConnection(std::chrono::milliseconds connectLimit, std::chrono::milliseconds readLimit);

@@ -50,6 +50,12 @@ QString ItemTable::text(int col, int row) const {
     return cell ? cell->text : QString();
 }
 
+const QString& ItemTable::textRef(int col, int row) const {
+    static const QString empty;
+    const Cell* cell = find(col, row);
+    return cell ? cell->text : empty;
+}
+
 bool ItemTable::marked(int col, int row) const {
     const Cell* cell = find(col, row);
     return cell && cell->marked;
@@ -171,7 +177,9 @@ void ItemTable::setPendingEdit(int col, int row) {
     editedRow_ = row;
 }
 
-ItemTable::BulkUpdate::BulkUpdate(ItemTable& table) : table_(table) { ++table_.bulkDepth_; }
+ItemTable::BulkUpdate::BulkUpdate(ItemTable& table) : table_(table) {
+    ++table_.bulkDepth_;
+}
 
 ItemTable::BulkUpdate::~BulkUpdate() {
     if (--table_.bulkDepth_ == 0) emit table_.reset();

@@ -35,6 +35,8 @@ public:
 
     // Cells ------------------------------------------------------------------------------
     QString text(int col, int row) const;
+    // The same text without a copy, for walks over the whole table: valid until the table changes.
+    const QString& textRef(int col, int row) const;
     bool marked(int col, int row) const;
     // Replaces the text; the mark stays as it is.
     void setText(int col, int row, const QString& text);

@@ -16,9 +16,18 @@
 
 namespace korslenta {
 
+namespace {
+
+const QByteArray zipSignature("PK\x03\x04", 4);
+const QByteArray oleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+bool isDelimitedText(const QByteArray& content) {
+    return !content.startsWith(oleSignature) && !content.startsWith(zipSignature);
+}
+
+}  // namespace
+
 WorkbookFormat detectWorkbookFormat(const QByteArray& content) {
-    static const QByteArray zipSignature("PK\x03\x04", 4);
-    static const QByteArray oleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     if (content.startsWith(oleSignature)) return WorkbookFormat::Xls;
     if (!content.startsWith(zipSignature)) return WorkbookFormat::Csv;
     checkZipClaims(std::string_view(content.constData(), static_cast<size_t>(content.size())));
@@ -34,15 +43,18 @@ WorkbookGrid readWorkbook(const QString& path) {
     return readWorkbook(path, ValueTextFormat::system());
 }
 
-WorkbookGrid readWorkbook(const QString& path, const ValueTextFormat& format) {
-    return readInChildProcess([&] { return readWorkbookInProcess(path, format); });
-}
+namespace {
 
-WorkbookGrid readWorkbookInProcess(const QString& path, const ValueTextFormat& format) {
+QByteArray fileContent(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the file cannot be opened");
-    const QByteArray content = file.readAll();
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) throw std::runtime_error("the file cannot be read");
+    return content;
+}
+
+WorkbookGrid readContent(const QString& path, const QByteArray& content,
+                         const ValueTextFormat& format) {
     const std::string_view view(content.constData(), static_cast<size_t>(content.size()));
     switch (detectWorkbookFormat(content)) {
         case WorkbookFormat::Xlsx:
@@ -56,6 +68,22 @@ WorkbookGrid readWorkbookInProcess(const QString& path, const ValueTextFormat& f
             return readDelimitedText(view);
     }
     throw std::logic_error("unhandled workbook format");
+}
+
+}  // namespace
+
+WorkbookGrid readWorkbook(const QString& path, const ValueTextFormat& format) {
+    const QByteArray content = fileContent(path);
+    // Delimited text is cut by our own code and the CSV parser, which report every fault; the
+    // spreadsheet libraries may stop the process on a malformed file, so they run in a child.
+    if (isDelimitedText(content))
+        return readDelimitedText(
+            std::string_view(content.constData(), static_cast<size_t>(content.size())));
+    return readInChildProcess([&] { return readContent(path, content, format); });
+}
+
+WorkbookGrid readWorkbookInProcess(const QString& path, const ValueTextFormat& format) {
+    return readContent(path, fileContent(path), format);
 }
 
 }  // namespace korslenta

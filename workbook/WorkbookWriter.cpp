@@ -1,28 +1,21 @@
 #include "workbook/WorkbookWriter.h"
 
-#include <xlsxwriter.h>
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
-
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
-#include "table/ItemTable.h"
-#include "workbook/CellName.h"
+#include "workbook/WorksheetXml.h"
+#include "workbook/ZipPackage.h"
 
 namespace korslenta {
 
 namespace {
-
-// The limit of a cell text in the format, in UTF-16 units like Excel counts them.
-constexpr qsizetype kMaxCellText = 32767;
 
 // A file that is deleted unless the save gets as far as renaming it over the target.
 class TemporaryBeside {
@@ -33,20 +26,23 @@ public:
         file_.setAutoRemove(true);
     }
 
-    bool create() {
+    // Every byte reaches the file, or false: a full disk or a size limit is a failed save.
+    bool write(const std::string& content) {
         if (!file_.open()) return false;
-        file_.close();  // the writer opens it again by name
         // A temporary file is private; the workbook it becomes is an ordinary document.
         file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                              QFileDevice::ReadUser | QFileDevice::WriteUser |
                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        return true;
+        const auto size = static_cast<qint64>(content.size());
+        const bool written = file_.write(content.data(), size) == size && file_.flush();
+        file_.close();
+        return written && file_.error() == QFileDevice::NoError &&
+               QFileInfo(file_.fileName()).size() == size;
     }
-    QString path() const { return file_.fileName(); }
 
     bool renameOver(const QString& target) {
         std::error_code error;
-        std::filesystem::rename(QFile::encodeName(path()).toStdString(),
+        std::filesystem::rename(QFile::encodeName(file_.fileName()).toStdString(),
                                 QFile::encodeName(target).toStdString(), error);
         if (error) return false;
         file_.setAutoRemove(false);
@@ -57,62 +53,130 @@ private:
     QTemporaryFile file_;
 };
 
-struct WorkbookCloser {
-    void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
-};
-using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookCloser>;
+constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
-void writeCells(lxw_worksheet* sheet, const ItemTable& table) {
-    // Constant-memory mode flushes each row when the next one starts, so rows go in order.
-    const int rows = table.rowCount();
-    const int cols = table.colCount();
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            const QString text = table.text(c, r);
-            if (text.isEmpty()) continue;  // an empty text is an empty cell
-            if (text.size() > kMaxCellText)
-                throw std::length_error("a cell text longer than a workbook cell");
-            const lxw_error rc =
-                worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
-                                       text.toUtf8().constData(), nullptr);
-            if (rc != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(rc));
-        }
+std::string contentTypes() {
+    return std::string(kXmlHead) +
+           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" "
+           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+           "<Override PartName=\"/docProps/app.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+           "<Override PartName=\"/docProps/core.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+           "<Override PartName=\"/xl/styles.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/"
+           ">"
+           "<Override PartName=\"/xl/workbook.xml\" "
+           "ContentType=\"application/"
+           "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+           "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+           "ContentType=\"application/"
+           "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+           "</Types>";
 }
 
-// The writer keeps the worksheet's rows in a file of the temporary folder and does not notice
-// when that folder's disk is full: the package then closes without error around a cut-off
-// worksheet. A complete worksheet ends with the table's last cell and the closing tag.
-bool holdsWholeTable(const QString& path, const ItemTable& table) {
-    int lastRow = -1, lastCol = -1;  // the last cell written, in writing order
-    for (int r = 0; r < table.rowCount(); ++r)
-        for (int c = 0; c < table.colCount(); ++c)
-            if (!table.text(c, r).isEmpty()) {
-                lastRow = r;
-                lastCol = c;
-            }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray package = file.readAll();
-    try {
-        orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(package.constData()),
-                                              static_cast<std::size_t>(package.size()));
-        orcus::zip_archive archive(&stream);
-        archive.load();
-        std::vector<unsigned char> bytes;
-        if (!archive.read_file_entry("xl/worksheets/sheet1.xml", bytes)) return false;
-        std::string_view xml(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        // The archive hands the entry back with a terminating NUL.
-        while (!xml.empty() && (xml.back() == '\0' || xml.back() == '\n' || xml.back() == '\r'))
-            xml.remove_suffix(1);
-        if (!xml.ends_with("</worksheet>")) return false;
-        const std::size_t cell = xml.rfind("<c r=\"");
-        if (lastRow < 0) return cell == std::string_view::npos;
-        const std::string expected =
-            "<c r=\"" + CellName(lastRow + 1, lastCol + 1).toStdString() + "\"";
-        return cell != std::string_view::npos && xml.substr(cell).starts_with(expected);
-    } catch (const std::exception&) {
-        return false;
-    }
+std::string packageRelationships() {
+    return std::string(kXmlHead) +
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           "officeDocument\" Target=\"xl/workbook.xml\"/>"
+           "<Relationship Id=\"rId2\" "
+           "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+           "core-properties\" Target=\"docProps/core.xml\"/>"
+           "<Relationship Id=\"rId3\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           "extended-properties\" Target=\"docProps/app.xml\"/>"
+           "</Relationships>";
+}
+
+std::string applicationProperties(const QString& sheetName) {
+    std::string xml =
+        std::string(kXmlHead) +
+        "<Properties "
+        "xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+        "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+        "<Application>Microsoft "
+        "Excel</Application><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop>"
+        "<HeadingPairs><vt:vector size=\"2\" "
+        "baseType=\"variant\"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant>"
+        "<vt:variant><vt:i4>1</vt:i4></vt:variant></vt:vector></HeadingPairs>"
+        "<TitlesOfParts><vt:vector size=\"1\" baseType=\"lpstr\"><vt:lpstr>";
+    appendXmlText(xml, sheetName);
+    xml +=
+        "</vt:lpstr></vt:vector></TitlesOfParts><LinksUpToDate>false</LinksUpToDate>"
+        "<SharedDoc>false</SharedDoc><HyperlinksChanged>false</HyperlinksChanged>"
+        "<AppVersion>12.0000</AppVersion></Properties>";
+    return xml;
+}
+
+std::string coreProperties() {
+    const std::string now = QDateTime::currentDateTimeUtc()
+                                .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))
+                                .toStdString();
+    return std::string(kXmlHead) +
+           "<cp:coreProperties "
+           "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+           "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" +
+           now +
+           "</dcterms:created>"
+           "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" +
+           now +
+           "</dcterms:modified>"
+           "</cp:coreProperties>";
+}
+
+std::string workbookPart(const QString& sheetName) {
+    std::string xml =
+        std::string(kXmlHead) +
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<bookViews><workbookView xWindow=\"240\" yWindow=\"15\" windowWidth=\"16095\" "
+        "windowHeight=\"9660\"/></bookViews>"
+        "<sheets><sheet name=\"";
+    appendXmlText(xml, sheetName, true);
+    xml +=
+        "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"124519\" "
+        "fullCalcOnLoad=\"1\"/></workbook>";
+    return xml;
+}
+
+std::string workbookRelationships() {
+    return std::string(kXmlHead) +
+           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+           "Target=\"worksheets/sheet1.xml\"/>"
+           "<Relationship Id=\"rId2\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+           "Target=\"styles.xml\"/>"
+           "</Relationships>";
+}
+
+std::string styles() {
+    return std::string(kXmlHead) +
+           "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<fonts count=\"1\"><font><sz val=\"11\"/><color rgb=\"FF000000\"/><name "
+           "val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+           "patternType=\"gray125\"/></fill></fills>"
+           "<borders "
+           "count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+           "borderId=\"0\"/></cellStyleXfs>"
+           "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+           "xfId=\"0\"/></cellXfs>"
+           "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" "
+           "builtinId=\"0\"/></cellStyles>"
+           "<dxfs count=\"0\"/><tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" "
+           "defaultPivotStyle=\"PivotStyleLight16\"/>"
+           "</styleSheet>";
 }
 
 }  // namespace
@@ -121,35 +185,34 @@ void checkSheetName(const QString& sheetName) {
     static const QString forbidden = QStringLiteral("[]:*?/\\");
     if (sheetName.isEmpty()) throw std::invalid_argument("an empty sheet name");
     if (sheetName.size() > 31) throw std::invalid_argument("a sheet name over 31 characters");
-    for (QChar ch : sheetName)
+    for (QChar ch : sheetName) {
         if (forbidden.contains(ch))
             throw std::invalid_argument("a sheet name with one of []:*?/\\");
+        // An attribute of the workbook part cannot carry them.
+        if (ch.unicode() < 0x20 || ch.unicode() == 0xFFFE || ch.unicode() == 0xFFFF ||
+            ch.isSurrogate())
+            throw std::invalid_argument("a sheet name with a control character");
+    }
     if (sheetName.front() == u'\'' || sheetName.back() == u'\'')
         throw std::invalid_argument("a sheet name starting or ending with an apostrophe");
 }
 
 bool SaveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName) {
     checkSheetName(sheetName);
-    if (table.rowCount() > LXW_ROW_MAX || table.colCount() > LXW_COL_MAX)
-        throw std::length_error("a table larger than a worksheet");
+    // The whole package is made before the file is touched: what the format cannot hold throws
+    // here, and a failed write below is only ever a failed save.
+    ZipPackage package;
+    package.add("[Content_Types].xml", contentTypes());
+    package.add("_rels/.rels", packageRelationships());
+    package.add("docProps/app.xml", applicationProperties(sheetName));
+    package.add("docProps/core.xml", coreProperties());
+    package.add("xl/workbook.xml", workbookPart(sheetName));
+    package.add("xl/_rels/workbook.xml.rels", workbookRelationships());
+    package.add("xl/styles.xml", styles());
+    package.add("xl/worksheets/sheet1.xml", worksheetXml(table));
 
     TemporaryBeside temporary(fileName);
-    if (!temporary.create()) return false;
-
-    const QByteArray path = QFile::encodeName(temporary.path());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    // The default zip settings give no ZIP64 records, which older readers refuse.
-    WorkbookPtr workbook(workbook_new_opt(path.constData(), &options));
-    if (!workbook) return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), sheetName.toUtf8().constData());
-    if (!sheet) throw std::invalid_argument("the worksheet was refused");
-    writeCells(sheet, table);
-
-    const lxw_error closed = workbook_close(workbook.release());
-    if (closed != LXW_NO_ERROR) return false;
-    if (!holdsWholeTable(temporary.path(), table)) return false;
-    return temporary.renameOver(fileName);
+    return temporary.write(package.finish()) && temporary.renameOver(fileName);
 }
 
 }  // namespace korslenta

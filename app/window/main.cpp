@@ -1,8 +1,10 @@
 #include <QApplication>
 
+#include "app/HeapReserve.h"
 #include "app/window/TForm1.h"
 
 int main(int argc, char* argv[]) {
+    korslenta::reserveHeapForTables();
     QApplication app(argc, argv);
     TForm1 Form1;
     Form1.show();

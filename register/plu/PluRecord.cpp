@@ -14,27 +14,28 @@ QString recordText(const ItemTable& table, int row) {
     QString r;
     r.reserve(96);
     r += u"{\"Code\":";
-    r += table.text(0, row);
+    r += table.textRef(0, row);
     r += u",\"Name\":\"";
-    r += table.text(1, row);
+    r += table.textRef(1, row);
     r += u"\",\"Price\":";
     r += applyCommaRule(table.text(2, row));
     r += u",\"Dep\":";
-    r += table.text(3, row);
+    r += table.textRef(3, row);
     r += u",\"Grp\":";
-    r += table.text(4, row);
+    r += table.textRef(4, row);
     r += u",\"Tax\":";
-    r += table.text(5, row);
+    r += table.textRef(5, row);
     r += u",\"Qty\":";
     r += applyCommaRule(table.text(6, row));
     r += u",\"Flg\":";
-    r += table.text(7, row);
+    r += table.textRef(7, row);
     r += u"},";
     return r;
 }
 
 QStringList memberValues(QStringView text, const ValuePattern& pattern) {
     QStringList values;
+    values.reserve(text.size() / 64);  // a record is some 100 characters long
     qsizetype from = 0;
     for (;;) {
         // The leftmost key with a terminator after it starts the next match; when the first key

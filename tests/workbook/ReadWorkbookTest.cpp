@@ -93,6 +93,11 @@ TEST(ReadWorkbook, DelimitedTextAsSpreadsheetProgramsWriteIt) {
         {"code\tname\r\n0042\t\"a\tb\"\r\n", {{"code", "name"}, {"0042", "a\tb"}}},
         {"a;b;;\n1;\"x;\"\"y\"\"\nz\";;\n\n", {{"a", "b"}, {"1", "x;\"y\"\nz"}}},
         {"a,b\n,\n1,=1+1", {{"a", "b"}, {"", ""}, {"1", "=1+1"}}},
+        // Blanks after a closing quote are dropped; a tab is a delimiter, not a blank, in TSV.
+        {"a,b\n\"x\"  ,y\n", {{"a", "b"}, {"x", "y"}}},
+        {"a\tb\n\"x\"\t \n", {{"a", "b"}, {"x", " "}}},
+        // A quote that never closes takes the rest of the text, as spreadsheet programs do.
+        {"a;b\n1;\"open\n2;3\n", {{"a", "b"}, {"1", "open\n2;3\n"}}},
     };
     for (const auto& c : cases) {
         QFile file(dir.filePath(QStringLiteral("items.tsv")));
@@ -116,6 +121,7 @@ TEST(ReadWorkbook, FailuresThrow) {
         fixture("error_formula.ods"),
         dir.filePath(QStringLiteral("missing.xlsx")),
         write("windows1251.csv", QByteArray("\xEA\xEE\xE4;\xED\xE0\xE7\n1;\xF5\xEB\xE5\xE1\n")),
+        write("quote.csv", QByteArrayLiteral("a;b\n\"x\"y;1\n")),
         write("notasheet.zip", QByteArrayLiteral("PK\x03\x04 this is no spreadsheet")),
         write("broken.xls", QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 truncated")),
     };

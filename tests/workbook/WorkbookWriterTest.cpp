@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "QtPrinters.h"
+#include "table/ItemTable.h"
+#include "workbook/WorkbookReader.h"
+#include "workbook/WorkbookWriter.h"
+#include "workbook/ZipPackage.h"
+
+namespace korslenta {
+namespace {
+
+std::string entryOf(const std::string& package, const char* name) {
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(package.data()),
+                                          package.size());
+    orcus::zip_archive archive(&stream);
+    archive.load();
+    std::vector<unsigned char> bytes;
+    if (!archive.read_file_entry(name, bytes)) throw std::runtime_error("no such entry");
+    bytes.pop_back();  // the archive adds a terminating NUL
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ZipPackage, EntriesComeBackWhetherDeflatedOrStored) {
+    std::string worksheet;
+    for (int i = 0; i < 20000; ++i) worksheet += "<c r=\"A" + std::to_string(i) + "\"><v>1</v></c>";
+    const std::string noise = "\x01\xff\x7f";  // too short to shrink: stored
+    ZipPackage package;
+    package.add("xl/worksheets/sheet1.xml", worksheet);
+    package.add("empty", "");
+    package.add("noise", noise);
+    const std::string bytes = package.finish();
+
+    EXPECT_LT(bytes.size(), worksheet.size() / 4);
+    EXPECT_EQ(entryOf(bytes, "xl/worksheets/sheet1.xml"), worksheet);
+    EXPECT_EQ(entryOf(bytes, "noise"), noise);
+    EXPECT_EQ(entryOf(bytes, "empty"), "");
+}
+
+class WorkbookWriter : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+// Texts the XML of a worksheet cannot carry as they are: each must come back unchanged.
+TEST_F(WorkbookWriter, TextsThatNeedEscapingComeBackUnchanged) {
+    const std::vector<QString> texts = {
+        QStringLiteral("Хлеб & <лаваш> \"свежий\" 'белый'"),
+        QStringLiteral("  пробелы по краям  "),
+        QStringLiteral("\tтабуляция\nи перевод строки\n"),
+        QStringLiteral("возврат\rкаретки"),
+        QString::fromUtf16(u"управляющие\u0001\u000B\u001F"),
+        QStringLiteral("_x0041_ как текст, _x00 и _xZZZZ_"),
+        QString::fromUtf16(u"эмодзи \U0001F600, знак №, гривна Ґ"),
+        QString::fromUtf16(u"\uFFFF\uFFFE"),
+        QString(32767, u'Ж'),
+    };
+    ItemTable table;
+    table.setRowCount(static_cast<int>(texts.size()));
+    table.setColCount(1);
+    for (int r = 0; r < static_cast<int>(texts.size()); ++r) table.setText(0, r, texts[r]);
+    ASSERT_TRUE(SaveGridToWorkbook(table, QStringLiteral("Лист & <1>"), path("escapes.xlsx")));
+
+    const WorkbookGrid grid = readWorkbook(path("escapes.xlsx"));
+    ASSERT_EQ(grid.rows, static_cast<int>(texts.size()));
+    for (int r = 0; r < grid.rows; ++r) EXPECT_EQ(grid.at(r, 0), texts[r]) << "row " << r;
+}
+
+TEST_F(WorkbookWriter, ALoneSurrogateBecomesTheReplacementCharacter) {
+    ItemTable table;
+    table.setRowCount(1);
+    table.setColCount(1);
+    table.setText(0, 0, QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"));
+    ASSERT_TRUE(SaveGridToWorkbook(table, QStringLiteral("PLU"), path("surrogate.xlsx")));
+    EXPECT_EQ(readWorkbook(path("surrogate.xlsx")).at(0, 0), QString::fromUtf16(u"a\uFFFDb"));
+}
+
+TEST_F(WorkbookWriter, WhatTheFormatCannotHoldThrowsBeforeTheFileIsTouched) {
+    QFile old(path("KL.xlsx"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("kept");
+    old.close();
+
+    ItemTable longCell;
+    longCell.setText(3, 5, QString(32768, u'x'));
+    EXPECT_THROW(SaveGridToWorkbook(longCell, QStringLiteral("PLU"), path("KL.xlsx")),
+                 std::length_error);
+    ItemTable tooWide;
+    tooWide.setColCount(16385);
+    EXPECT_THROW(SaveGridToWorkbook(tooWide, QStringLiteral("PLU"), path("KL.xlsx")),
+                 std::length_error);
+    ItemTable table;
+    EXPECT_THROW(SaveGridToWorkbook(table, QString::fromUtf16(u"ЗН\u0007"), path("KL.xlsx")),
+                 std::invalid_argument);
+
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("kept"));
+}
+
+// The used range starts where the first text is: a workbook of cells far from A1 reads back
+// with its empty rows and columns in place.
+TEST_F(WorkbookWriter, CellsAwayFromTheCornerKeepTheirPlaces) {
+    ItemTable table;
+    table.setRowCount(40);
+    table.setColCount(30);
+    table.setText(27, 3, QStringLiteral("AB4"));
+    table.setText(2, 38, QStringLiteral("C39"));
+    ASSERT_TRUE(SaveGridToWorkbook(table, QStringLiteral("PLU"), path("sparse.xlsx")));
+    const WorkbookGrid grid = readWorkbook(path("sparse.xlsx"));
+    ASSERT_EQ(grid.rows, 39);
+    ASSERT_EQ(grid.cols, 28);
+    EXPECT_EQ(grid.at(3, 27), QStringLiteral("AB4"));
+    EXPECT_EQ(grid.at(38, 2), QStringLiteral("C39"));
+    EXPECT_EQ(grid.at(0, 0), QString());
+}
+
+}  // namespace
+}  // namespace korslenta
