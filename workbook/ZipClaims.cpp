@@ -60,7 +60,9 @@ std::uint64_t directoryStart(const Bytes& bytes, std::uint64_t& entries) {
     const std::uint64_t lowest = bytes.size() >= 22 + 65535 ? bytes.size() - 22 - 65535 : 0;
     for (std::uint64_t at = bytes.size() - 22;; --at) {
         if (bytes.u32(at) == kEndOfDirectory) {
-            entries = bytes.u16(at + 10);
+            // Readers differ in which count they follow (this disk's or the total), so the
+            // larger one is checked; a directory shorter than it is refused below.
+            entries = std::max(bytes.u16(at + 8), bytes.u16(at + 10));
             std::uint64_t start = bytes.u32(at + 16);
             if (at >= 20 && bytes.u32(at - 20) == kZip64Locator) {
                 const std::uint64_t end64 = bytes.u64(at - 20 + 8);
