@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "register/DecodeUtf8Pairs.h"
 #include "register/MediaType.h"
 
 namespace korslenta {
@@ -92,10 +93,17 @@ std::string answerCharset(const std::optional<std::string>& contentType, const Q
     return charset;
 }
 
+namespace {
+
+bool namesLatin1(const std::string& name) {
+    return name.empty() || name == "iso-8859-1" || name == "latin1" || name == "iso8859-1";
+}
+
+}  // namespace
+
 QString decodeWithCharset(const std::string& charset, const QByteArray& body) {
     const std::string name = toLowerAscii(charset);
-    if (name.empty() || name == "iso-8859-1" || name == "latin1" || name == "iso8859-1")
-        return oneCharacterPerByte(body);
+    if (namesLatin1(name)) return oneCharacterPerByte(body);
     if (name == "us-ascii" || name == "ascii") return usAscii(body);
     if (name == "utf-8" || name == "utf8") return QString::fromUtf8(body);
     QStringDecoder decoder(charset.c_str());
@@ -105,6 +113,17 @@ QString decodeWithCharset(const std::string& charset, const QByteArray& body) {
 
 QString answerText(const std::optional<std::string>& contentType, const QByteArray& body) {
     return decodeWithCharset(answerCharset(contentType, body), body);
+}
+
+QString answerTextJoiningUtf8Pairs(const std::optional<std::string>& contentType,
+                                   const QByteArray& body) {
+    const std::string charset = answerCharset(contentType, body);
+    // Joining the bytes of well-formed UTF-8 read one character per byte gives what a UTF-8
+    // decoder gives, except that the decoder drops a byte order mark the join keeps.
+    if (namesLatin1(toLowerAscii(charset)) && !body.startsWith("\xEF\xBB\xBF") &&
+        QByteArrayView(body).isValidUtf8())
+        return QString::fromUtf8(body);
+    return DecodeUtf8Pairs(decodeWithCharset(charset, body));
 }
 
 }  // namespace korslenta

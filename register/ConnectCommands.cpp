@@ -1,6 +1,5 @@
 #include "register/ConnectCommands.h"
 
-#include "register/DecodeUtf8Pairs.h"
 #include "register/StateValues.h"
 #include "table/ItemTable.h"
 
@@ -19,7 +18,7 @@ void registration(CommandContext& ctx, const QString& path) {
     HttpClient& second = ctx.link.httpsetup(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/tbl/whiteIP "));
     // Not guarded: a failure ends the command and reaches the application's error report.
-    answer = DecodeUtf8Pairs(second.get(ctx.link.BaseUrl() + QStringLiteral("/cgi/tbl/whiteIP")));
+    answer = second.getJoiningUtf8Pairs(ctx.link.BaseUrl() + QStringLiteral("/cgi/tbl/whiteIP"));
     ctx.ui.log(answer);
     ctx.ui.messageBox(answer, kCaptionProgram);
 }

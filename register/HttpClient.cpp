@@ -51,7 +51,7 @@ struct HttpClient::Impl {
     };
 
     QString perform(const QString& method, const QString& url, BodyKind kind,
-                    const QByteArray& body);
+                    const QByteArray& body, bool joinUtf8Pairs = false);
     HttpAnswer exchange(const RequestHead& head, const QByteArray& body);
     void keepOrClose(const HttpAnswer& answer, bool http11);
     QString answerChallenge(const HttpAnswer& answer, DigestTarget& target);
@@ -62,7 +62,7 @@ struct HttpClient::Impl {
 };
 
 QString HttpClient::Impl::perform(const QString& method, const QString& url, BodyKind kind,
-                                  const QByteArray& body) {
+                                  const QByteArray& body, bool joinUtf8Pairs) {
     RequestHead head;
     head.method = method;
     head.http11 = method == QStringLiteral("GET");
@@ -85,7 +85,8 @@ QString HttpClient::Impl::perform(const QString& method, const QString& url, Bod
         if (answer.status >= 200 && answer.status <= 299) {
             const QByteArray bytes =
                 QByteArray::fromRawData(answer.body.data(), qsizetype(answer.body.size()));
-            return answerText(answer.field("Content-Type"), bytes);
+            return joinUtf8Pairs ? answerTextJoiningUtf8Pairs(answer.field("Content-Type"), bytes)
+                                 : answerText(answer.field("Content-Type"), bytes);
         }
         if (answer.status != 401 || repeats == kMaxAuthRetries) throw statusError(answer);
         head.authorization = answerChallenge(answer, target);
@@ -198,6 +199,10 @@ void HttpClient::setMaxBodySize(qint64 bytes) {
 
 QString HttpClient::get(const QString& url) {
     return impl_->perform(QStringLiteral("GET"), url, BodyKind::none, {});
+}
+
+QString HttpClient::getJoiningUtf8Pairs(const QString& url) {
+    return impl_->perform(QStringLiteral("GET"), url, BodyKind::none, {}, true);
 }
 
 QString HttpClient::post(const QString& url, const QStringList& lines) {

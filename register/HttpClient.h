@@ -60,6 +60,8 @@ public:
     // Each returns the answer body as text (charset rules applied; no DecodeUtf8Pairs) or throws
     // HttpError.
     QString get(const QString& url);
+    // DecodeUtf8Pairs(get(url)), without the intermediate text where the answer allows.
+    QString getJoiningUtf8Pairs(const QString& url);
     // A list body: lines joined by "&", ends trimmed, ASCII, form-urlencoded content type.
     QString post(const QString& url, const QStringList& lines);
     // A stream body: the bytes as they are, no content type.

@@ -1,7 +1,5 @@
 #include "register/RegisterLink.h"
 
-#include "register/DecodeUtf8Pairs.h"
-
 #include <thread>
 
 namespace korslenta {
@@ -25,7 +23,7 @@ void RegisterLink::release() {
 
 bool guardedGet(CommandContext& ctx, const QString& path, QString& answer) {
     try {
-        answer = DecodeUtf8Pairs(ctx.link.client()->get(ctx.link.BaseUrl() + path));
+        answer = ctx.link.client()->getJoiningUtf8Pairs(ctx.link.BaseUrl() + path);
         return true;
     } catch (const std::exception&) {
         commonFailureReport(ctx.ui);

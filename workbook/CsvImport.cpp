@@ -11,6 +11,10 @@ namespace korslenta {
 
 namespace {
 
+constexpr size_t kMaxRows = 1048576;
+constexpr size_t kMaxCols = 16384;
+constexpr size_t kMaxCells = size_t(1) << 24;
+
 char guessDelimiter(std::string_view text) {
     size_t semicolons = 0, commas = 0, tabs = 0;
     bool quoted = false;
@@ -32,23 +36,15 @@ QString fieldText(std::string_view bytes) {
     return QString::fromUtf8(view);
 }
 
-// Fields in the order read, and for each row the index of its first field: no per-row
-// containers, since a table of 15000 rows would otherwise cost as many allocations again.
-struct Fields {
-    std::vector<QString> texts;
-    std::vector<size_t> rowStarts;
-};
-
-Fields cutFields(std::string_view text, char delimiter) {
-    Fields fields;
-    fields.texts.reserve(text.size() / 6);
-    fields.rowStarts.reserve(text.size() / 48);
+// Calls visit(row, column, bytes) for every field in order; the bytes of a quoted field are
+// already unquoted and live only for the call. Throws on text after a closing quote.
+template <class Visit>
+void forEachField(std::string_view text, char delimiter, Visit visit) {
     std::string unquoted;
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n) {
-        fields.rowStarts.push_back(fields.texts.size());
-        for (;;) {  // one field
+    for (size_t row = 0; i < n; ++row) {
+        for (size_t col = 0;; ++col) {
             if (i < n && text[i] == '"') {
                 // A quoted field: doubled quotes stand for one. Blanks may follow the closing
                 // quote, anything else there is an error. A quote never closed takes the rest
@@ -74,11 +70,11 @@ Fields cutFields(std::string_view text, char delimiter) {
                         throw std::runtime_error("text after the closing quote of a field");
                     break;
                 }
-                fields.texts.push_back(fieldText(unquoted));
+                visit(row, col, std::string_view(unquoted));
             } else {
                 size_t end = i;
                 while (end < n && text[end] != delimiter && text[end] != '\n') ++end;
-                fields.texts.push_back(fieldText(text.substr(i, end - i)));
+                visit(row, col, text.substr(i, end - i));
                 i = end;
             }
             if (i < n && text[i] == delimiter) {
@@ -89,7 +85,6 @@ Fields cutFields(std::string_view text, char delimiter) {
         }
         if (i < n) ++i;  // the line feed
     }
-    return fields;
 }
 
 }  // namespace
@@ -106,27 +101,24 @@ WorkbookGrid readDelimitedText(std::string_view content) {
     }
     if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
 
-    Fields fields = cutFields(content, guessDelimiter(content));
-    const size_t rowCount = fields.rowStarts.size();
-    auto rowEnd = [&](size_t r) {
-        return r + 1 < rowCount ? fields.rowStarts[r + 1] : fields.texts.size();
-    };
-
-    int usedRows = 0, usedCols = 0;
-    for (size_t r = 0; r < rowCount; ++r)
-        for (size_t f = fields.rowStarts[r]; f < rowEnd(r); ++f)
-            if (!fields.texts[f].isEmpty()) {
-                usedRows = static_cast<int>(r) + 1;
-                usedCols = std::max(usedCols, static_cast<int>(f - fields.rowStarts[r]) + 1);
-            }
-    WorkbookGrid grid(usedRows, usedCols);
-    for (int r = 0; r < usedRows; ++r) {
-        const size_t first = fields.rowStarts[static_cast<size_t>(r)];
-        const size_t last =
-            std::min(rowEnd(static_cast<size_t>(r)), first + static_cast<size_t>(usedCols));
-        for (size_t f = first; f < last; ++f)
-            grid.at(r, static_cast<int>(f - first)) = std::move(fields.texts[f]);
-    }
+    // Two walks over the text: the first finds the used range, the second fills a grid of
+    // that size, so no field is held twice.
+    const char delimiter = guessDelimiter(content);
+    size_t usedRows = 0, usedCols = 0;
+    forEachField(content, delimiter, [&](size_t row, size_t col, std::string_view bytes) {
+        if (bytes.empty()) return;
+        usedRows = row + 1;
+        usedCols = std::max(usedCols, col + 1);
+    });
+    // A short text can still span a vast rectangle (one long line among many short ones): the
+    // grid is refused before it is made rather than exhausting memory.
+    if (usedRows > kMaxRows || usedCols > kMaxCols || usedRows * usedCols > kMaxCells)
+        throw std::runtime_error("the text spans more cells than a worksheet import can hold");
+    WorkbookGrid grid(static_cast<int>(usedRows), static_cast<int>(usedCols));
+    forEachField(content, delimiter, [&](size_t row, size_t col, std::string_view bytes) {
+        if (!bytes.empty() && row < usedRows && col < usedCols)
+            grid.at(static_cast<int>(row), static_cast<int>(col)) = fieldText(bytes);
+    });
     return grid;
 }
 

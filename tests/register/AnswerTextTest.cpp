@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "register/AnswerText.h"
+#include "register/DecodeUtf8Pairs.h"
 
 using korslenta::answerText;
 
@@ -52,6 +56,44 @@ TEST(AnswerText, CharsetRules) {
              "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">П")},
     };
     for (const Case& c : cases) EXPECT_EQ(answerText(c.contentType, c.body), c.expected) << c.what;
+}
+
+// The shortcut for well-formed UTF-8 must give what the join of the one-character-per-byte text
+// gives, for every body: random bytes drawn mostly from UTF-8's lead and continuation ranges
+// (overlong forms, surrogates, cut sequences, byte order marks), under each kind of charset.
+TEST(AnswerText, JoiningUtf8PairsEqualsTheJoinOfTheAnswerText) {
+    std::mt19937 random(7);
+    const unsigned char interesting[] = {'a',  '"',  0x00, 0x7F, 0x80, 0xBF, 0xC0, 0xC1,
+                                         0xC2, 0xD0, 0xD1, 0xDF, 0xE0, 0xE2, 0xED, 0xEF,
+                                         0xBB, 0xF0, 0xF4, 0xF5, 0xFF, 0x9F, 0xA0, 0x84};
+    const std::optional<std::string> contentTypes[] = {std::nullopt,
+                                                       "application/json",
+                                                       "text/plain; charset=ISO-8859-1",
+                                                       "text/plain; charset=windows-1251",
+                                                       "application/json; charset=utf-8",
+                                                       "text/plain; charset=no-such-charset"};
+    const QByteArray fixed[] = {"",
+                                "\xEF\xBB\xBF"
+                                "abc",
+                                "\xD0\x9F\xD1\x80\xE2\x84\x96",
+                                "\xF0\x9F\x98\x80",
+                                "\xED\xA0\x80",
+                                "\xC0\xAF",
+                                "\xD0"};
+    std::vector<QByteArray> bodies(std::begin(fixed), std::end(fixed));
+    for (int n = 0; n < 3000; ++n) {
+        QByteArray body;
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i)
+            body.append(static_cast<char>(
+                random() % 4 == 0 ? random() % 256 : interesting[random() % sizeof interesting]));
+        bodies.push_back(body);
+    }
+    for (const auto& contentType : contentTypes)
+        for (const QByteArray& body : bodies)
+            ASSERT_EQ(korslenta::answerTextJoiningUtf8Pairs(contentType, body),
+                      korslenta::DecodeUtf8Pairs(answerText(contentType, body)))
+                << contentType.value_or("(none)") << " " << body.toHex().toStdString();
 }
 
 }  // namespace
