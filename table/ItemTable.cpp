@@ -46,8 +46,7 @@ void ItemTable::notifyCounts() {
 }
 
 QString ItemTable::text(int col, int row) const {
-    const Cell* cell = find(col, row);
-    return cell ? cell->text : QString();
+    return textRef(col, row);
 }
 
 const QString& ItemTable::textRef(int col, int row) const {
@@ -177,9 +176,7 @@ void ItemTable::setPendingEdit(int col, int row) {
     editedRow_ = row;
 }
 
-ItemTable::BulkUpdate::BulkUpdate(ItemTable& table) : table_(table) {
-    ++table_.bulkDepth_;
-}
+ItemTable::BulkUpdate::BulkUpdate(ItemTable& table) : table_(table) { ++table_.bulkDepth_; }
 
 ItemTable::BulkUpdate::~BulkUpdate() {
     if (--table_.bulkDepth_ == 0) emit table_.reset();

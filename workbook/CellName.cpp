@@ -6,12 +6,16 @@
 
 namespace korslenta {
 
-QString CellName(int row, int col) {
+QString ColumnName(int col) {
     // Bijective base 26: there is no zero digit, so "Z" is followed by "AA", not by "BA".
     QString letters;
     for (int n = col; n > 0; n = (n - 1) / 26) letters.append(QChar(u'A' + (n - 1) % 26));
     std::reverse(letters.begin(), letters.end());
-    return letters + QString::number(row);
+    return letters;
+}
+
+QString CellName(int row, int col) {
+    return ColumnName(col) + QString::number(row);
 }
 
 CellAddress parseCellAddress(std::string_view name) {
@@ -28,17 +32,17 @@ CellAddress parseCellAddress(std::string_view name) {
            ((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z'));
          ++i) {
         col = col * 26 + ((name[i] | 0x20) - 'a' + 1);
-        if (col > 16384) break;
+        if (col > kWorksheetCols) break;
     }
     const size_t lettersEnd = i;
     skipDollar();
     const size_t digitsStart = i;
     for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
         row = row * 10 + (name[i] - '0');
-        if (row > 1048576) break;
+        if (row > kWorksheetRows) break;
     }
     if (lettersEnd == lettersStart || i == digitsStart || i != name.size() || col < 1 ||
-        col > 16384 || row < 1 || row > 1048576)
+        col > kWorksheetCols || row < 1 || row > kWorksheetRows)
         throw std::invalid_argument("not a cell name: " + std::string(name));
     return {static_cast<int>(row - 1), static_cast<int>(col - 1)};
 }

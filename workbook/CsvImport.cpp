@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "workbook/CellName.h"
+
 namespace korslenta {
 
 namespace {
 
-constexpr size_t kMaxRows = 1048576;
-constexpr size_t kMaxCols = 16384;
 constexpr size_t kMaxCells = size_t(1) << 24;
 
 char guessDelimiter(std::string_view text) {
@@ -112,11 +112,12 @@ WorkbookGrid readDelimitedText(std::string_view content) {
     });
     // A short text can still span a vast rectangle (one long line among many short ones): the
     // grid is refused before it is made rather than exhausting memory.
-    if (usedRows > kMaxRows || usedCols > kMaxCols || usedRows * usedCols > kMaxCells)
+    if (usedRows > size_t(kWorksheetRows) || usedCols > size_t(kWorksheetCols) ||
+        usedRows * usedCols > kMaxCells)
         throw std::runtime_error("the text spans more cells than a worksheet import can hold");
     WorkbookGrid grid(static_cast<int>(usedRows), static_cast<int>(usedCols));
     forEachField(content, delimiter, [&](size_t row, size_t col, std::string_view bytes) {
-        if (!bytes.empty() && row < usedRows && col < usedCols)
+        if (!bytes.empty())  // every non-empty field lies within the used range
             grid.at(static_cast<int>(row), static_cast<int>(col)) = fieldText(bytes);
     });
     return grid;

@@ -207,7 +207,7 @@ public:
     // Range formats cover whole rows or columns of empty cells; values never come that way.
     void set_format(row_t, col_t, row_t, col_t, size_t) override {}
     void fill_down_cells(row_t, col_t, row_t) override {}
-    ss::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
+    ss::range_size_t get_sheet_size() const override { return {kWorksheetRows, kWorksheetCols}; }
 
 private:
     FormulaResults formulas_;
@@ -224,7 +224,7 @@ public:
     void set_format(row_t, col_t, size_t) override {}
     void set_format(row_t, col_t, row_t, col_t, size_t) override {}
     void fill_down_cells(row_t, col_t, row_t) override {}
-    ss::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
+    ss::range_size_t get_sheet_size() const override { return {kWorksheetRows, kWorksheetCols}; }
 };
 
 class DateOrigin : public ss::iface::import_global_settings {

@@ -29,7 +29,7 @@ bool isDelimitedText(const QByteArray& content) {
 
 WorkbookFormat detectWorkbookFormat(const QByteArray& content) {
     if (content.startsWith(oleSignature)) return WorkbookFormat::Xls;
-    if (!content.startsWith(zipSignature)) return WorkbookFormat::Csv;
+    if (isDelimitedText(content)) return WorkbookFormat::Csv;
     checkZipClaims(std::string_view(content.constData(), static_cast<size_t>(content.size())));
     const auto* bytes = reinterpret_cast<const unsigned char*>(content.constData());
     const auto size = static_cast<size_t>(content.size());
@@ -76,9 +76,7 @@ WorkbookGrid readWorkbook(const QString& path, const ValueTextFormat& format) {
     const QByteArray content = fileContent(path);
     // Delimited text is cut by our own code and the CSV parser, which report every fault; the
     // spreadsheet libraries may stop the process on a malformed file, so they run in a child.
-    if (isDelimitedText(content))
-        return readDelimitedText(
-            std::string_view(content.constData(), static_cast<size_t>(content.size())));
+    if (isDelimitedText(content)) return readContent(path, content, format);
     return readInChildProcess([&] { return readContent(path, content, format); });
 }
 

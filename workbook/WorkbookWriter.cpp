@@ -36,8 +36,7 @@ public:
         const auto size = static_cast<qint64>(content.size());
         const bool written = file_.write(content.data(), size) == size && file_.flush();
         file_.close();
-        return written && file_.error() == QFileDevice::NoError &&
-               QFileInfo(file_.fileName()).size() == size;
+        return written && file_.error() == QFileDevice::NoError;  // close() reports there
     }
 
     bool renameOver(const QString& target) {

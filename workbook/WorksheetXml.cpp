@@ -13,9 +13,7 @@ namespace korslenta {
 
 namespace {
 
-// The format's limits, with texts counted in UTF-16 units like Excel counts them.
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxCols = 16384;
+// The limit of a cell text, in UTF-16 units like Excel counts them.
 constexpr qsizetype kMaxCellText = 32767;
 
 bool isHex(char16_t u) {
@@ -51,10 +49,7 @@ void appendNumber(std::string& out, int n) {
 std::vector<std::string> columnLetters(int cols) {
     std::vector<std::string> letters;
     letters.reserve(static_cast<std::size_t>(cols));
-    for (int c = 1; c <= cols; ++c) {
-        const QString name = CellName(1, c);
-        letters.push_back(name.left(name.size() - 1).toStdString());
-    }
+    for (int c = 1; c <= cols; ++c) letters.push_back(ColumnName(c).toStdString());
     return letters;
 }
 
@@ -110,7 +105,7 @@ void appendXmlText(std::string& out, QStringView text, bool forAttribute) {
 std::string worksheetXml(const ItemTable& table) {
     const int rows = table.rowCount();
     const int cols = table.colCount();
-    if (rows > kMaxRows || cols > kMaxCols)
+    if (rows > kWorksheetRows || cols > kWorksheetCols)
         throw std::length_error("a table larger than a worksheet");
     const std::vector<std::string> letters = columnLetters(cols);
 

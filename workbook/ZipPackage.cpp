@@ -31,10 +31,6 @@ void put32(std::string& out, std::uint32_t v) {
     put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
 constexpr std::size_t kLimit = std::numeric_limits<std::uint32_t>::max();
 
 std::uint32_t checked32(std::size_t n) {
@@ -44,6 +40,14 @@ std::uint32_t checked32(std::size_t n) {
 
 }  // namespace
 
+ZipPackage::ZipPackage() : compressor_(libdeflate_alloc_compressor(kLevel)) {
+    if (!compressor_) throw std::bad_alloc();
+}
+
+ZipPackage::~ZipPackage() {
+    libdeflate_free_compressor(compressor_);
+}
+
 void ZipPackage::add(std::string_view name, std::string_view content) {
     if (entries_.size() >= 0xFFFF) throw std::length_error("too many parts for a zip package");
     Entry entry;
@@ -52,14 +56,11 @@ void ZipPackage::add(std::string_view name, std::string_view content) {
     entry.offset = checked32(bytes_.size());
     entry.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, content.data(), content.size()));
 
-    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-        libdeflate_alloc_compressor(kLevel));
-    if (!compressor) throw std::bad_alloc();
     // Left uninitialised: only the part the compressor writes is ever touched.
-    const std::size_t bound = libdeflate_deflate_compress_bound(compressor.get(), content.size());
+    const std::size_t bound = libdeflate_deflate_compress_bound(compressor_, content.size());
     const std::unique_ptr<char[]> packed(new char[bound]);
     // 0 means "did not fit", which the bound rules out, or an empty input: both are stored.
-    const std::size_t packedSize = libdeflate_deflate_compress(compressor.get(), content.data(),
+    const std::size_t packedSize = libdeflate_deflate_compress(compressor_, content.data(),
                                                                content.size(), packed.get(), bound);
     const bool deflated = packedSize > 0 && packedSize < content.size();
     const std::string_view data = deflated ? std::string_view(packed.get(), packedSize) : content;

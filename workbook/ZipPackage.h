@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace korslenta {
 
 // A zip package built in memory, entry by entry, for a workbook written in one piece.
@@ -15,6 +17,11 @@ namespace korslenta {
 // programs refuse them) -- add() throws std::length_error before going past that.
 class ZipPackage {
 public:
+    ZipPackage();
+    ~ZipPackage();
+    ZipPackage(const ZipPackage&) = delete;
+    ZipPackage& operator=(const ZipPackage&) = delete;
+
     void add(std::string_view name, std::string_view content);
     // The central directory and its end record close the package; the whole file is returned.
     std::string finish();
@@ -33,6 +40,7 @@ private:
 
     std::string bytes_;
     std::vector<Entry> entries_;
+    libdeflate_compressor* compressor_;
 };
 
 }  // namespace korslenta
