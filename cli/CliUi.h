@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/CommandUi.h"
+#include "core/CommandUi.h"
 
 namespace korslenta::cli {
 

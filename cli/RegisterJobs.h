@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "cli/CliUi.h"
 #include "cli/Fleet.h"
 #include "workbook/WorkbookGrid.h"

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "app/HeapReserve.h"
-#include "app/Settings.h"
+#include "startup/HeapReserve.h"
+#include "core/Settings.h"
 #include "cli/Fleet.h"
 #include "cli/Progress.h"
 #include "cli/RegisterJobs.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/CommandUi.h"
-#include "app/Settings.h"
-#include "register/HttpClient.h"
+#include "core/CommandUi.h"
+#include "core/Settings.h"
+#include "http/HttpClient.h"
 
 namespace korslenta {
 

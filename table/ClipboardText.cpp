@@ -1,4 +1,4 @@
-#include "ClipboardText.h"
+#include "table/ClipboardText.h"
 
 namespace korslenta {
 

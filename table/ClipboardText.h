@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ItemTable.h"
+#include "table/ItemTable.h"
 
 namespace korslenta {
 

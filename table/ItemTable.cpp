@@ -1,4 +1,4 @@
-#include "ItemTable.h"
+#include "table/ItemTable.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ShellSort.h"
+#include "table/ShellSort.h"
 
-#include "ItemTable.h"
+#include "table/ItemTable.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "TypingRules.h"
+#include "table/TypingRules.h"
 
-#include "ItemTable.h"
+#include "table/ItemTable.h"
 
 namespace korslenta {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/CommandUi.h"
+#include "core/CommandUi.h"
 
 namespace korslenta {
 

@@ -1,12 +1,12 @@
-#include "CellDelegate.h"
+#include "app/window/CellDelegate.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
-#include "ItemGrid.h"
-#include "ItemTableModel.h"
-#include "TypedCharacter.h"
+#include "app/window/ItemGrid.h"
+#include "app/window/ItemTableModel.h"
+#include "app/window/TypedCharacter.h"
 
 namespace korslenta {
 

@@ -1,11 +1,11 @@
-#include "CommandRunner.h"
+#include "app/window/CommandRunner.h"
 
 #include <QAction>
 #include <QWidget>
 
 #include <exception>
 
-#include "app/CommandUi.h"
+#include "core/CommandUi.h"
 
 namespace korslenta {
 

@@ -1,4 +1,4 @@
-#include "FileDialogSettings.h"
+#include "app/window/FileDialogSettings.h"
 
 #include <QDir>
 #include <QFileDialog>

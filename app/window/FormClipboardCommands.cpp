@@ -2,8 +2,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "ItemGrid.h"
-#include "TForm1.h"
+#include "app/window/ItemGrid.h"
+#include "app/window/TForm1.h"
 #include "table/ClipboardText.h"
 
 void TForm1::CopyByf() {

@@ -1,5 +1,5 @@
 // The help menu and the exit.
-#include "TForm1.h"
+#include "app/window/TForm1.h"
 #include "app/window/BuildInfo.h"
 
 namespace {

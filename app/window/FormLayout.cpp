@@ -6,10 +6,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "CommandRunner.h"
-#include "ItemGrid.h"
-#include "TForm1.h"
-#include "WindowFonts.h"
+#include "app/window/CommandRunner.h"
+#include "app/window/ItemGrid.h"
+#include "app/window/TForm1.h"
+#include "app/window/WindowFonts.h"
 
 using namespace korslenta;
 

@@ -1,5 +1,5 @@
 // The register commands: each hands the window's state to the core.
-#include "TForm1.h"
+#include "app/window/TForm1.h"
 #include "register/ConnectCommands.h"
 #include "register/plu/PluCommands.h"
 

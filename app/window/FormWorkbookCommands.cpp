@@ -1,5 +1,5 @@
 // The workbook commands: the file dialog first; a cancelled dialog ends the command.
-#include "TForm1.h"
+#include "app/window/TForm1.h"
 #include "workbook/WorkbookCommands.h"
 
 void TForm1::N4Click() {

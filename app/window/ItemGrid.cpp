@@ -1,4 +1,4 @@
-#include "ItemGrid.h"
+#include "app/window/ItemGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "CellDelegate.h"
-#include "ItemTableModel.h"
-#include "TypedCharacter.h"
+#include "app/window/CellDelegate.h"
+#include "app/window/ItemTableModel.h"
+#include "app/window/TypedCharacter.h"
 
 namespace korslenta {
 

@@ -1,4 +1,4 @@
-#include "ItemTableModel.h"
+#include "app/window/ItemTableModel.h"
 
 namespace korslenta {
 

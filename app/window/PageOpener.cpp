@@ -1,4 +1,4 @@
-#include "PageOpener.h"
+#include "app/window/PageOpener.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "app/window/TForm1.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -10,9 +10,9 @@
 
 #include <exception>
 
-#include "CommandRunner.h"
-#include "ItemGrid.h"
-#include "app/Settings.h"
+#include "app/window/CommandRunner.h"
+#include "app/window/ItemGrid.h"
+#include "core/Settings.h"
 #include "app/window/BuildInfo.h"
 
 using namespace korslenta;

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "FileDialogSettings.h"
-#include "PageOpener.h"
-#include "WindowUi.h"
+#include "app/window/FileDialogSettings.h"
+#include "app/window/PageOpener.h"
+#include "app/window/WindowUi.h"
 #include "register/RegisterLink.h"
 #include "table/ItemTable.h"
 

@@ -1,4 +1,4 @@
-#include "TypedCharacter.h"
+#include "app/window/TypedCharacter.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "WindowFonts.h"
+#include "app/window/WindowFonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "WindowUi.h"
+#include "app/window/WindowUi.h"
 
 #include <QApplication>
 #include <QLabel>

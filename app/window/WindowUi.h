@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/CommandUi.h"
+#include "core/CommandUi.h"
 
 class QLabel;
 class QLineEdit;

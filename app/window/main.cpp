@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/HeapReserve.h"
+#include "startup/HeapReserve.h"
 #include "app/window/TForm1.h"
 
 int main(int argc, char* argv[]) {

@@ -5,10 +5,10 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "RecordingPeer.h"
+#include "tests/support/RecordingPeer.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluRecord.h"
-#include "support/LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;

@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "RecordingPeer.h"
-#include "register/DecodeUtf8Pairs.h"
-#include "register/HttpClient.h"
+#include "tests/support/RecordingPeer.h"
+#include "http/DecodeUtf8Pairs.h"
+#include "http/HttpClient.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QTemporaryDir>
 
-#include "app/CommandUi.h"
+#include "core/CommandUi.h"
 #include "table/ItemTable.h"
 #include "workbook/WorkbookCommands.h"
 #include "workbook/WorkbookWriter.h"

@@ -5,8 +5,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include "CliProcess.h"
-#include "support/EmulatorProcess.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/support/EmulatorProcess.h"
 
 using namespace korslenta::testing;
 using korslenta::emulator::testing::EmulatorProcess;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "emulator/TableFile.h"
-#include "support/EmulatorProcess.h"
+#include "tests/support/EmulatorProcess.h"
 #include "tests/emulator/LoopbackHttp.h"
 
 namespace korslenta::emulator::testing {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "register/AnswerReader.h"
-#include "register/AnswerText.h"
-#include "register/HttpClient.h"
+#include "http/AnswerReader.h"
+#include "http/AnswerText.h"
+#include "http/HttpClient.h"
 
 using namespace korslenta;
 

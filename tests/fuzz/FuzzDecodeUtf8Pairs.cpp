@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "register/DecodeUtf8Pairs.h"
+#include "http/DecodeUtf8Pairs.h"
 
 using namespace korslenta;
 

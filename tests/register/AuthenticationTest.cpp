@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "support/LinkFixture.h"
-#include "register/Challenge.h"
+#include "tests/support/LinkFixture.h"
+#include "http/Challenge.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;

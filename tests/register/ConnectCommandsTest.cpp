@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 #include "register/ConnectCommands.h"
 #include "register/StateValues.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/LinkFixture.h"
-#include "register/RequestHead.h"
+#include "tests/support/LinkFixture.h"
+#include "http/RequestHead.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;

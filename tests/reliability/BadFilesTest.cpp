@@ -17,8 +17,8 @@
 #include <functional>
 #include <random>
 
-#include "TableSnapshot.h"
-#include "support/RecordingUi.h"
+#include "tests/reliability/TableSnapshot.h"
+#include "tests/support/RecordingUi.h"
 #include "workbook/WorkbookCommands.h"
 #include "workbook/WorkbookReader.h"
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "FaultPeer.h"
-#include "TableSnapshot.h"
+#include "tests/reliability/FaultPeer.h"
+#include "tests/reliability/TableSnapshot.h"
 #include "register/ConnectCommands.h"
 #include "register/plu/PluCommands.h"
-#include "support/LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;

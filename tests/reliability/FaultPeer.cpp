@@ -1,4 +1,4 @@
-#include "FaultPeer.h"
+#include "tests/reliability/FaultPeer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

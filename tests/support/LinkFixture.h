@@ -5,10 +5,10 @@
 #include <chrono>
 #include <string>
 
-#include "RecordingPeer.h"
-#include "app/Settings.h"
+#include "tests/support/RecordingPeer.h"
+#include "core/Settings.h"
 #include "register/RegisterLink.h"
-#include "support/RecordingUi.h"
+#include "tests/support/RecordingUi.h"
 #include "table/ItemTable.h"
 
 namespace korslenta::testing {

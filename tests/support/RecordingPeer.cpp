@@ -1,4 +1,4 @@
-#include "RecordingPeer.h"
+#include "tests/support/RecordingPeer.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/CommandUi.h"
+#include "core/CommandUi.h"
 
 namespace korslenta::testing {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "QtPrinters.h"
+#include "tests/workbook/QtPrinters.h"
 #include "workbook/CellName.h"
 
 namespace korslenta {

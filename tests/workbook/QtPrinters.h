@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "support/RecordingUi.h"
+#include "tests/support/RecordingUi.h"
 
 // Readable failure messages for Qt texts and recorded boxes.
 inline void PrintTo(const QString& text, std::ostream* os) {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "QtPrinters.h"
+#include "tests/workbook/QtPrinters.h"
 #include "workbook/WorkbookReader.h"
 
 namespace korslenta {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "QtPrinters.h"
-#include "support/RecordingUi.h"
+#include "tests/workbook/QtPrinters.h"
+#include "tests/support/RecordingUi.h"
 #include "table/ItemTable.h"
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookCommands.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "QtPrinters.h"
+#include "tests/workbook/QtPrinters.h"
 #include "table/ItemTable.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"

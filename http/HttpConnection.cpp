@@ -1,11 +1,11 @@
-#include "register/HttpConnection.h"
+#include "http/HttpConnection.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
-#include "register/HttpClient.h"
+#include "http/HttpClient.h"
 
 namespace korslenta {
 

@@ -1,4 +1,4 @@
-#include "register/Challenge.h"
+#include "http/Challenge.h"
 
 #include <QCryptographicHash>
 
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "register/HttpClient.h"
-#include "register/MediaType.h"
-#include "register/RequestHead.h"
+#include "http/HttpClient.h"
+#include "http/MediaType.h"
+#include "http/RequestHead.h"
 
 namespace korslenta {
 

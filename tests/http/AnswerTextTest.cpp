@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "register/AnswerText.h"
-#include "register/DecodeUtf8Pairs.h"
+#include "http/AnswerText.h"
+#include "http/DecodeUtf8Pairs.h"
 
 using korslenta::answerText;
 

@@ -6,7 +6,7 @@
 
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluRecord.h"
-#include "support/LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;

@@ -1,8 +1,8 @@
-#include "register/CookieJar.h"
+#include "http/CookieJar.h"
 
 #include <algorithm>
 
-#include "register/MediaType.h"
+#include "http/MediaType.h"
 
 namespace korslenta {
 

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "TestWindow.h"
+#include "tests/window/TestWindow.h"
 #include "app/window/ItemTableModel.h"
 #include "table/ClipboardText.h"
 #include "table/ShellSort.h"
@@ -221,4 +221,4 @@ private slots:
 };
 
 QTEST_MAIN(GridTest)
-#include "window_grid_test.moc"
+#include "WindowGridTest.moc"

@@ -1,4 +1,4 @@
-#include "register/AnswerReader.h"
+#include "http/AnswerReader.h"
 
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "register/HttpClient.h"
-#include "register/HttpConnection.h"
-#include "register/MediaType.h"
+#include "http/HttpClient.h"
+#include "http/HttpConnection.h"
+#include "http/MediaType.h"
 
 namespace korslenta {
 

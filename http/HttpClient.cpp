@@ -1,12 +1,12 @@
-#include "register/HttpClient.h"
+#include "http/HttpClient.h"
 
-#include "register/AnswerReader.h"
-#include "register/AnswerText.h"
-#include "register/Challenge.h"
-#include "register/CookieJar.h"
-#include "register/HttpConnection.h"
-#include "register/MediaType.h"
-#include "register/RequestHead.h"
+#include "http/AnswerReader.h"
+#include "http/AnswerText.h"
+#include "http/Challenge.h"
+#include "http/CookieJar.h"
+#include "http/HttpConnection.h"
+#include "http/MediaType.h"
+#include "http/RequestHead.h"
 
 namespace korslenta {
 

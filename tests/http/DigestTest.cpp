@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "register/Challenge.h"
+#include "http/Challenge.h"
 
 using namespace korslenta;
 

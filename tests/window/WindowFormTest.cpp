@@ -9,8 +9,8 @@
 
 #include <stdexcept>
 
-#include "TestWindow.h"
-#include "app/Settings.h"
+#include "tests/window/TestWindow.h"
+#include "core/Settings.h"
 
 class FormTest : public QObject {
     Q_OBJECT
@@ -102,4 +102,4 @@ private slots:
 };
 
 QTEST_MAIN(FormTest)
-#include "window_form_test.moc"
+#include "WindowFormTest.moc"

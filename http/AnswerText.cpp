@@ -1,10 +1,10 @@
-#include "register/AnswerText.h"
+#include "http/AnswerText.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include "register/DecodeUtf8Pairs.h"
-#include "register/MediaType.h"
+#include "http/DecodeUtf8Pairs.h"
+#include "http/MediaType.h"
 
 namespace korslenta {
 

@@ -2,7 +2,7 @@
 
 #include "emulator/EmulatorServer.h"
 #include "register/plu/PluCommands.h"
-#include "support/LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "register/DecodeUtf8Pairs.h"
+#include "http/DecodeUtf8Pairs.h"
 
 using korslenta::DecodeUtf8Pairs;
 

@@ -1,4 +1,4 @@
-#include "register/DecodeUtf8Pairs.h"
+#include "http/DecodeUtf8Pairs.h"
 
 namespace korslenta {
 

@@ -1,4 +1,4 @@
-#include "app/HeapReserve.h"
+#include "startup/HeapReserve.h"
 
 #include <malloc.h>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
-#include "register/RequestHead.h"
+#include "http/RequestHead.h"
 
-#include "register/HttpClient.h"
+#include "http/HttpClient.h"
 
 namespace korslenta {
 

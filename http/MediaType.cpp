@@ -1,4 +1,4 @@
-#include "register/MediaType.h"
+#include "http/MediaType.h"
 
 #include <algorithm>
 
