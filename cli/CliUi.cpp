@@ -3,7 +3,9 @@
 namespace korslenta::cli {
 
 CliUi::CliUi(QString address, LineSink logSink, CounterSink counterSink)
-    : address_(std::move(address)), logSink_(std::move(logSink)), counterSink_(std::move(counterSink)) {}
+    : address_(std::move(address)),
+      logSink_(std::move(logSink)),
+      counterSink_(std::move(counterSink)) {}
 
 void CliUi::log(const QString& line) {
     if (logSink_) logSink_(address_, line);

@@ -7,7 +7,8 @@
 
 namespace korslenta::cli {
 
-std::vector<RegisterResult> runOnRegisters(const QStringList& addresses, int jobs, const RegisterJob& job) {
+std::vector<RegisterResult> runOnRegisters(const QStringList& addresses, int jobs,
+                                           const RegisterJob& job) {
     std::vector<RegisterResult> results(addresses.size());
     std::atomic<qsizetype> next{0};
     auto worker = [&] {
@@ -21,7 +22,8 @@ std::vector<RegisterResult> runOnRegisters(const QStringList& addresses, int job
             results[i].address = addresses[i];
         }
     };
-    const qsizetype threads = std::clamp<qsizetype>(jobs, 1, std::max<qsizetype>(addresses.size(), 1));
+    const qsizetype threads =
+        std::clamp<qsizetype>(jobs, 1, std::max<qsizetype>(addresses.size(), 1));
     std::vector<std::jthread> pool;
     for (qsizetype t = 1; t < threads; ++t) pool.emplace_back(worker);
     worker();

@@ -23,6 +23,7 @@ using RegisterJob = std::function<RegisterResult(const QString& address)>;
 // Runs the job for every address, at most `jobs` at once, each on its own thread with its own
 // state, so one slow or dead register holds up only itself. Results come back in the order of
 // the addresses; an exception escaping a job becomes that register's error.
-std::vector<RegisterResult> runOnRegisters(const QStringList& addresses, int jobs, const RegisterJob& job);
+std::vector<RegisterResult> runOnRegisters(const QStringList& addresses, int jobs,
+                                           const RegisterJob& job);
 
 }  // namespace korslenta::cli

@@ -6,7 +6,9 @@ namespace korslenta::cli {
 
 Progress::Progress(bool enabled) : enabled_(enabled) {}
 
-Progress::~Progress() { clear(); }
+Progress::~Progress() {
+    clear();
+}
 
 void Progress::setTotal(const QString& address, int total) {
     if (!enabled_) return;

@@ -47,13 +47,16 @@ struct RegisterSession {
 void writeFile(const QString& fileName, const QByteArray& content) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Не удалось записать файл %1: %2")
+                                     .arg(fileName, file.errorString())
+                                     .toStdString());
 }
 
 void saveTable(ItemTable& table, int items, const QString& fileName, const QString& sheetName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == u"csv") return writeFile(fileName, tableToCsv(table, items));
-    if (suffix == u"tsv" || suffix == u"txt") return writeFile(fileName, tableToTsv(table, items).toUtf8());
+    if (suffix == u"tsv" || suffix == u"txt")
+        return writeFile(fileName, tableToTsv(table, items).toUtf8());
     // A workbook holds the header and the items only, not the table's empty rows.
     const int rowCount = table.rowCount();
     table.setRowCount(items + 1);
@@ -65,14 +68,17 @@ void saveTable(ItemTable& table, int items, const QString& fileName, const QStri
         throw;
     }
     table.setRowCount(rowCount);
-    if (!saved) throw std::runtime_error(QStringLiteral("Не удалось записать файл %1").arg(fileName).toStdString());
+    if (!saved)
+        throw std::runtime_error(
+            QStringLiteral("Не удалось записать файл %1").arg(fileName).toStdString());
 }
 
 QJsonArray tableRows(const ItemTable& table, int items) {
     QJsonArray rows;
     for (int row = 1; row <= items; ++row) {
         QJsonArray cells;
-        for (int col = 0; col < ItemTable::kDefaultColCount; ++col) cells.append(table.text(col, row));
+        for (int col = 0; col < ItemTable::kDefaultColCount; ++col)
+            cells.append(table.text(col, row));
         rows.append(cells);
     }
     return rows;
@@ -102,7 +108,8 @@ RegisterResult stateJob(const QString& address, const JobEnvironment& env) {
     return r;
 }
 
-RegisterResult readJob(const QString& address, const JobEnvironment& env, const QString& outputFile) {
+RegisterResult readJob(const QString& address, const JobEnvironment& env,
+                       const QString& outputFile) {
     RegisterSession s(address, env);
     RegisterResult r;
     const ReadOutcome read = readPluTable(s.ctx);
@@ -126,7 +133,8 @@ RegisterResult readJob(const QString& address, const JobEnvironment& env, const 
     return r;
 }
 
-RegisterResult writeJob(const QString& address, const JobEnvironment& env, const WorkbookGrid& items) {
+RegisterResult writeJob(const QString& address, const JobEnvironment& env,
+                        const WorkbookGrid& items) {
     RegisterSession s(address, env);
     importGrid(s.table, items);
     if (env.progress) {
@@ -143,7 +151,8 @@ RegisterResult writeJob(const QString& address, const JobEnvironment& env, const
     }
     if (write.recordsRefused > 0) {
         r.ok = false;
-        r.errors << QStringLiteral("РРО отказал в записях: %1").arg(write.recordsRefused) + write.summary;
+        r.errors << QStringLiteral("РРО отказал в записях: %1").arg(write.recordsRefused) +
+                        write.summary;
     }
     r.output = address + u'\t' + write.summary + u'\n';
     r.json[QStringLiteral("rows")] = write.rowsWritten;

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "core/Settings.h"
 #include "cli/CliUi.h"
 #include "cli/Fleet.h"
+#include "core/Settings.h"
 #include "workbook/WorkbookGrid.h"
 
 namespace korslenta::cli {
@@ -23,9 +23,11 @@ struct JobEnvironment {
 RegisterResult stateJob(const QString& address, const JobEnvironment& env);
 // Reads the register's table; writes it to outputFile (.xlsx, .csv, .tsv) or, when that is empty,
 // returns it as tab-separated text.
-RegisterResult readJob(const QString& address, const JobEnvironment& env, const QString& outputFile);
+RegisterResult readJob(const QString& address, const JobEnvironment& env,
+                       const QString& outputFile);
 // Writes the items of the grid (as the window's import would load them) to the register.
-RegisterResult writeJob(const QString& address, const JobEnvironment& env, const WorkbookGrid& items);
+RegisterResult writeJob(const QString& address, const JobEnvironment& env,
+                        const WorkbookGrid& items);
 RegisterResult deleteAllJob(const QString& address, const JobEnvironment& env);
 // Enters this PC into the register's permitted addresses (or removes it) and returns the list.
 RegisterResult registrationJob(const QString& address, const JobEnvironment& env, bool cancel);

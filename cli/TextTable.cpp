@@ -14,7 +14,8 @@ namespace {
 constexpr int kColumns = ItemTable::kDefaultColCount;
 
 QString csvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
         return text;
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
@@ -46,7 +47,8 @@ QByteArray tableToCsv(const ItemTable& table, int items) {
 
 WorkbookGrid tsvToGrid(const QString& text) {
     QStringList lines = text.split(u'\n');
-    while (!lines.isEmpty() && (lines.back().isEmpty() || lines.back() == u"\r")) lines.removeLast();
+    while (!lines.isEmpty() && (lines.back().isEmpty() || lines.back() == u"\r"))
+        lines.removeLast();
     if (lines.isEmpty()) throw std::runtime_error("the text holds no line");
 
     std::vector<QStringList> rows;

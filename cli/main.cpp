@@ -8,17 +8,17 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
-#include <unistd.h>
 
-#include "startup/HeapReserve.h"
-#include "core/Settings.h"
 #include "cli/Fleet.h"
 #include "cli/Progress.h"
 #include "cli/RegisterJobs.h"
 #include "cli/TextTable.h"
+#include "core/Settings.h"
+#include "startup/HeapReserve.h"
 #include "workbook/WorkbookReader.h"
 
 using namespace korslenta;
@@ -54,8 +54,11 @@ RegisterSettings settingsFrom(const Options& o) {
     RegisterSettings s = RegisterSettings::fromEnvironment();
     if (!o.user.empty()) s.user = QString::fromStdString(o.user);
     if (!o.password.empty()) s.password = QString::fromStdString(o.password);
-    if (o.connectTimeout > 0) s.connectTimeout = std::chrono::milliseconds(static_cast<long long>(o.connectTimeout * 1000));
-    if (o.readTimeout > 0) s.readTimeout = std::chrono::milliseconds(static_cast<long long>(o.readTimeout * 1000));
+    if (o.connectTimeout > 0)
+        s.connectTimeout =
+            std::chrono::milliseconds(static_cast<long long>(o.connectTimeout * 1000));
+    if (o.readTimeout > 0)
+        s.readTimeout = std::chrono::milliseconds(static_cast<long long>(o.readTimeout * 1000));
     return s;
 }
 
@@ -71,7 +74,8 @@ QStringList addressesFrom(const Options& o) {
 WorkbookGrid loadItems(const std::string& input) {
     if (input == "-") {
         QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) throw std::runtime_error("standard input cannot be read");
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            throw std::runtime_error("standard input cannot be read");
         return tsvToGrid(QString::fromUtf8(in.readAll()));
     }
     return readWorkbook(QString::fromStdString(input));
@@ -104,43 +108,65 @@ int main(int argc, char** argv) {
     QCoreApplication qapp(argc, argv);
     Options o;
 
-    CLI::App app{"Programs the PLU table of fiscal cash registers (РРО) over their HTTP interface.", "korslenta-cli"};
+    CLI::App app{"Programs the PLU table of fiscal cash registers (РРО) over their HTTP interface.",
+                 "korslenta-cli"};
     app.require_subcommand(1);
     app.footer(
         "Examples:\n"
         "  korslenta-cli -a 192.168.0.2 state\n"
         "  korslenta-cli -a 10.0.0.5 -a 10.0.0.6 write items.xlsx\n"
         "  korslenta-cli -a 10.0.0.5:8080 read -o table.xlsx\n"
-        "Exit status: 0 when every register did everything, 1 when a register failed or refused records,\n"
+        "Exit status: 0 when every register did everything, 1 when a register failed or refused "
+        "records,\n"
         "2 for usage errors or a file that cannot be read (nothing is sent then).");
     app.add_option("-a,--address", o.addresses,
-                   "Register address (host or host:port); repeat for several registers. Default: IP of prog.ini "
+                   "Register address (host or host:port); repeat for several registers. Default: "
+                   "IP of prog.ini "
                    "in the current directory, else 192.168.0.2");
-    app.add_option("--user", o.user, "User name for the register's authentication (default: KORSLENTA_USER or 1)");
-    app.add_option("--password", o.password, "Password for the register's authentication (default: KORSLENTA_PASSWORD or 0)");
-    app.add_option("--connect-timeout", o.connectTimeout, "Seconds to wait for a connection (default 5)")->check(CLI::PositiveNumber);
-    app.add_option("--read-timeout", o.readTimeout, "Seconds to wait for answer bytes (default 30)")->check(CLI::PositiveNumber);
-    app.add_option("-j,--jobs", o.jobs, "Registers handled at once")->check(CLI::Range(1, 256))->capture_default_str();
+    app.add_option("--user", o.user,
+                   "User name for the register's authentication (default: KORSLENTA_USER or 1)");
+    app.add_option("--password", o.password,
+                   "Password for the register's authentication (default: KORSLENTA_PASSWORD or 0)");
+    app.add_option("--connect-timeout", o.connectTimeout,
+                   "Seconds to wait for a connection (default 5)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--read-timeout", o.readTimeout, "Seconds to wait for answer bytes (default 30)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("-j,--jobs", o.jobs, "Registers handled at once")
+        ->check(CLI::Range(1, 256))
+        ->capture_default_str();
     app.add_flag("-v,--verbose", o.verbose, "Every log line on standard error");
     app.add_flag("--json", o.json, "One JSON object per register on standard output");
 
-    auto* state = app.add_subcommand("state", "Model and serial number of each register: ADDRESS<TAB>MODEL<TAB>SERIAL");
+    auto* state = app.add_subcommand(
+        "state", "Model and serial number of each register: ADDRESS<TAB>MODEL<TAB>SERIAL");
     state->footer("Example:\n  korslenta-cli -a 192.168.0.2 -a 192.168.0.3 state");
     auto* read = app.add_subcommand("read", "Read the PLU table");
     read->add_option("-o,--output", o.outputFile,
-                     "Write the table to FILE (.xlsx, .csv, .tsv); with several registers each gets FILE-ADDRESS.ext. "
+                     "Write the table to FILE (.xlsx, .csv, .tsv); with several registers each "
+                     "gets FILE-ADDRESS.ext. "
                      "Without it: tab-separated text on standard output (one register only)");
-    read->footer("Examples:\n  korslenta-cli -a 192.168.0.2 read > items.tsv\n  korslenta-cli -a 192.168.0.2 read -o items.xlsx");
-    auto* write = app.add_subcommand("write", "Write items from FILE to the PLU table (new items added, held ones updated)");
-    write->add_option("FILE", o.inputFile, "Workbook (.xlsx, .xls, .ods, .csv), or - for tab-separated text with a header line on standard input")
+    read->footer(
+        "Examples:\n  korslenta-cli -a 192.168.0.2 read > items.tsv\n  korslenta-cli -a "
+        "192.168.0.2 read -o items.xlsx");
+    auto* write = app.add_subcommand(
+        "write", "Write items from FILE to the PLU table (new items added, held ones updated)");
+    write
+        ->add_option("FILE", o.inputFile,
+                     "Workbook (.xlsx, .xls, .ods, .csv), or - for tab-separated text with a "
+                     "header line on standard input")
         ->required();
-    write->footer("Examples:\n  korslenta-cli -a 192.168.0.2 write items.xlsx\n  korslenta-cli -a 192.168.0.2 read | korslenta-cli -a 192.168.0.3 write -");
+    write->footer(
+        "Examples:\n  korslenta-cli -a 192.168.0.2 write items.xlsx\n  korslenta-cli -a "
+        "192.168.0.2 read | korslenta-cli -a 192.168.0.3 write -");
     auto* deleteAll = app.add_subcommand("delete-all", "Empty the PLU table of each register");
     deleteAll->add_flag("--yes", o.yes, "Confirm: every item of the register is deleted");
     deleteAll->footer("Example:\n  korslenta-cli -a 192.168.0.2 delete-all --yes");
-    auto* registerPc = app.add_subcommand("register", "Enter this PC into each register's permitted addresses; print the list");
+    auto* registerPc = app.add_subcommand(
+        "register", "Enter this PC into each register's permitted addresses; print the list");
     registerPc->footer("Example:\n  korslenta-cli -a 192.168.0.2 register");
-    auto* unregisterPc = app.add_subcommand("unregister", "Remove this PC from each register's permitted addresses; print the list");
+    auto* unregisterPc = app.add_subcommand(
+        "unregister", "Remove this PC from each register's permitted addresses; print the list");
     unregisterPc->footer("Example:\n  korslenta-cli -a 192.168.0.2 unregister");
 
     try {
@@ -156,7 +182,10 @@ int main(int argc, char** argv) {
 
     const QStringList addresses = addressesFrom(o);
     if (deleteAll->parsed() && !o.yes) {
-        printLine(stderr, QStringLiteral("delete-all empties the PLU table of every register named; add --yes to confirm"));
+        printLine(
+            stderr,
+            QStringLiteral(
+                "delete-all empties the PLU table of every register named; add --yes to confirm"));
         return kExitUsage;
     }
     if (read->parsed() && o.outputFile.empty() && addresses.size() > 1 && !o.json) {
@@ -169,7 +198,9 @@ int main(int argc, char** argv) {
         try {
             items = loadItems(o.inputFile);
         } catch (const std::exception& e) {
-            printLine(stderr, QStringLiteral("%1: файл не прочитан: %2").arg(QString::fromStdString(o.inputFile), QString::fromUtf8(e.what())));
+            printLine(stderr,
+                      QStringLiteral("%1: файл не прочитан: %2")
+                          .arg(QString::fromStdString(o.inputFile), QString::fromUtf8(e.what())));
             return kExitUsage;
         }
     }
@@ -193,13 +224,17 @@ int main(int argc, char** argv) {
     if (read->parsed()) {
         const QString file = QString::fromStdString(o.outputFile);
         job = [&, file](const QString& a) {
-            return readJob(a, env, file.isEmpty() || addresses.size() == 1 ? file : perRegisterFileName(file, a));
+            return readJob(
+                a, env,
+                file.isEmpty() || addresses.size() == 1 ? file : perRegisterFileName(file, a));
         };
     }
     if (write->parsed()) job = [&](const QString& a) { return writeJob(a, env, items); };
     if (deleteAll->parsed()) job = [&](const QString& a) { return deleteAllJob(a, env); };
-    if (registerPc->parsed()) job = [&](const QString& a) { return registrationJob(a, env, false); };
-    if (unregisterPc->parsed()) job = [&](const QString& a) { return registrationJob(a, env, true); };
+    if (registerPc->parsed())
+        job = [&](const QString& a) { return registrationJob(a, env, false); };
+    if (unregisterPc->parsed())
+        job = [&](const QString& a) { return registrationJob(a, env, true); };
 
     const std::vector<RegisterResult> results = runOnRegisters(addresses, o.jobs, job);
     progress.clear();

@@ -11,9 +11,12 @@ namespace {
 
 const QString kIpKey = QStringLiteral("Section/IP");
 
-QString settingsPath(const QString& directory) { return QDir(directory).filePath(kSettingsFileName); }
+QString settingsPath(const QString& directory) {
+    return QDir(directory).filePath(kSettingsFileName);
+}
 
-std::chrono::milliseconds secondsFromEnvironment(const char* name, std::chrono::milliseconds fallback) {
+std::chrono::milliseconds secondsFromEnvironment(const char* name,
+                                                 std::chrono::milliseconds fallback) {
     bool ok = false;
     const double seconds = qEnvironmentVariable(name).toDouble(&ok);
     if (!ok || seconds <= 0) return fallback;
@@ -36,13 +39,16 @@ void writeAddress(const QString& directory, const QString& address) {
         ini.sync();
         if (ini.status() == QSettings::NoError) return;
     }
-    throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)).toStdString());
+    throw std::runtime_error(
+        QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)).toStdString());
 }
 
 RegisterSettings RegisterSettings::fromEnvironment() {
     RegisterSettings s;
-    if (qEnvironmentVariableIsSet("KORSLENTA_USER")) s.user = qEnvironmentVariable("KORSLENTA_USER");
-    if (qEnvironmentVariableIsSet("KORSLENTA_PASSWORD")) s.password = qEnvironmentVariable("KORSLENTA_PASSWORD");
+    if (qEnvironmentVariableIsSet("KORSLENTA_USER"))
+        s.user = qEnvironmentVariable("KORSLENTA_USER");
+    if (qEnvironmentVariableIsSet("KORSLENTA_PASSWORD"))
+        s.password = qEnvironmentVariable("KORSLENTA_PASSWORD");
     s.connectTimeout = secondsFromEnvironment("KORSLENTA_CONNECT_TIMEOUT", s.connectTimeout);
     s.readTimeout = secondsFromEnvironment("KORSLENTA_READ_TIMEOUT", s.readTimeout);
     return s;

@@ -176,7 +176,9 @@ void ItemTable::setPendingEdit(int col, int row) {
     editedRow_ = row;
 }
 
-ItemTable::BulkUpdate::BulkUpdate(ItemTable& table) : table_(table) { ++table_.bulkDepth_; }
+ItemTable::BulkUpdate::BulkUpdate(ItemTable& table) : table_(table) {
+    ++table_.bulkDepth_;
+}
 
 ItemTable::BulkUpdate::~BulkUpdate() {
     if (--table_.bulkDepth_ == 0) emit table_.reset();

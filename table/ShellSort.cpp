@@ -44,7 +44,8 @@ long double sortKey(const QString& text, QChar decimalSeparator) {
     if (i < end && (text[i] == u'e' || text[i] == u'E')) {
         ascii.push_back('e');
         ++i;
-        if (i < end && (text[i] == u'+' || text[i] == u'-')) ascii.push_back(static_cast<char>(text[i++].unicode()));
+        if (i < end && (text[i] == u'+' || text[i] == u'-'))
+            ascii.push_back(static_cast<char>(text[i++].unicode()));
         bool expDigits = false;
         for (; i < end && text[i] >= u'0' && text[i] <= u'9'; ++i) {
             ascii.push_back(static_cast<char>(text[i].unicode()));

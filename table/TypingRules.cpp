@@ -15,7 +15,13 @@ bool passesColumnFilter(int col, QChar ch, QChar dateSeparator) {
                (c >= u'0' && c <= u'9') || ch == dateSeparator;
     }
     switch (c) {
-        case u'"': case u':': case u';': case u'[': case u']': case u'{': case u'}':
+        case u'"':
+        case u':':
+        case u';':
+        case u'[':
+        case u']':
+        case u'{':
+        case u'}':
             return false;
         default:
             return true;

@@ -8,11 +8,11 @@ class ItemTable;
 
 // What a typed character does, decided before the grid or its cell editor sees it.
 struct KeyPressOutcome {
-    bool passes = true;      // false: the character is swallowed
-    bool moved = false;      // Enter confirmed an edit: the current cell moves to (col, row)
+    bool passes = true;  // false: the character is swallowed
+    bool moved = false;  // Enter confirmed an edit: the current cell moves to (col, row)
     int col = -1;
     int row = -1;
-    bool editingOff = false; // Esc switches editing off
+    bool editingOff = false;  // Esc switches editing off
 };
 
 // The date separator that start-up sets for the process; the numeric columns admit it.

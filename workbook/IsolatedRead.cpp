@@ -20,7 +20,9 @@ class Writer {
 public:
     void byte(std::uint8_t b) { buffer_.push_back(static_cast<char>(b)); }
     void number(std::uint32_t n) { buffer_.append(reinterpret_cast<const char*>(&n), sizeof n); }
-    void bytes(const void* data, std::size_t size) { buffer_.append(static_cast<const char*>(data), size); }
+    void bytes(const void* data, std::size_t size) {
+        buffer_.append(static_cast<const char*>(data), size);
+    }
     const std::string& data() const { return buffer_; }
 
 private:
@@ -78,7 +80,8 @@ WorkbookGrid decode(const std::string& data) {
     }
     const int rows = static_cast<int>(r.number());
     const int cols = static_cast<int>(r.number());
-    if (rows < 0 || cols < 0 || (cols > 0 && static_cast<std::size_t>(rows) > data.size() / 4 / cols))
+    if (rows < 0 || cols < 0 ||
+        (cols > 0 && static_cast<std::size_t>(rows) > data.size() / 4 / cols))
         throw std::runtime_error("the workbook reader gave a broken grid");
     WorkbookGrid grid(rows, cols);
     for (QString& cell : grid.cells) {

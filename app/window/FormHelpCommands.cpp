@@ -1,6 +1,6 @@
 // The help menu and the exit.
-#include "app/window/TForm1.h"
 #include "app/window/BuildInfo.h"
+#include "app/window/TForm1.h"
 
 namespace {
 

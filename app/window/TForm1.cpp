@@ -10,10 +10,10 @@
 
 #include <exception>
 
+#include "app/window/BuildInfo.h"
 #include "app/window/CommandRunner.h"
 #include "app/window/ItemGrid.h"
 #include "core/Settings.h"
-#include "app/window/BuildInfo.h"
 
 using namespace korslenta;
 

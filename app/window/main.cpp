@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "startup/HeapReserve.h"
 #include "app/window/TForm1.h"
+#include "startup/HeapReserve.h"
 
 int main(int argc, char* argv[]) {
     korslenta::reserveHeapForTables();

@@ -5,10 +5,10 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "tests/support/RecordingPeer.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluRecord.h"
 #include "tests/support/LinkFixture.h"
+#include "tests/support/RecordingPeer.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;
@@ -29,7 +29,8 @@ std::string fullTableAnswer() {
     for (int code = kItems; code >= 1; --code) {
         if (body.size() > 1) body += ',';
         body += "{\"Code\":" + std::to_string(code * 3) +
-                ",\"Name\":\"Хлеб пшеничный нарезной\",\"Price\":12.5,\"Dep\":1,\"Grp\":2,\"Tax\":1,\"Qty\":0,\"Flg\":0}";
+                ",\"Name\":\"Хлеб пшеничный "
+                "нарезной\",\"Price\":12.5,\"Dep\":1,\"Grp\":2,\"Tax\":1,\"Qty\":0,\"Flg\":0}";
     }
     return answer200(body + "]");
 }
@@ -87,7 +88,8 @@ void BM_ExistencePatternSearch(benchmark::State& state) {
     for (auto _ : state) {
         int found = 0;
         for (int r = 1; r <= kItems; ++r)
-            found += QRegularExpression(u'"' + QString::number(r * 2) + u'"').match(list).hasMatch();
+            found +=
+                QRegularExpression(u'"' + QString::number(r * 2) + u'"').match(list).hasMatch();
         benchmark::DoNotOptimize(found);
     }
 }

@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "tests/support/RecordingPeer.h"
 #include "http/DecodeUtf8Pairs.h"
 #include "http/HttpClient.h"
+#include "tests/support/RecordingPeer.h"
 
 namespace {
 

@@ -29,6 +29,8 @@ bool deleteAllPlu(CommandContext& ctx) {
     return answered;
 }
 
-void Button3Click(CommandContext& ctx) { deleteAllPlu(ctx); }
+void Button3Click(CommandContext& ctx) {
+    deleteAllPlu(ctx);
+}
 
 }  // namespace korslenta

@@ -11,10 +11,10 @@ struct ReadOutcome {
 };
 
 struct WriteOutcome {
-    int rowsWritten = 0;      // item rows walked, up to the first empty code
-    int requestsFailed = 0;   // batches that did not reach the register
-    int recordsRefused = 0;   // records the register named as refused
-    QString summary;          // the closing message
+    int rowsWritten = 0;     // item rows walked, up to the first empty code
+    int requestsFailed = 0;  // batches that did not reach the register
+    int recordsRefused = 0;  // records the register named as refused
+    QString summary;         // the closing message
 };
 
 ReadOutcome readPluTable(CommandContext& ctx);

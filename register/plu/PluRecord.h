@@ -20,7 +20,10 @@ QString recordText(const ItemTable& table, int row);
 // and is closed by dropping its last character and appending "]" (so an empty one becomes "]").
 class ArrayText {
 public:
-    void append(const QString& record) { text_ += record; ++records_; }
+    void append(const QString& record) {
+        text_ += record;
+        ++records_;
+    }
     QString close() const { return text_.chopped(1) + u']'; }
     bool isEmpty() const { return records_ == 0; }
     int records() const { return records_; }
@@ -51,8 +54,9 @@ inline constexpr ValuePattern kFlgPattern{u"\"Flg\":", u"}"};
 inline constexpr ValuePattern kErrorPattern{u"\"e\":\"", u"\""};
 
 // The member patterns in column order (column 0 Code ... column 7 Flg).
-inline constexpr ValuePattern kMemberPatterns[8] = {kCodePattern, kNamePattern, kPricePattern, kDepPattern,
-                                                    kGrpPattern,  kTaxPattern,  kQtyPattern,   kFlgPattern};
+inline constexpr ValuePattern kMemberPatterns[8] = {kCodePattern, kNamePattern, kPricePattern,
+                                                    kDepPattern,  kGrpPattern,  kTaxPattern,
+                                                    kQtyPattern,  kFlgPattern};
 
 // Every value the pattern captures in the text, in order. Matching is case-sensitive, values may
 // span lines, matches never overlap (each search starts where the previous match ended), and a

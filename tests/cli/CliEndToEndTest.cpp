@@ -14,7 +14,9 @@ using korslenta::emulator::testing::EmulatorProcess;
 namespace {
 
 // The emulator's address as the command line takes it.
-QString at(const EmulatorProcess& reg) { return QString::fromStdString(reg.address()); }
+QString at(const EmulatorProcess& reg) {
+    return QString::fromStdString(reg.address());
+}
 
 }  // namespace
 
@@ -27,7 +29,9 @@ QString deadAddress() {
     return QStringLiteral("127.0.0.1:%1").arg(s.serverPort());
 }
 
-QStringList lines(const QString& text) { return text.split(u'\n', Qt::SkipEmptyParts); }
+QStringList lines(const QString& text) {
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
 
 }  // namespace
 
@@ -67,7 +71,8 @@ TEST(CliEndToEnd, OneDeadRegisterFailsOnlyItself) {
     const QString dead = deadAddress();
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath("t.tsv");
-    const CliRun run = runCli({"--connect-timeout", "1", "-a", at(a), "-a", dead, "-a", at(b), "read", "-o", file});
+    const CliRun run = runCli(
+        {"--connect-timeout", "1", "-a", at(a), "-a", dead, "-a", at(b), "read", "-o", file});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(dead + ": Нет связи с РРО")) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(at(a) + ":"));
@@ -90,8 +95,9 @@ TEST(CliEndToEnd, DigestProtectedRegister) {
     EXPECT_EQ(runCli({"-a", at(reg), "--user", "4", "--password", "5", "read"}).exitCode, 0);
     const CliRun wrong = runCli({"-a", at(reg), "--user", "4", "--password", "6", "read"});
     EXPECT_EQ(wrong.exitCode, 1);
-    const CliRun write = runCli({"-a", at(reg), "--user", "4", "--password", "5", "write", "-"},
-                                "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n900\tЧай\t5\t1\t1\t1\t0\t0\n");
+    const CliRun write = runCli(
+        {"-a", at(reg), "--user", "4", "--password", "5", "write", "-"},
+        "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n900\tЧай\t5\t1\t1\t1\t0\t0\n");
     EXPECT_EQ(write.exitCode, 0) << write.err.toStdString();
 }
 
@@ -112,7 +118,8 @@ TEST(CliEndToEnd, BadFileIsRefusedBeforeAnythingIsSent) {
 
 TEST(CliEndToEnd, RefusedRecordsGiveExitOne) {
     EmulatorProcess reg({});
-    const QByteArray bad = "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n1\tЧай\tabc\t1\t1\t1\t0\t0\n";
+    const QByteArray bad =
+        "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n1\tЧай\tabc\t1\t1\t1\t0\t0\n";
     const CliRun run = runCli({"-a", at(reg), "--json", "write", "-"}, bad);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.contains("\"ok\":false")) << run.out.toStdString();

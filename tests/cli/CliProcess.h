@@ -13,7 +13,8 @@ struct CliRun {
 };
 
 // Runs korslenta-cli with the arguments (and optional standard input) and waits for it.
-inline CliRun runCli(const QStringList& arguments, const QByteArray& input = {}, int timeoutMs = 60000) {
+inline CliRun runCli(const QStringList& arguments, const QByteArray& input = {},
+                     int timeoutMs = 60000) {
     QProcess p;
     p.setProgram(QStringLiteral(KORSLENTA_CLI_PATH));
     p.setArguments(arguments);
@@ -25,7 +26,8 @@ inline CliRun runCli(const QStringList& arguments, const QByteArray& input = {},
         p.kill();
         p.waitForFinished();
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
 

@@ -17,7 +17,8 @@ TEST(CliText, TableToTsvAndCsv) {
     const QStringList row = {"12", "Хлеб, \"белый\"", "10,5", "1", "", "2", "0", "0"};
     for (int c = 0; c < 8; ++c) t.setText(c, 1, row[c]);
     EXPECT_EQ(tableToTsv(t, 1),
-              "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n12\tХлеб, \"белый\"\t10,5\t1\t\t2\t0\t0\n");
+              "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n12\tХлеб, "
+              "\"белый\"\t10,5\t1\t\t2\t0\t0\n");
     const QByteArray csv = tableToCsv(t, 1);
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(csv.endsWith(QString("12,\"Хлеб, \"\"белый\"\"\",\"10,5\",1,,2,0,0\n").toUtf8()));

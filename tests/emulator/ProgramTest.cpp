@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "emulator/TableFile.h"
-#include "tests/support/EmulatorProcess.h"
 #include "tests/emulator/LoopbackHttp.h"
+#include "tests/support/EmulatorProcess.h"
 
 namespace korslenta::emulator::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "tests/support/LinkFixture.h"
 #include "http/Challenge.h"
+#include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/LinkFixture.h"
 #include "register/ConnectCommands.h"
 #include "register/StateValues.h"
+#include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;

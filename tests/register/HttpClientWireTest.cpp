@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/LinkFixture.h"
 #include "http/RequestHead.h"
+#include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "tests/reliability/FaultPeer.h"
-#include "tests/reliability/TableSnapshot.h"
 #include "register/ConnectCommands.h"
 #include "register/plu/PluCommands.h"
+#include "tests/reliability/FaultPeer.h"
+#include "tests/reliability/TableSnapshot.h"
 #include "tests/support/LinkFixture.h"
 
 using namespace korslenta;

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <string>
 
-#include "tests/support/RecordingPeer.h"
 #include "core/Settings.h"
 #include "register/RegisterLink.h"
-#include "tests/support/RecordingUi.h"
 #include "table/ItemTable.h"
+#include "tests/support/RecordingPeer.h"
+#include "tests/support/RecordingUi.h"
 
 namespace korslenta::testing {
 

@@ -30,7 +30,9 @@ public:
     explicit RecordingUi(QString address = {}) : addressText(std::move(address)) {}
 
     void log(const QString& line) override { logLines << line; }
-    void messageBox(const QString& text, const QString& caption) override { boxes.push_back({text, caption}); }
+    void messageBox(const QString& text, const QString& caption) override {
+        boxes.push_back({text, caption});
+    }
     void setModelCaption(const QString& text) override { model = text; }
     void setCounterCaption(const QString& text) override { counter = text; }
     void setSerialCaption(const QString& text) override { serial = text; }

@@ -29,7 +29,9 @@ void referenceSort(ItemTable& t, int col, int start, int end, QChar sep) {
     for (int g = std::max(n / 2, 1); g > 0; g /= 2)
         for (int i = g; i <= n; ++i)
             for (int j = i - g; j >= 0; j -= g) {
-                if (!(sortKey(t.text(col, start + j), sep) > sortKey(t.text(col, start + j + g), sep))) break;
+                if (!(sortKey(t.text(col, start + j), sep) >
+                      sortKey(t.text(col, start + j + g), sep)))
+                    break;
                 for (int c = 0; c < t.colCount(); ++c) t.exchange(c, start + j, start + j + g);
             }
 }
@@ -43,15 +45,27 @@ TEST(SortKey, ReadsDecimalNumbersAndGivesZeroForAnythingElse) {
         long double key;
     };
     const Case cases[] = {
-        {u"100", u',', 100},       {u"  -5 ", u',', -5},        {u"+7", u',', 7},
-        {u"12,5", u',', 12.5L},    {u"12.5", u',', 0},          {u"12.5", u'.', 12.5L},
-        {u"1e3", u'.', 1000},      {u"2E-1", u'.', 0.2L},       {u"1e", u'.', 0},
-        {u"A1", u'.', 0},          {u"", u'.', 0},              {u" ", u'.', 0},
-        {u"1 000", u'.', 0},       {u"1e99999", u'.', 0},       {u"-", u'.', 0},
-        {u"\t1", u'.', 0},         {u"9999999999999999999", u'.', 9999999999999999999.0L},
+        {u"100", u',', 100},
+        {u"  -5 ", u',', -5},
+        {u"+7", u',', 7},
+        {u"12,5", u',', 12.5L},
+        {u"12.5", u',', 0},
+        {u"12.5", u'.', 12.5L},
+        {u"1e3", u'.', 1000},
+        {u"2E-1", u'.', 0.2L},
+        {u"1e", u'.', 0},
+        {u"A1", u'.', 0},
+        {u"", u'.', 0},
+        {u" ", u'.', 0},
+        {u"1 000", u'.', 0},
+        {u"1e99999", u'.', 0},
+        {u"-", u'.', 0},
+        {u"\t1", u'.', 0},
+        {u"9999999999999999999", u'.', 9999999999999999999.0L},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sortKey(QString::fromUtf16(c.text), QChar(c.sep)), c.key) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(sortKey(QString::fromUtf16(c.text), QChar(c.sep)), c.key)
+            << QString::fromUtf16(c.text).toStdString();
     // 19-digit codes one apart stay apart.
     EXPECT_LT(sortKey("9999999999999999998", '.'), sortKey("9999999999999999999", '.'));
 }
@@ -116,7 +130,9 @@ TEST(ShellSort, MatchesTheStepByStepProcedureOnRandomTables) {
         std::uniform_int_distribution<int> code(-3, size / 3 + 2);
         for (int r = 1; r <= size; ++r) {
             const int v = code(rng);
-            const QString text = v == -3 ? QStringLiteral("x") : v == -2 ? QString() : QString::number(v);
+            const QString text = v == -3   ? QStringLiteral("x")
+                                 : v == -2 ? QString()
+                                           : QString::number(v);
             for (ItemTable* t : {&fast, &slow}) {
                 t->setText(0, r, text);
                 t->setText(1, r, QString::number(r));
@@ -127,7 +143,8 @@ TEST(ShellSort, MatchesTheStepByStepProcedureOnRandomTables) {
         referenceSort(slow, 0, 1, size, '.');
         for (int c = 0; c < 3; ++c)
             for (int r = 0; r <= size + 1; ++r) {
-                ASSERT_EQ(fast.text(c, r), slow.text(c, r)) << "size " << size << " col " << c << " row " << r;
+                ASSERT_EQ(fast.text(c, r), slow.text(c, r))
+                    << "size " << size << " col " << c << " row " << r;
                 ASSERT_EQ(fast.marked(c, r), slow.marked(c, r));
             }
         for (int r = 2; r <= size; ++r)

@@ -21,7 +21,8 @@ TEST(TypingRules, ColumnFilter) {
     };
     for (const Case& c : cases) {
         ItemTable t;
-        EXPECT_EQ(applyTypingRules(t, c.col, 5, QChar(c.ch)).passes, c.passes) << c.col << " " << int(c.ch);
+        EXPECT_EQ(applyTypingRules(t, c.col, 5, QChar(c.ch)).passes, c.passes)
+            << c.col << " " << int(c.ch);
     }
 }
 

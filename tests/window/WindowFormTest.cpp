@@ -9,8 +9,8 @@
 
 #include <stdexcept>
 
-#include "tests/window/TestWindow.h"
 #include "core/Settings.h"
+#include "tests/window/TestWindow.h"
 
 class FormTest : public QObject {
     Q_OBJECT

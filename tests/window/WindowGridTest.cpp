@@ -5,10 +5,10 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "tests/window/TestWindow.h"
 #include "app/window/ItemTableModel.h"
 #include "table/ClipboardText.h"
 #include "table/ShellSort.h"
+#include "tests/window/TestWindow.h"
 
 using korslenta::ItemTable;
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "tests/workbook/QtPrinters.h"
-#include "tests/support/RecordingUi.h"
 #include "table/ItemTable.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/workbook/QtPrinters.h"
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookCommands.h"
 #include "workbook/WorkbookReader.h"

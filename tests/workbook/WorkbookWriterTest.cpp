@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/workbook/QtPrinters.h"
 #include "table/ItemTable.h"
+#include "tests/workbook/QtPrinters.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
 #include "workbook/ZipPackage.h"

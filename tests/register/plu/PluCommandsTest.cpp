@@ -15,7 +15,8 @@ using Box = RecordingUi::Box;
 namespace {
 
 std::string record(const std::string& code, const std::string& name = "Товар") {
-    return "{\"Code\":" + code + ",\"Name\":\"" + name + "\",\"Price\":1.5,\"Dep\":1,\"Grp\":2,\"Tax\":3,\"Qty\":0,\"Flg\":0}";
+    return "{\"Code\":" + code + ",\"Name\":\"" + name +
+           "\",\"Price\":1.5,\"Dep\":1,\"Grp\":2,\"Tax\":3,\"Qty\":0,\"Flg\":0}";
 }
 
 std::string array(const std::vector<std::string>& records) {
@@ -33,7 +34,9 @@ void fillCodes(ItemTable& t, int from, int to, int codeBase = 0) {
     }
 }
 
-int recordsIn(const std::string& body) { return memberValues(QString::fromStdString(body), kCodePattern).size(); }
+int recordsIn(const std::string& body) {
+    return memberValues(QString::fromStdString(body), kCodePattern).size();
+}
 
 bool hasOverride(const RecordingPeer::Request& r, const std::string& value) {
     return r.head.find("X-HTTP-Method-Override: " + value + "\r\n") != std::string::npos;
@@ -47,7 +50,8 @@ TEST(ReadCommand, FillsRowsSortedByCodeAndCountsCodes) {
     f.table.setText(1, 7, "старое");
     f.table.setMarked(1, 7, true);
     f.table.setEditing(true);
-    f.peer.script({answer200(array({record("30", "Хлеб"), record("4", "Молоко"), record("100", "")}))});
+    f.peer.script(
+        {answer200(array({record("30", "Хлеб"), record("4", "Молоко"), record("100", "")}))});
     const ReadOutcome out = readPluTable(f.ctx);
     EXPECT_TRUE(out.answered);
     EXPECT_EQ(f.table.text(0, 1), "4");
@@ -62,15 +66,16 @@ TEST(ReadCommand, FillsRowsSortedByCodeAndCountsCodes) {
     EXPECT_EQ(f.table.rowCount(), 15000);
     EXPECT_EQ(f.table.fixedRows(), 1);
     EXPECT_EQ(f.ui.counter, "3");
-    EXPECT_EQ(f.ui.logLines.mid(0, 4),
-              (QStringList{"проверка связи с рро", "чтение кодов из РРО", "Get запрос /cgi/tbl/PLU", "ответ РРО:"}));
+    EXPECT_EQ(f.ui.logLines.mid(0, 4), (QStringList{"проверка связи с рро", "чтение кодов из РРО",
+                                                    "Get запрос /cgi/tbl/PLU", "ответ РРО:"}));
     EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"завершено", "Корс-Лента"}}));
 }
 
 TEST(ReadCommand, RecordWithoutNameShiftsLaterNames) {
     LinkFixture f;
     appendHeaders(f.table);
-    const std::string noName = "{\"Code\":2,\"Price\":1,\"Dep\":1,\"Grp\":1,\"Tax\":1,\"Qty\":0,\"Flg\":0}";
+    const std::string noName =
+        "{\"Code\":2,\"Price\":1,\"Dep\":1,\"Grp\":1,\"Tax\":1,\"Qty\":0,\"Flg\":0}";
     f.peer.script({answer200(array({record("1", "A"), noName, record("3", "C")}))});
     readPluTable(f.ctx);
     EXPECT_EQ(f.table.text(1, 1), "A");
@@ -89,7 +94,8 @@ TEST(ReadCommand, FailedRequestKeepsTheTable) {
     EXPECT_EQ(f.table.text(0, 5), "5");
     EXPECT_TRUE(f.table.marked(2, 3));
     EXPECT_EQ(f.ui.logLines.mid(3), (QStringList{"Нет связи с РРО", "ответ РРО:", ""}));
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}, {"завершено", "Корс-Лента"}}));
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"},
+                                            {"завершено", "Корс-Лента"}}));
 }
 
 TEST(ReadCommand, RecordsBeyondTheTableAreCountedAndReported) {
@@ -116,7 +122,8 @@ TEST(WriteCommand, SplitsBatchesIntoNewAndHeldItems) {
     fillCodes(f.table, 1, 250);
     std::vector<std::string> held;
     for (int code = 1; code <= 120; ++code) held.push_back(record(std::to_string(code)));
-    f.peer.script({answer200(array(held)), answer200("[]"), answer200("[]"), answer200("[]"), answer200("[]")});
+    f.peer.script({answer200(array(held)), answer200("[]"), answer200("[]"), answer200("[]"),
+                   answer200("[]")});
     const WriteOutcome out = writePluTable(f.ctx);
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 5u);
@@ -145,7 +152,8 @@ TEST(WriteCommand, StopsAtTheFirstEmptyCodeAndComparesCodesAsText) {
     f.table.setText(0, 1, "1.5");
     f.table.setText(0, 2, "(");
     fillCodes(f.table, 12, 20);
-    f.peer.script({answer200(array({record("105"), record("3")})), answer200("[]"), answer200("[]")});
+    f.peer.script(
+        {answer200(array({record("105"), record("3")})), answer200("[]"), answer200("[]")});
     writePluTable(f.ctx);
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -159,7 +167,8 @@ TEST(WriteCommand, SummaryKeepsRefusalsWhenALaterRequestFails) {
     LinkFixture f;
     appendHeaders(f.table);
     fillCodes(f.table, 1, 150);
-    f.peer.script({answer200("[]"), answer200("[{\"Code\":5,\"e\":\"x3C\"}]")});  // then the peer hangs up
+    f.peer.script(
+        {answer200("[]"), answer200("[{\"Code\":5,\"e\":\"x3C\"}]")});  // then the peer hangs up
     const WriteOutcome out = writePluTable(f.ctx);
     EXPECT_EQ(out.requestsFailed, 1);
     EXPECT_EQ(out.recordsRefused, 1);
@@ -183,7 +192,8 @@ TEST(WriteCommand, DigestChallengeGoesThroughTheHandler) {
     appendHeaders(f.table);
     fillCodes(f.table, 1, 2);
     const std::string challenge =
-        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n1\", qop=\"auth\"\r\n"
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n1\", "
+        "qop=\"auth\"\r\n"
         "Content-Length: 0\r\n\r\n";
     f.peer.script({answer200("[]"), challenge, answer200("[]")});
     writePluTable(f.ctx);
@@ -201,20 +211,26 @@ TEST(DeleteAllCommand, SendsPutOverrideWithEmptyArray) {
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].raw(),
-              "POST /cgi/tbl/PLU HTTP/1.0\r\nConnection: keep-alive\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-              "Content-Length: 2\r\nHost: " + f.peer.address() +
+              "POST /cgi/tbl/PLU HTTP/1.0\r\nConnection: keep-alive\r\nContent-Type: "
+              "application/x-www-form-urlencoded\r\n"
+              "Content-Length: 2\r\nHost: " +
+                  f.peer.address() +
                   "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
-                  "Accept-Encoding: identity\r\nReferer: http://" + f.peer.address() +
+                  "Accept-Encoding: identity\r\nReferer: http://" +
+                  f.peer.address() +
                   "/index.html\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
                   "X-HTTP-Method-Override:  PUT\r\n\r\n[]");
-    EXPECT_EQ(f.ui.logLines, (QStringList{"проверка связи с рро", "удаление кодов РРО", "Post запрос /cgi/tbl/PLU метод PUT ",
-                                          "ответ РРО:", "{\"ok\":1}"}));
+    EXPECT_EQ(f.ui.logLines,
+              (QStringList{"проверка связи с рро", "удаление кодов РРО",
+                           "Post запрос /cgi/tbl/PLU метод PUT ", "ответ РРО:", "{\"ok\":1}"}));
 }
 
 TEST(DeleteAllCommand, UnreachableRegisterStillEndsWithCompleted) {
     LinkFixture f;
     EXPECT_FALSE(deleteAllPlu(f.ctx));
-    EXPECT_EQ(f.ui.logLines, (QStringList{"проверка связи с рро", "удаление кодов РРО", "Post запрос /cgi/tbl/PLU метод PUT ",
-                                          "Нет связи с РРО", "ответ РРО:", ""}));
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}, {"завершено", "Корс-Лента"}}));
+    EXPECT_EQ(f.ui.logLines, (QStringList{"проверка связи с рро", "удаление кодов РРО",
+                                          "Post запрос /cgi/tbl/PLU метод PUT ", "Нет связи с РРО",
+                                          "ответ РРО:", ""}));
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"},
+                                            {"завершено", "Корс-Лента"}}));
 }

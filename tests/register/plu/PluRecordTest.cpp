@@ -17,10 +17,14 @@ void fillRow(ItemTable& t, int row, const QStringList& cells) {
 TEST(PluRecord, JoinsCellTextsWithFixedPiecesAndTheCommaRule) {
     ItemTable t;
     fillRow(t, 1, {"12", "Хлеб", "10,5", "1", "1", "2", "0,25", "0"});
-    EXPECT_EQ(recordText(t, 1), "{\"Code\":12,\"Name\":\"Хлеб\",\"Price\":10.5,\"Dep\":1,\"Grp\":1,\"Tax\":2,\"Qty\":0.25,\"Flg\":0},");
+    EXPECT_EQ(recordText(t, 1),
+              "{\"Code\":12,\"Name\":\"Хлеб\",\"Price\":10.5,\"Dep\":1,\"Grp\":1,\"Tax\":2,\"Qty\":"
+              "0.25,\"Flg\":0},");
 
     fillRow(t, 2, {"1", "a \"b\" ", "1,234,56", "", "3", "", "2,5", ""});
-    EXPECT_EQ(recordText(t, 2), "{\"Code\":1,\"Name\":\"a \"b\" \",\"Price\":1.234,56,\"Dep\":,\"Grp\":3,\"Tax\":,\"Qty\":2.5,\"Flg\":},");
+    EXPECT_EQ(recordText(t, 2),
+              "{\"Code\":1,\"Name\":\"a \"b\" "
+              "\",\"Price\":1.234,56,\"Dep\":,\"Grp\":3,\"Tax\":,\"Qty\":2.5,\"Flg\":},");
 }
 
 TEST(PluRecord, ArrayAccumulatorClosesToBracketsOrALoneBracket) {
@@ -42,21 +46,32 @@ TEST(PluValues, CutsValuesByTheirPatterns) {
         QStringList values;
     };
     const QString two =
-        "[{\"Code\":4,\"Name\":\"Хлеб\",\"Price\":10.5,\"Dep\":1,\"Grp\":1,\"Tax\":2,\"Qty\":0,\"Flg\":0},"
-        "{\"Code\":30,\"Name\":\"\",\"Price\":1,\"Dep\":2,\"Grp\":1,\"Tax\":2,\"Qty\":0,\"Flg\":1}]";
+        "[{\"Code\":4,\"Name\":\"Хлеб\",\"Price\":10.5,\"Dep\":1,\"Grp\":1,\"Tax\":2,\"Qty\":0,"
+        "\"Flg\":0},"
+        "{\"Code\":30,\"Name\":\"\",\"Price\":1,\"Dep\":2,\"Grp\":1,\"Tax\":2,\"Qty\":0,\"Flg\":1}"
+        "]";
     const Case cases[] = {
         {"codes of two records", two, kCodePattern, {"4", "30"}},
         {"names, empty one included", two, kNamePattern, {"Хлеб", ""}},
         {"flags end at the brace", two, kFlgPattern, {"0", "1"}},
         {"escaped quote then comma cuts the name", "\"Name\":\"a\\\",b\",", kNamePattern, {"a\\"}},
         {"line break kept in a flag", "\"Flg\":1\r\n}", kFlgPattern, {"1\r\n"}},
-        {"code last in its object runs to the next comma", "{\"Code\":5}\n{\"x\":1,", kCodePattern, {"5}\n{\"x\":1"}},
+        {"code last in its object runs to the next comma",
+         "{\"Code\":5}\n{\"x\":1,",
+         kCodePattern,
+         {"5}\n{\"x\":1"}},
         {"space before colon not found", "\"Code\" :5,", kCodePattern, {}},
         {"lower case not found", "\"code\":5,", kCodePattern, {}},
         {"key without terminator", "\"Dep\":1", kDepPattern, {}},
         {"matches do not overlap", "\"e\":\"\"e\":\"x\"", kErrorPattern, {""}},
-        {"next search starts after the terminator", "\"e\":\"a\"\"e\":\"b\"", kErrorPattern, {"a", "b"}},
-        {"error codes", "[{\"Code\":5,\"e\":\"x3C\"},{\"Code\":7,\"e\":\"x10\"}]", kErrorPattern, {"x3C", "x10"}},
+        {"next search starts after the terminator",
+         "\"e\":\"a\"\"e\":\"b\"",
+         kErrorPattern,
+         {"a", "b"}},
+        {"error codes",
+         "[{\"Code\":5,\"e\":\"x3C\"},{\"Code\":7,\"e\":\"x10\"}]",
+         kErrorPattern,
+         {"x3C", "x10"}},
     };
     for (const Case& c : cases) EXPECT_EQ(memberValues(c.text, c.pattern), c.values) << c.name;
 }
@@ -66,7 +81,8 @@ TEST(PluValues, ValuesReadBackWriteTheSameRecord) {
     fillRow(t, 1, {"77", "Сыр \\\"Гауда\\\"", "99.90", "1", "2", "3", "1.5", "0"});
     const QString record = recordText(t, 1);
     ItemTable back;
-    for (int c = 0; c < 8; ++c) back.setText(c, 1, memberValues(record, kMemberPatterns[c]).value(0));
+    for (int c = 0; c < 8; ++c)
+        back.setText(c, 1, memberValues(record, kMemberPatterns[c]).value(0));
     EXPECT_EQ(recordText(back, 1), record);
 }
 
@@ -82,14 +98,17 @@ TEST(WriteSummary, BuildsTheClosingMessageFromEveryAnswer) {
         {"all taken", {"[]", "[]"}, "завершено", 0},
         {"two refused in the last answer",
          {"[{\"Code\":5,\"e\":\"x3C\"},{\"Code\":7,\"e\":\"x10\"}]"},
-         " Ошибка в коде 5 Товар уже существует Ошибка в коде 7 Ошибка ( x10 )", 2},
+         " Ошибка в коде 5 Товар уже существует Ошибка в коде 7 Ошибка ( x10 )",
+         2},
         {"error without code", {"{\"e\":\"xC2\"}"}, "завершено Неверный параметр", 1},
         {"refusals across two batches are both reported",
          {"[{\"Code\":5,\"e\":\"x3C\"}]", "[]", "[{\"Code\":250,\"e\":\"xC2\"}]"},
-         " Ошибка в коде 5 Товар уже существует Ошибка в коде 250 Неверный параметр", 2},
+         " Ошибка в коде 5 Товар уже существует Ошибка в коде 250 Неверный параметр",
+         2},
         {"errors beyond the codes follow at the end",
          {"[{\"Code\":5,\"e\":\"x3C\"},{\"e\":\"xC2\"}]"},
-         " Ошибка в коде 5 Товар уже существует Неверный параметр", 2},
+         " Ошибка в коде 5 Товар уже существует Неверный параметр",
+         2},
     };
     for (const Case& c : cases) {
         int refused = -1;

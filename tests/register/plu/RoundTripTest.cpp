@@ -17,10 +17,10 @@ struct EmulatedRegister {
         return o;
     }()};
     emulator::EmulatorServer server{core, [] {
-        emulator::ServerOptions o;
-        o.listen.port = 0;
-        return o;
-    }()};
+                                        emulator::ServerOptions o;
+                                        o.listen.port = 0;
+                                        return o;
+                                    }()};
     EmulatedRegister() { server.start(); }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
 };
@@ -35,7 +35,8 @@ TEST(PluRoundTrip, FullTableWrittenAndReadBackIdentical) {
     ItemTable written;
     appendHeaders(written);
     // A quote inside a name stands escaped in the cell: the record carries cell texts unescaped.
-    const QStringList names = {"Хлеб \\\"Бородинский\\\"", "Молоко 2,5%", "Сыр №1", "Ґречка", "Кофе ☕", " пробел "};
+    const QStringList names = {
+        "Хлеб \\\"Бородинский\\\"", "Молоко 2,5%", "Сыр №1", "Ґречка", "Кофе ☕", " пробел "};
     for (int r = 1; r <= 14999; ++r) {
         written.setText(0, r, QString::number(r * 7));
         written.setText(1, r, names[r % names.size()] + QString::number(r));
@@ -61,7 +62,8 @@ TEST(PluRoundTrip, FullTableWrittenAndReadBackIdentical) {
     EXPECT_EQ(r.codes, 14999);
     for (int row = 0; row <= 14999; ++row)
         for (int col = 0; col < 8; ++col)
-            ASSERT_EQ(read.text(col, row), written.text(col, row)) << "row " << row << " col " << col;
+            ASSERT_EQ(read.text(col, row), written.text(col, row))
+                << "row " << row << " col " << col;
 
     // Written again: every item is held now and goes out as an update.
     const WriteOutcome again = writePluTable(writeCtx);
