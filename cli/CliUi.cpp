@@ -11,10 +11,6 @@ void CliUi::log(const QString& line) {
     if (logSink_) logSink_(address_, line);
 }
 
-void CliUi::messageBox(const QString& text, const QString& caption) {
-    (caption == kCaptionError ? errors_ : messages_) << text;
-}
-
 void CliUi::setCounterCaption(const QString& text) {
     if (counterSink_) counterSink_(address_, text.toInt());
 }

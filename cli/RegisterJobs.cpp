@@ -31,18 +31,23 @@ struct RegisterSession {
         appendHeaders(table);
     }
 
-    // Boxes captioned "Ошибка" become the register's errors, each sentence once.
-    void collectErrors(RegisterResult& result) const {
-        for (const QString& e : ui.errors())
-            if (!result.errors.contains(e)) result.errors << e;
-        if (!result.errors.isEmpty()) result.ok = false;
-    }
-
     CliUi ui;
     ItemTable table;
     RegisterLink link;
     CommandContext ctx;
 };
+
+// The line for a register request that failed: the window's words, then the cause.
+QString noConnection(const Failure& failure) {
+    QString line = QStringLiteral("Нет связи с РРО. Проверте настройки");
+    if (!failure.reason.isEmpty()) line += QStringLiteral("; причина: ") + failure.reason;
+    return line;
+}
+
+void fail(RegisterResult& result, const QString& error) {
+    result.ok = false;
+    result.errors << error;
+}
 
 void writeFile(const QString& fileName, const QByteArray& content) {
     QSaveFile file(fileName);
@@ -52,23 +57,14 @@ void writeFile(const QString& fileName, const QByteArray& content) {
                                      .toStdString());
 }
 
-void saveTable(ItemTable& table, int items, const QString& fileName, const QString& sheetName) {
+void saveTable(const ItemTable& table, int items, const QString& fileName,
+               const QString& sheetName) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == u"csv") return writeFile(fileName, tableToCsv(table, items));
     if (suffix == u"tsv" || suffix == u"txt")
         return writeFile(fileName, tableToTsv(table, items).toUtf8());
     // A workbook holds the header and the items only, not the table's empty rows.
-    const int rowCount = table.rowCount();
-    table.setRowCount(items + 1);
-    bool saved = false;
-    try {
-        saved = SaveGridToWorkbook(table, sheetName, fileName);
-    } catch (...) {
-        table.setRowCount(rowCount);
-        throw;
-    }
-    table.setRowCount(rowCount);
-    if (!saved)
+    if (!SaveGridToWorkbook(table, sheetName, fileName, items + 1))
         throw std::runtime_error(
             QStringLiteral("Не удалось записать файл %1").arg(fileName).toStdString());
 }
@@ -98,13 +94,14 @@ QString perRegisterFileName(const QString& fileName, const QString& address) {
 RegisterResult stateJob(const QString& address, const JobEnvironment& env) {
     RegisterSession s(address, env);
     RegisterResult r;
-    подключитьClick(s.ctx);
-    s.collectErrors(r);
-    if (r.ok) {
-        r.output = address + u'\t' + s.ui.model() + u'\t' + s.ui.serialCaption() + u'\n';
-        r.json[QStringLiteral("model")] = s.ui.model();
-        r.json[QStringLiteral("serial")] = s.ui.serialCaption();
+    const ConnectOutcome state = connectRegister(s.ctx);
+    if (!state.answered) {
+        fail(r, noConnection(state.failure));
+        return r;
     }
+    r.output = address + u'\t' + state.model + u'\t' + state.serial + u'\n';
+    r.json[QStringLiteral("model")] = state.model;
+    r.json[QStringLiteral("serial")] = state.serial;
     return r;
 }
 
@@ -113,13 +110,13 @@ RegisterResult readJob(const QString& address, const JobEnvironment& env,
     RegisterSession s(address, env);
     RegisterResult r;
     const ReadOutcome read = readPluTable(s.ctx);
-    s.collectErrors(r);
-    if (!read.answered) return r;
-    const int items = read.codes - read.notFitted;
-    if (read.notFitted > 0) {
-        r.ok = false;
-        r.errors << QStringLiteral("Не поместилось в таблицу: %1").arg(read.notFitted);
+    if (!read.answered) {
+        fail(r, noConnection(read.failure));
+        return r;
     }
+    const int items = read.codes - read.notFitted;
+    if (read.notFitted > 0)
+        fail(r, QStringLiteral("Не поместилось в таблицу: %1").arg(read.notFitted));
     r.json[QStringLiteral("items")] = items;
     if (!outputFile.isEmpty()) {
         saveTable(s.table, items, outputFile, QStringLiteral("PLU"));
@@ -144,16 +141,12 @@ RegisterResult writeJob(const QString& address, const JobEnvironment& env,
     }
     RegisterResult r;
     const WriteOutcome write = writePluTable(s.ctx);
-    s.collectErrors(r);
-    if (write.requestsFailed > 0) {
-        r.ok = false;
-        r.errors << QStringLiteral("Не записано пакетов: %1").arg(write.requestsFailed);
-    }
-    if (write.recordsRefused > 0) {
-        r.ok = false;
-        r.errors << QStringLiteral("РРО отказал в записях: %1").arg(write.recordsRefused) +
-                        write.summary;
-    }
+    if (write.failure.failed()) fail(r, noConnection(write.failure));
+    if (write.requestsFailed > 0)
+        fail(r, QStringLiteral("Не записано пакетов: %1").arg(write.requestsFailed));
+    if (write.recordsRefused > 0)
+        fail(r,
+             QStringLiteral("РРО отказал в записях: %1").arg(write.recordsRefused) + write.summary);
     r.output = address + u'\t' + write.summary + u'\n';
     r.json[QStringLiteral("rows")] = write.rowsWritten;
     r.json[QStringLiteral("failedRequests")] = write.requestsFailed;
@@ -165,20 +158,28 @@ RegisterResult writeJob(const QString& address, const JobEnvironment& env,
 RegisterResult deleteAllJob(const QString& address, const JobEnvironment& env) {
     RegisterSession s(address, env);
     RegisterResult r;
-    deleteAllPlu(s.ctx);
-    s.collectErrors(r);
-    if (r.ok) r.output = address + QStringLiteral("\tзавершено\n");
+    const DeleteAllOutcome deleted = deleteAllPlu(s.ctx);
+    if (!deleted.answered)
+        fail(r, noConnection(deleted.failure));
+    else
+        r.output = address + QStringLiteral("\tзавершено\n");
     return r;
 }
 
 RegisterResult registrationJob(const QString& address, const JobEnvironment& env, bool cancel) {
     RegisterSession s(address, env);
     RegisterResult r;
-    cancel ? N16Click(s.ctx) : N15Click(s.ctx);
-    s.collectErrors(r);
-    const QString list = s.ui.messages().value(s.ui.messages().size() - 1);
-    r.output = address + u'\t' + list + u'\n';
-    r.json[QStringLiteral("list")] = list;
+    try {
+        const RegistrationOutcome outcome =
+            cancel ? unregisterThisPc(s.ctx) : registerThisPc(s.ctx);
+        if (!outcome.registered) fail(r, noConnection(outcome.failure));
+        r.output = address + u'\t' + outcome.list + u'\n';
+        r.json[QStringLiteral("list")] = outcome.list;
+    } catch (const HttpError& error) {
+        // The list request is not guarded: the window shows the client's own words in its error
+        // box; here it is the register's error line.
+        fail(r, noConnection(failureOf(error)));
+    }
     return r;
 }
 

@@ -7,43 +7,55 @@ namespace korslenta {
 
 namespace {
 
-void registration(CommandContext& ctx, const QString& path) {
+RegistrationOutcome registration(CommandContext& ctx, const QString& path) {
+    RegistrationOutcome outcome;
     ClientRelease release(ctx.link);
     ctx.link.httpsetup(ctx.ui);
     ctx.ui.log(QStringLiteral("проверка связи с рро"));
     ctx.ui.log(QStringLiteral("Get запрос ") + path + QLatin1Char(' '));
-    QString answer;
-    guardedGet(ctx, path, answer);
+    outcome.registered = guardedGet(ctx, path, outcome.failure).has_value();
 
     HttpClient& second = ctx.link.httpsetup(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/tbl/whiteIP "));
     // Not guarded: a failure ends the command and reaches the application's error report.
-    answer = second.getJoiningUtf8Pairs(ctx.link.BaseUrl() + QStringLiteral("/cgi/tbl/whiteIP"));
-    ctx.ui.log(answer);
-    ctx.ui.messageBox(answer, kCaptionProgram);
+    outcome.list =
+        second.getJoiningUtf8Pairs(ctx.link.BaseUrl() + QStringLiteral("/cgi/tbl/whiteIP"));
+    ctx.ui.log(outcome.list);
+    ctx.ui.messageBox(outcome.list, kCaptionProgram);
+    return outcome;
 }
 
 }  // namespace
 
-void подключитьClick(CommandContext& ctx) {
+ConnectOutcome connectRegister(CommandContext& ctx) {
+    ConnectOutcome outcome;
     ctx.table.setEditing(false);
     ClientRelease release(ctx.link);
     ctx.link.httpsetup(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/state "));
-    QString answer;
-    guardedGet(ctx, QStringLiteral("/cgi/state"), answer);
+    const std::optional<QString> answer =
+        guardedGet(ctx, QStringLiteral("/cgi/state"), outcome.failure);
+    outcome.answered = answer.has_value();
+    outcome.answer = answer.value_or(QString());
 
-    for (const QString& model : modelValues(answer)) ctx.ui.setModelCaption(model);
-    for (const QString& serial : serialValues(answer)) ctx.ui.setSerialCaption(serial);
-    ctx.ui.log(answer);
+    for (const QString& model : modelValues(outcome.answer)) {
+        ctx.ui.setModelCaption(model);
+        outcome.model = model;
+    }
+    for (const QString& serial : serialValues(outcome.answer)) {
+        ctx.ui.setSerialCaption(serial);
+        outcome.serial = serial;
+    }
+    ctx.ui.log(outcome.answer);
+    return outcome;
 }
 
-void N15Click(CommandContext& ctx) {
-    registration(ctx, QStringLiteral("/cgi/proc/register"));
+RegistrationOutcome registerThisPc(CommandContext& ctx) {
+    return registration(ctx, QStringLiteral("/cgi/proc/register"));
 }
 
-void N16Click(CommandContext& ctx) {
-    registration(ctx, QStringLiteral("/cgi/proc/register?clear"));
+RegistrationOutcome unregisterThisPc(CommandContext& ctx) {
+    return registration(ctx, QStringLiteral("/cgi/proc/register?clear"));
 }
 
 }  // namespace korslenta

@@ -1,15 +1,33 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 #include "register/RegisterLink.h"
 
 namespace korslenta {
 
-// "подключить": asks the register for its state, shows model and serial.
-void подключитьClick(CommandContext& ctx);
-// "Регистрация ПК в РРО": enters this PC into the register's permitted addresses, shows the list.
-// The list request is not guarded: its failure propagates as HttpError.
-void N15Click(CommandContext& ctx);
-// "Отмена Регистрации": removes this PC from the list, shows the list.
-void N16Click(CommandContext& ctx);
+struct ConnectOutcome {
+    bool answered = false;  // the register's state arrived
+    QString model;          // the last model and serial found in the answer; empty when none
+    QString serial;
+    QString answer;
+    Failure failure;
+};
+
+// Asks the register for its state and shows its model and serial (Label1, Label3).
+ConnectOutcome connectRegister(CommandContext& ctx);
+
+struct RegistrationOutcome {
+    bool registered = false;  // the registration request was answered
+    Failure failure;          // why it was not
+    QString list;             // the register's permitted addresses, as it answered
+};
+
+// Enters this PC into the register's permitted addresses (or removes it), then shows the list.
+// The list request is not guarded: its failure leaves the command as HttpError.
+RegistrationOutcome registerThisPc(CommandContext& ctx);
+RegistrationOutcome unregisterThisPc(CommandContext& ctx);
 
 }  // namespace korslenta

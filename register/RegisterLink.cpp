@@ -21,14 +21,20 @@ void RegisterLink::release() {
     client_.reset();
 }
 
-bool guardedGet(CommandContext& ctx, const QString& path, QString& answer) {
+Failure failureOf(const HttpError& error) {
+    return {FailureCause::Other, 0, QString::fromUtf8(error.what())};
+}
+
+std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Failure& failure) {
     try {
-        answer = ctx.link.client()->getJoiningUtf8Pairs(ctx.link.BaseUrl() + path);
-        return true;
-    } catch (const std::exception&) {
-        commonFailureReport(ctx.ui);
-        return false;
+        return ctx.link.client()->getJoiningUtf8Pairs(ctx.link.BaseUrl() + path);
+    } catch (const HttpError& error) {
+        failure = failureOf(error);
+    } catch (const std::exception& error) {
+        failure = {FailureCause::Other, 0, QString::fromUtf8(error.what())};
     }
+    commonFailureReport(ctx.ui);
+    return std::nullopt;
 }
 
 void commonFailureReport(CommandUi& ui) {

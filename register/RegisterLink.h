@@ -4,7 +4,10 @@
 
 #include <memory>
 
+#include <optional>
+
 #include "core/CommandUi.h"
+#include "core/Failure.h"
 #include "core/Settings.h"
 #include "http/HttpClient.h"
 
@@ -64,9 +67,12 @@ struct CommandContext {
     RegisterLink& link;
 };
 
-// A guarded GET of BaseUrl + path on the current client: the answer passes through
-// DecodeUtf8Pairs into `answer`; a failure runs the common failure report and leaves `answer` as
-// it was. Returns whether the answer arrived.
-bool guardedGet(CommandContext& ctx, const QString& path, QString& answer);
+// A failed request as data: its cause and the cause in words.
+Failure failureOf(const HttpError& error);
+
+// A guarded GET of BaseUrl + path on the current client: the answer, passed through
+// DecodeUtf8Pairs. A failure runs the common failure report, is kept in `failure` and gives
+// nothing.
+std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Failure& failure);
 
 }  // namespace korslenta

@@ -66,20 +66,21 @@ QChar systemDecimalSeparator() {
     return point.isEmpty() ? QChar(u'.') : point.front();
 }
 
-void ShellSortC(ItemTable& data, int Cols, int startInd, int endInd) {
-    ShellSortC(data, Cols, startInd, endInd, systemDecimalSeparator());
+void sortRowsByNumber(ItemTable& table, int column, int firstRow, int lastRow) {
+    sortRowsByNumber(table, column, firstRow, lastRow, systemDecimalSeparator());
 }
 
-void ShellSortC(ItemTable& data, int Cols, int startInd, int endInd, QChar decimalSeparator) {
-    const int n = endInd - startInd;
+void sortRowsByNumber(ItemTable& table, int column, int firstRow, int lastRow,
+                      QChar decimalSeparator) {
+    const int n = lastRow - firstRow;
     if (n < 1) return;
 
     // Each key is converted once and travels with its row; order[p] is the row now at position p.
     std::vector<long double> keys(n + 1);
     std::vector<int> order(n + 1);
     for (int p = 0; p <= n; ++p) {
-        keys[p] = sortKey(data.text(Cols, startInd + p), decimalSeparator);
-        order[p] = startInd + p;
+        keys[p] = sortKey(table.text(column, firstRow + p), decimalSeparator);
+        order[p] = firstRow + p;
     }
 
     for (int gap = std::max(n / 2, 1); gap > 0; gap /= 2) {
@@ -90,7 +91,7 @@ void ShellSortC(ItemTable& data, int Cols, int startInd, int endInd, QChar decim
             }
         }
     }
-    data.reorderRows(startInd, order);
+    table.reorderRows(firstRow, order);
 }
 
 }  // namespace korslenta

@@ -15,10 +15,11 @@ long double sortKey(const QString& text, QChar decimalSeparator);
 // The decimal separator of the system's regional settings.
 QChar systemDecimalSeparator();
 
-// Shell sort with halving gaps of rows startInd..endInd by the number in column Cols. Row moves
-// carry every column within the column count, marks included. The order of equal keys is the one
-// this exact procedure gives (it is not stable).
-void ShellSortC(ItemTable& data, int Cols, int startInd, int endInd);
-void ShellSortC(ItemTable& data, int Cols, int startInd, int endInd, QChar decimalSeparator);
+// Shell sort with halving gaps of rows firstRow..lastRow by the number in the given column. Row
+// moves carry every column within the column count, marks included. The order of equal keys is the
+// one this exact procedure gives (it is not stable).
+void sortRowsByNumber(ItemTable& table, int column, int firstRow, int lastRow);
+void sortRowsByNumber(ItemTable& table, int column, int firstRow, int lastRow,
+                      QChar decimalSeparator);
 
 }  // namespace korslenta

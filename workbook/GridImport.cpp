@@ -4,7 +4,6 @@
 
 #include "table/ItemTable.h"
 #include "table/ShellSort.h"
-#include "workbook/WorkbookReader.h"
 
 namespace korslenta {
 
@@ -24,13 +23,8 @@ void fillTableFromGrid(ItemTable& table, const WorkbookGrid& grid) {
 void importGrid(ItemTable& table, const WorkbookGrid& grid) {
     ItemTable::BulkUpdate bulk(table);
     fillTableFromGrid(table, grid);
-    ShellSortC(table, 0, 1, table.rowCount() - 3);
+    sortRowsByNumber(table, 0, 1, table.rowCount() - 3);
     table.setRowCount(ItemTable::kDefaultRowCount);
-}
-
-bool LoadGridFromWorkbook(ItemTable& table, const QString& fileName) {
-    fillTableFromGrid(table, readWorkbook(fileName));
-    return true;
 }
 
 }  // namespace korslenta

@@ -23,8 +23,4 @@ void fillTableFromGrid(ItemTable& table, const WorkbookGrid& grid);
 // column 0 and the row count back to 15000. Throws like fillTableFromGrid.
 void importGrid(ItemTable& table, const WorkbookGrid& grid);
 
-// Reads the workbook whole, then fills the table from it (fillTableFromGrid). Returns true when
-// it ran to its end; every failure throws and leaves the table as it was.
-bool LoadGridFromWorkbook(ItemTable& table, const QString& fileName);
-
 }  // namespace korslenta

@@ -1,45 +1,56 @@
 #include "workbook/WorkbookCommands.h"
 
-#include "table/ItemTable.h"
-#include "table/ShellSort.h"
 #include "workbook/GridImport.h"
+#include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
 
 namespace korslenta {
 
 namespace {
 
-// Whatever went wrong, the workbook commands say the same thing; the cause is not shown.
+// Whatever went wrong, the workbook commands say the same thing; the cause is in the outcome.
 void reportWorkbookFailure(CommandUi& ui) {
     ui.messageBox(QStringLiteral("Установите Microsoft Excel"), kCaptionError);
 }
 
 }  // namespace
 
-void N5Click(CommandUi& ui, const ItemTable& table, const QString& fileName) {
-    try {
-        ui.log(QStringLiteral("запись файла"));
-        if (SaveGridToWorkbook(table, ui.serialCaption(), fileName))
-            ui.messageBox(QStringLiteral("Данные записаны"), kCaptionProgram);
-    } catch (...) {
-        reportWorkbookFailure(ui);
-    }
+Failure workbookFailure(const std::exception& error) {
+    return {FailureCause::Other, 0, QString::fromUtf8(error.what())};
 }
 
-void N4Click(CommandUi& ui, ItemTable& table, const QString& fileName) {
+ExportOutcome saveWorkbook(CommandUi& ui, const ItemTable& table, const QString& fileName,
+                           int rowLimit) {
+    ExportOutcome outcome;
     try {
-        ui.log(QStringLiteral("чтение файла"));
-        {
-            ItemTable::BulkUpdate bulk(table);
-            if (LoadGridFromWorkbook(table, fileName)) {
-                ShellSortC(table, 0, 1, table.rowCount() - 3);
-                table.setRowCount(ItemTable::kDefaultRowCount);
-            }
-        }
-        ui.messageBox(QStringLiteral("Данные считаны"), kCaptionProgram);
-    } catch (...) {
+        ui.log(QStringLiteral("запись файла"));
+        outcome.saved = SaveGridToWorkbook(table, ui.serialCaption(), fileName, rowLimit);
+        if (outcome.saved)
+            ui.messageBox(QStringLiteral("Данные записаны"), kCaptionProgram);
+        else
+            outcome.failure = {FailureCause::FileNotWritten, 0,
+                               QStringLiteral("файл не записан: %1").arg(fileName)};
+    } catch (const std::exception& error) {
+        outcome.failure = workbookFailure(error);
         reportWorkbookFailure(ui);
     }
+    return outcome;
+}
+
+ImportOutcome loadWorkbook(CommandUi& ui, ItemTable& table, const QString& fileName) {
+    ImportOutcome outcome;
+    try {
+        ui.log(QStringLiteral("чтение файла"));
+        const WorkbookGrid grid = readWorkbook(fileName);
+        importGrid(table, grid);
+        outcome.loaded = true;
+        outcome.rows = grid.rows - 1;
+        ui.messageBox(QStringLiteral("Данные считаны"), kCaptionProgram);
+    } catch (const std::exception& error) {
+        outcome.failure = workbookFailure(error);
+        reportWorkbookFailure(ui);
+    }
+    return outcome;
 }
 
 }  // namespace korslenta

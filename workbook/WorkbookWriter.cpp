@@ -196,7 +196,8 @@ void checkSheetName(const QString& sheetName) {
         throw std::invalid_argument("a sheet name starting or ending with an apostrophe");
 }
 
-bool SaveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName) {
+bool SaveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName,
+                        int rowLimit) {
     checkSheetName(sheetName);
     // The whole package is made before the file is touched: what the format cannot hold throws
     // here, and a failed write below is only ever a failed save.
@@ -208,7 +209,7 @@ bool SaveGridToWorkbook(const ItemTable& table, const QString& sheetName, const 
     package.add("xl/workbook.xml", workbookPart(sheetName));
     package.add("xl/_rels/workbook.xml.rels", workbookRelationships());
     package.add("xl/styles.xml", styles());
-    package.add("xl/worksheets/sheet1.xml", worksheetXml(table));
+    package.add("xl/worksheets/sheet1.xml", worksheetXml(table, rowLimit));
 
     TemporaryBeside temporary(fileName);
     return temporary.write(package.finish()) && temporary.renameOver(fileName);

@@ -102,8 +102,8 @@ void appendXmlText(std::string& out, QStringView text, bool forAttribute) {
     }
 }
 
-std::string worksheetXml(const ItemTable& table) {
-    const int rows = table.rowCount();
+std::string worksheetXml(const ItemTable& table, int rowLimit) {
+    const int rows = rowLimit > 0 ? std::min(rowLimit, table.rowCount()) : table.rowCount();
     const int cols = table.colCount();
     if (rows > kWorksheetRows || cols > kWorksheetCols)
         throw std::length_error("a table larger than a worksheet");

@@ -16,9 +16,9 @@ class ItemTable;
 void appendXmlText(std::string& out, QStringView text, bool forAttribute = false);
 
 // The worksheet part of an .xlsx package: every non-empty cell of the table's rows 0 .. rowCount
-// - 1 and columns 0 .. colCount - 1 as an inline string in sheet row r + 1, column c + 1.
-// Throws std::length_error for a table larger than a worksheet or a cell text longer than a
-// worksheet cell can hold.
-std::string worksheetXml(const ItemTable& table);
+// - 1 (only the first rowLimit rows when rowLimit is positive) and columns 0 .. colCount - 1 as
+// an inline string in sheet row r + 1, column c + 1. Throws std::length_error for a table larger
+// than a worksheet or a cell text longer than a worksheet cell can hold.
+std::string worksheetXml(const ItemTable& table, int rowLimit = 0);
 
 }  // namespace korslenta

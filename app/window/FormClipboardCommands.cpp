@@ -1,10 +1,11 @@
-// Copy, paste and clear of the item table.
+// Copy, paste, clear and sort of the item table.
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include "app/window/ItemGrid.h"
 #include "app/window/TForm1.h"
 #include "table/ClipboardText.h"
+#include "table/ShellSort.h"
 
 void TForm1::CopyByf() {
     runCommand([this] {
@@ -23,4 +24,8 @@ void TForm1::pasteByf() {
 
 void TForm1::N9Click() {
     runCommand([this] { state().table.clearItemRows(); });
+}
+
+void TForm1::ShellSortC(int Cols, int startInd, int endInd) {
+    korslenta::sortRowsByNumber(state().table, Cols, startInd, endInd);
 }

@@ -1,4 +1,5 @@
-// The register commands: each hands the window's state to the core.
+// The register commands: each hands the window's state to the core, which shows what the
+// command has to say through the window's CommandUi.
 #include "app/window/TForm1.h"
 #include "register/ConnectCommands.h"
 #include "register/plu/PluCommands.h"
@@ -6,41 +7,41 @@
 void TForm1::подключитьClick() {
     runCommand([this] {
         korslenta::CommandContext ctx = context();
-        korslenta::подключитьClick(ctx);
+        korslenta::connectRegister(ctx);
     });
 }
 
 void TForm1::считатьClick() {
     runCommand([this] {
         korslenta::CommandContext ctx = context();
-        korslenta::считатьClick(ctx);
+        korslenta::readPluTable(ctx);
     });
 }
 
 void TForm1::ЗаписатьClick() {
     runCommand([this] {
         korslenta::CommandContext ctx = context();
-        korslenta::ЗаписатьClick(ctx);
+        korslenta::writePluTable(ctx);
     });
 }
 
 void TForm1::Button3Click() {
     runCommand([this] {
         korslenta::CommandContext ctx = context();
-        korslenta::Button3Click(ctx);
+        korslenta::deleteAllPlu(ctx);
     });
 }
 
 void TForm1::N15Click() {
     runCommand([this] {
         korslenta::CommandContext ctx = context();
-        korslenta::N15Click(ctx);
+        korslenta::registerThisPc(ctx);
     });
 }
 
 void TForm1::N16Click() {
     runCommand([this] {
         korslenta::CommandContext ctx = context();
-        korslenta::N16Click(ctx);
+        korslenta::unregisterThisPc(ctx);
     });
 }

@@ -6,7 +6,7 @@ void TForm1::N4Click() {
     runCommand([this] {
         const QString fileName = dlgOpen1.choose(this, state().startDir);
         if (fileName.isEmpty()) return;
-        korslenta::N4Click(ui(), state().table, fileName);
+        korslenta::loadWorkbook(ui(), state().table, fileName);
     });
 }
 
@@ -14,6 +14,6 @@ void TForm1::N5Click() {
     runCommand([this] {
         const QString fileName = dlgSave1.choose(this, state().startDir);
         if (fileName.isEmpty()) return;
-        korslenta::N5Click(ui(), state().table, fileName);
+        korslenta::saveWorkbook(ui(), state().table, fileName);
     });
 }

@@ -96,10 +96,11 @@ public:
     // Workbook commands.
     void N4Click();
     void N5Click();
-    // Clipboard and clear.
+    // Clipboard, clear and the numeric row sort.
     void CopyByf();
     void pasteByf();
     void N9Click();
+    void ShellSortC(int Cols, int startInd, int endInd);
     // Help and exit.
     void N6Click();
     void N17Click();

@@ -46,7 +46,7 @@ void BM_ShellSortRandomCodes(benchmark::State& state) {
         state.PauseTiming();
         for (int r = 1; r <= kItems; ++r) t.setText(0, r, QString::number(code(rng)));
         state.ResumeTiming();
-        ShellSortC(t, 0, 1, kItems);
+        sortRowsByNumber(t, 0, 1, kItems);
     }
 }
 BENCHMARK(BM_ShellSortRandomCodes)->Unit(benchmark::kMillisecond);

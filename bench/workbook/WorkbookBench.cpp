@@ -74,7 +74,7 @@ void BM_ImportFullTable(benchmark::State& state) {
         ItemTable table;
         appendHeaders(table);
         state.ResumeTiming();
-        N4Click(ui, table, file);
+        loadWorkbook(ui, table, file);
         benchmark::DoNotOptimize(table.text(1, 14999));
     }
     state.counters["peak_rss_mb"] = peakRssMb();

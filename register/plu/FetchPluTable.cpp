@@ -1,15 +1,15 @@
 #include "register/plu/FetchPluTable.h"
 
+#include "register/plu/PluPost.h"
+
 namespace korslenta {
 
-std::optional<QString> fetchPluTable(CommandContext& ctx) {
+std::optional<QString> fetchPluTable(CommandContext& ctx, Failure& failure) {
     ClientRelease release(ctx.link);
     ctx.link.httpsetup(ctx.ui);
     ctx.ui.log(QStringLiteral("чтение кодов из РРО"));
-    ctx.ui.log(QStringLiteral("Get запрос /cgi/tbl/PLU"));
-    QString answer;
-    if (!guardedGet(ctx, QStringLiteral("/cgi/tbl/PLU"), answer)) return std::nullopt;
-    return answer;
+    ctx.ui.log(QStringLiteral("Get запрос ") + kPluTablePath);
+    return guardedGet(ctx, kPluTablePath, failure);
 }
 
 }  // namespace korslenta

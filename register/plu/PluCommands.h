@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "register/RegisterLink.h"
 
 namespace korslenta {
@@ -8,25 +10,31 @@ struct ReadOutcome {
     bool answered = false;  // the register's table arrived
     int codes = 0;          // codes found in the answer
     int notFitted = 0;      // records that did not fit into the table's item rows
+    Failure failure;        // why the table did not arrive
 };
 
 struct WriteOutcome {
-    int rowsWritten = 0;     // item rows walked, up to the first empty code
-    int requestsFailed = 0;  // batches that did not reach the register
-    int recordsRefused = 0;  // records the register named as refused
-    QString summary;         // the closing message
+    bool tableFetched = false;  // the register's codes arrived before the batches
+    int rowsWritten = 0;        // item rows walked, up to the first empty code
+    int requestsFailed = 0;     // batch requests that did not reach the register
+    int recordsRefused = 0;     // records the register named as refused
+    QString summary;            // the closing message
+    Failure failure;            // the first failed request's cause
 };
 
-ReadOutcome readPluTable(CommandContext& ctx);
-WriteOutcome writePluTable(CommandContext& ctx);
-// Returns false when the request failed.
-bool deleteAllPlu(CommandContext& ctx);
+struct DeleteAllOutcome {
+    bool answered = false;
+    QString answer;  // the register's answer
+    Failure failure;
+};
 
-// "Считать": replaces the item rows with the register's PLU table, sorted by code.
-void считатьClick(CommandContext& ctx);
-// "Записать": writes the item rows to the register in batches of 100.
-void ЗаписатьClick(CommandContext& ctx);
-// "Удалить всё": empties the register's PLU table.
-void Button3Click(CommandContext& ctx);
+// Replaces the item rows with the register's PLU table, sorted by code. A failed request leaves
+// the rows as they were.
+ReadOutcome readPluTable(CommandContext& ctx);
+// Writes the item rows to the register in batches of 100: codes the register holds are updated,
+// the others added.
+WriteOutcome writePluTable(CommandContext& ctx);
+// Empties the register's PLU table.
+DeleteAllOutcome deleteAllPlu(CommandContext& ctx);
 
 }  // namespace korslenta

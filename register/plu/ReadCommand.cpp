@@ -14,7 +14,7 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     table.setEditing(false);
     ui.setCounterCaption(QStringLiteral("0"));
 
-    const std::optional<QString> fetched = fetchPluTable(ctx);
+    const std::optional<QString> fetched = fetchPluTable(ctx, outcome.failure);
     outcome.answered = fetched.has_value();
     const QString answer = fetched.value_or(QString());
     if (outcome.answered) {
@@ -22,7 +22,7 @@ ReadOutcome readPluTable(CommandContext& ctx) {
         // leaves the technician's rows as they were.
         ItemTable::BulkUpdate bulk(table);
         table.clearItemRows();
-        for (int col = 0; col < 8; ++col) {
+        for (int col = 0; col < ItemTable::kDefaultColCount; ++col) {
             const QStringList values = memberValues(answer, kMemberPatterns[col]);
             for (const QString& value : values) {
                 const int row = table.append(col, value);
@@ -40,7 +40,7 @@ ReadOutcome readPluTable(CommandContext& ctx) {
         ItemTable::BulkUpdate bulk(table);
         const int placed = outcome.codes - outcome.notFitted;
         table.setRowCount(placed + 1);
-        ShellSortC(table, 0, 1, placed);
+        sortRowsByNumber(table, 0, 1, placed);
         table.setRowCount(ItemTable::kDefaultRowCount);
         table.setFixedRows(1);  // the header row stays fixed even when no code came
     }
@@ -53,10 +53,6 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     }
     ui.messageBox(closing, kCaptionProgram);
     return outcome;
-}
-
-void считатьClick(CommandContext& ctx) {
-    readPluTable(ctx);
 }
 
 }  // namespace korslenta

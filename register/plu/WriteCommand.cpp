@@ -2,6 +2,7 @@
 
 #include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
+#include "register/plu/PluPost.h"
 #include "register/plu/PluRecord.h"
 #include "register/plu/WriteSummary.h"
 #include "table/ItemTable.h"
@@ -10,7 +11,6 @@ namespace korslenta {
 
 namespace {
 
-const QString kPluPath = QStringLiteral("/cgi/tbl/PLU");
 constexpr int kBatchRows = 100;
 
 // The codes the register holds, compared as exact texts. The quoted list is kept for the log.
@@ -19,9 +19,11 @@ struct HeldCodes {
     QString quotedList = QStringLiteral("\"");
 };
 
-HeldCodes readHeldCodes(CommandContext& ctx) {
+HeldCodes readHeldCodes(CommandContext& ctx, WriteOutcome& outcome) {
     HeldCodes held;
-    const QString tableText = fetchPluTable(ctx).value_or(QString());
+    const std::optional<QString> fetched = fetchPluTable(ctx, outcome.failure);
+    outcome.tableFetched = fetched.has_value();
+    const QString tableText = fetched.value_or(QString());
     for (const QString& code : memberValues(tableText, kCodePattern)) {
         held.codes.insert(code);
         held.quotedList += code + QStringLiteral("\",\"");
@@ -31,24 +33,16 @@ HeldCodes readHeldCodes(CommandContext& ctx) {
 
 // Sends one array of a batch; gives the register's answer, or nothing when the request failed.
 std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText,
-                                 const QString& methodOverride, int lastRow) {
-    ClientRelease release(ctx.link);
-    HttpClient& client = ctx.link.httpsetup(ctx.ui);
-    if (!methodOverride.isEmpty()) client.setMethodOverride(methodOverride);
-    client.setUsername(QString());
-    client.setPassword(QString());
-    client.setAuthorizationHandler(IdHTTP1Authorization(ctx.ui, ctx.link.settings()));
-    try {
-        QString answer = client.post(ctx.link.BaseUrl() + kPluPath, arrayText.toUtf8());
+                                 const QString& methodOverride, int lastRow, Failure& failure) {
+    std::optional<QString> answer =
+        postToPluTable(ctx, {methodOverride, arrayText.toUtf8(), {}}, failure);
+    if (answer) {
         ctx.ui.log(QStringLiteral("загрузка ") + QString::number(lastRow));
         ctx.ui.log(arrayText);
         ctx.ui.log(QStringLiteral("ответ РРО:"));
-        ctx.ui.log(answer);
-        return answer;
-    } catch (const HttpError&) {
-        commonFailureReport(ctx.ui);
-        return std::nullopt;
+        ctx.ui.log(*answer);
     }
+    return answer;
 }
 
 }  // namespace
@@ -60,7 +54,7 @@ WriteOutcome writePluTable(CommandContext& ctx) {
 
     ui.setCounterCaption(QStringLiteral("0"));
     ui.log(QStringLiteral("запись кодов РРО"));
-    const HeldCodes held = readHeldCodes(ctx);
+    const HeldCodes held = readHeldCodes(ctx, outcome);
     ui.log(held.quotedList);
 
     QStringList answers;
@@ -78,10 +72,13 @@ WriteOutcome writePluTable(CommandContext& ctx) {
         for (auto [items, methodOverride] :
              {std::pair{&newItems, QString()}, std::pair{&heldItems, QStringLiteral(" PATCH")}}) {
             if (items->isEmpty()) continue;
-            if (auto answer = sendArray(ctx, items->close(), methodOverride, lastRow))
+            Failure failure;
+            if (auto answer = sendArray(ctx, items->close(), methodOverride, lastRow, failure)) {
                 answers << *answer;
-            else
+            } else {
+                if (!outcome.failure.failed()) outcome.failure = failure;
                 ++outcome.requestsFailed;
+            }
             items->clear();
         }
     }
@@ -91,10 +88,6 @@ WriteOutcome writePluTable(CommandContext& ctx) {
     ui.messageBox(outcome.summary, kCaptionProgram);
     ui.log(outcome.summary);
     return outcome;
-}
-
-void ЗаписатьClick(CommandContext& ctx) {
-    writePluTable(ctx);
 }
 
 }  // namespace korslenta

@@ -19,7 +19,7 @@ TEST(Connect, ShowsModelAndSerial) {
     f.table.setEditing(true);
     const std::string state = "{\"model\":\"ЕКСЕЛЛІО\",\"serial\":\"ЗН00000001\",\"time\":1}";
     f.peer.script({answer200(QString::fromStdString(state).toUtf8().toStdString())});
-    подключитьClick(f.ctx);
+    connectRegister(f.ctx);
     EXPECT_FALSE(f.table.editing());
     EXPECT_EQ(f.ui.model, QStringLiteral("ЕКСЕЛЛІО"));
     EXPECT_EQ(f.ui.serial, QStringLiteral("ЗН00000001"));
@@ -32,7 +32,7 @@ TEST(Connect, ShowsModelAndSerial) {
 TEST(Connect, FailedRequestReportsAndLogsEmptyAnswer) {
     LinkFixture f;
     f.peer.script({"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"});
-    подключитьClick(f.ctx);
+    connectRegister(f.ctx);
     EXPECT_EQ(f.ui.model, QStringLiteral("Марка"));
     EXPECT_EQ(f.ui.serial, QStringLiteral("ЗН12345678"));
     EXPECT_EQ(f.ui.logLines,
@@ -44,7 +44,7 @@ TEST(Connect, FailedRequestReportsAndLogsEmptyAnswer) {
 TEST(Connect, SilentRegisterTimesOutIntoTheFailureReport) {
     LinkFixture f;
     f.peer.scriptAnswers({{"", false, true}});
-    подключитьClick(f.ctx);
+    connectRegister(f.ctx);
     EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});
 }
 
@@ -77,9 +77,9 @@ TEST(Registration, EntersThisPcAndShowsTheList) {
         LinkFixture f;
         f.peer.script({answer200("done"), answer200("[\"192.168.0.10\"]")});
         if (QByteArray(path).endsWith("clear"))
-            N16Click(f.ctx);
+            unregisterThisPc(f.ctx);
         else
-            N15Click(f.ctx);
+            registerThisPc(f.ctx);
         const QString list = QStringLiteral("[\"192.168.0.10\"]");
         EXPECT_EQ(f.ui.logLines,
                   (QStringList{kCheck, kCheck, QStringLiteral("Get запрос %1 ").arg(path), kCheck,
@@ -100,7 +100,7 @@ TEST(Registration, FailedFirstRequestGoesOnFailedListPropagates) {
     f.peer.script({"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n",
                    "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"});
     try {
-        N15Click(f.ctx);
+        registerThisPc(f.ctx);
         ADD_FAILURE() << "the list failure was swallowed";
     } catch (const HttpError& e) {
         EXPECT_STREQ(e.what(), "HTTP/1.1 403 Forbidden");
@@ -115,7 +115,7 @@ TEST(Registration, FailedFirstRequestGoesOnFailedListPropagates) {
 TEST(Registration, EmptyListShowsEmptyBox) {
     LinkFixture f;
     f.peer.script({answer200(""), "HTTP/1.1 204 No Content\r\n\r\n"});
-    N15Click(f.ctx);
+    registerThisPc(f.ctx);
     EXPECT_EQ(f.ui.logLines.last(), QString());
     EXPECT_EQ(f.ui.boxes, (std::vector<RecordingUi::Box>{{QString(), kCaptionProgram}}));
 }

@@ -187,7 +187,7 @@ TEST_P(ImportOfABadFile, FailsClearlyWithinASecondAndLeavesTableAndFolders) {
     std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak-memory count
     const std::uint64_t residentBefore = statusValue("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
-    N4Click(ui, table, path);
+    loadWorkbook(ui, table, path);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const std::uint64_t peak = statusValue("VmHWM:");
     qputenv("TMPDIR", tmpdirBefore);
@@ -264,7 +264,7 @@ SaveResult save(const ItemTable& table, const QString& fileName,
                 const QString& sheet = QStringLiteral("ЗН12345678")) {
     RecordingUi ui;
     ui.serial = sheet;
-    N5Click(ui, table, fileName);
+    saveWorkbook(ui, table, fileName);
     return {ui.logLines, ui.boxes};
 }
 

@@ -171,13 +171,13 @@ QStringList connectLog(bool failed) {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
-        {"Connect", 1, false, подключитьClick,
+        {"Connect", 1, false, connectRegister,
          [](const std::vector<bool>& f) {
              Expected e{connectLog(f[0]), {}};
              if (f[0]) e.boxes = {kFailureBox};
              return e;
          }},
-        {"Registration", 2, false, N15Click,
+        {"Registration", 2, false, registerThisPc,
          [](const std::vector<bool>& f) {
              Expected e;
              e.logSteps = {"проверка связи с рро", "проверка связи с рро",

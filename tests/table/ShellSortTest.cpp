@@ -6,8 +6,8 @@
 #include "table/ShellSort.h"
 
 using korslenta::ItemTable;
-using korslenta::ShellSortC;
 using korslenta::sortKey;
+using korslenta::sortRowsByNumber;
 
 namespace {
 
@@ -73,20 +73,20 @@ TEST(SortKey, ReadsDecimalNumbersAndGivesZeroForAnythingElse) {
 TEST(ShellSort, OrdersByNumberNotText) {
     ItemTable t;
     fill(t, 0, {"100", "9", "10"});
-    ShellSortC(t, 0, 1, 3, '.');
+    sortRowsByNumber(t, 0, 1, 3, '.');
     EXPECT_EQ(column(t, 0, 1, 3), (QStringList{"9", "10", "100"}));
 
     ItemTable two;
     fill(two, 0, {"20", "3"});
-    ShellSortC(two, 0, 1, 2, '.');
+    sortRowsByNumber(two, 0, 1, 2, '.');
     EXPECT_EQ(column(two, 0, 1, 2), (QStringList{"3", "20"}));
 }
 
 TEST(ShellSort, ShortOrReversedRangeChangesNothing) {
     ItemTable t;
     fill(t, 0, {"5", "1"});
-    ShellSortC(t, 0, 1, 1, '.');
-    ShellSortC(t, 0, 2, 1, '.');
+    sortRowsByNumber(t, 0, 1, 1, '.');
+    sortRowsByNumber(t, 0, 2, 1, '.');
     EXPECT_EQ(column(t, 0, 1, 2), (QStringList{"5", "1"}));
 }
 
@@ -94,14 +94,14 @@ TEST(ShellSort, EqualKeysComeOutInTheProceduresOrder) {
     ItemTable t;
     fill(t, 0, {"5", "5", "1", "7", "1"});
     fill(t, 1, {"A", "B", "C", "D", "E"});
-    ShellSortC(t, 0, 1, 5, '.');
+    sortRowsByNumber(t, 0, 1, 5, '.');
     EXPECT_EQ(column(t, 1, 1, 5), (QStringList{"C", "E", "B", "A", "D"}));
 }
 
 TEST(ShellSort, NonNumbersSortAsZeroBetweenNegativeAndPositive) {
     ItemTable t;
     fill(t, 0, {"1", "A1", "-5", "", " "});
-    ShellSortC(t, 0, 1, 5, '.');
+    sortRowsByNumber(t, 0, 1, 5, '.');
     const QStringList out = column(t, 0, 1, 5);
     EXPECT_EQ(out.front(), "-5");
     EXPECT_EQ(out.back(), "1");
@@ -115,7 +115,7 @@ TEST(ShellSort, MovesMarksAndOnlyColumnsWithinTheCount) {
     fill(t, 9, {"stay2", "stay1"});
     t.setMarked(1, 1, true);
     t.setColCount(5);
-    ShellSortC(t, 0, 1, 2, '.');
+    sortRowsByNumber(t, 0, 1, 2, '.');
     EXPECT_EQ(column(t, 1, 1, 2), (QStringList{"a", "b"}));
     EXPECT_TRUE(t.marked(1, 2));
     EXPECT_FALSE(t.marked(1, 1));
@@ -139,7 +139,7 @@ TEST(ShellSort, MatchesTheStepByStepProcedureOnRandomTables) {
                 if (r % 7 == 0) t->setMarked(2, r, true);
             }
         }
-        ShellSortC(fast, 0, 1, size, '.');
+        sortRowsByNumber(fast, 0, 1, size, '.');
         referenceSort(slow, 0, 1, size, '.');
         for (int c = 0; c < 3; ++c)
             for (int r = 0; r <= size + 1; ++r) {

@@ -7,7 +7,6 @@
 
 #include "app/window/ItemTableModel.h"
 #include "table/ClipboardText.h"
-#include "table/ShellSort.h"
 #include "tests/window/TestWindow.h"
 
 using korslenta::ItemTable;
@@ -126,7 +125,7 @@ private slots:
         for (int i = 0; i < codes.size(); ++i) w->table().setText(0, i + 1, codes[i]);
         w->table().setMarked(1, 1, true);  // the name cell of the row with code 100
 
-        korslenta::ShellSortC(w->table(), 0, 1, 3);
+        w->form->ShellSortC(0, 1, 3);
         QCOMPARE(w->table().text(0, 3), QStringLiteral("100"));
         QVERIFY(w->table().marked(1, 3));
         QVERIFY(!w->table().marked(1, 1));

@@ -80,12 +80,12 @@ TEST_F(WorkbookCommands, ExportThenImportGivesTheSameTableBack) {
                           "", "1"},
                          {"2000000000001", " ", "1E5", "TRUE", "15.03.2024", "-0", "=A1", "'07"},
                      });
-    N5Click(ui, source, path("KL .xlsx"));
+    saveWorkbook(ui, source, path("KL .xlsx"));
     EXPECT_EQ(ui.boxes, std::vector<Box>{kSaved});
 
     ItemTable target;
     fillOldItems(target, 9);
-    N4Click(ui, target, path("KL .xlsx"));
+    loadWorkbook(ui, target, path("KL .xlsx"));
     EXPECT_EQ(ui.boxes, (std::vector<Box>{kSaved, kLoaded}));
     EXPECT_EQ(ui.logLines,
               (QStringList{QStringLiteral("запись файла"), QStringLiteral("чтение файла")}));
@@ -97,7 +97,7 @@ TEST_F(WorkbookCommands, ImportOfAForeignWorkbookSortsByCodeUnderTheOwnHeaders) 
     ItemTable table;
     fillOldItems(table, 10);
     table.setText(0, 0, QStringLiteral("код*"));
-    N4Click(ui, table, fixture("typed.xlsx"));
+    loadWorkbook(ui, table, fixture("typed.xlsx"));
     ASSERT_EQ(ui.boxes, std::vector<Box>{kLoaded});
 
     const ValueTextFormat system = ValueTextFormat::system();
@@ -137,7 +137,7 @@ TEST_F(WorkbookCommands, SheetsWithoutItemRowsFailAndLeaveTheTableAsItWas) {
         table.setColCount(5);
         const TableState before = stateOf(table);
         RecordingUi failing;
-        N4Click(failing, table, file);
+        loadWorkbook(failing, table, file);
         EXPECT_EQ(failing.boxes, std::vector<Box>{kFailed});
         EXPECT_EQ(failing.logLines, QStringList{QStringLiteral("чтение файла")});
         EXPECT_EQ(stateOf(table), before);
@@ -147,9 +147,9 @@ TEST_F(WorkbookCommands, SheetsWithoutItemRowsFailAndLeaveTheTableAsItWas) {
 TEST_F(WorkbookCommands, ThirtyColumnImportExportsAgain) {
     ItemTable table;
     appendHeaders(table);
-    N4Click(ui, table, fixture("wide30.ods"));
+    loadWorkbook(ui, table, fixture("wide30.ods"));
     ASSERT_EQ(table.colCount(), 30);
-    N5Click(ui, table, path("wide.xlsx"));
+    saveWorkbook(ui, table, path("wide.xlsx"));
     EXPECT_EQ(ui.boxes, (std::vector<Box>{kLoaded, kSaved}));
 
     const WorkbookGrid source = readWorkbook(fixture("wide30.ods"));
@@ -171,7 +171,7 @@ TEST_F(WorkbookCommands, FailedSaveReturnsFalseShowsNothingAndKeepsTheOldFile) {
 
     // A folder standing where the file should go: the rename at the end fails.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("taken.xlsx/inside")));
-    N5Click(ui, table, path("taken.xlsx"));
+    saveWorkbook(ui, table, path("taken.xlsx"));
     EXPECT_EQ(ui.logLines, QStringList{QStringLiteral("запись файла")});
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -190,7 +190,7 @@ TEST_F(WorkbookCommands, SheetNameTheFormatRefusesShowsTheBoxBeforeSaving) {
                                 QStringLiteral("[1]"), QString()}) {
         RecordingUi refused;
         refused.serial = name;
-        N5Click(refused, table, path("KL.xlsx"));
+        saveWorkbook(refused, table, path("KL.xlsx"));
         EXPECT_EQ(refused.boxes, std::vector<Box>{kFailed}) << name.toStdString();
     }
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -200,7 +200,7 @@ TEST_F(WorkbookCommands, SheetNameTheFormatRefusesShowsTheBoxBeforeSaving) {
 
     RecordingUi accepted;
     accepted.serial = QString(31, u'Ж');
-    N5Click(accepted, table, path("KL.xlsx"));
+    saveWorkbook(accepted, table, path("KL.xlsx"));
     EXPECT_EQ(accepted.boxes, std::vector<Box>{kSaved});
 }
 

@@ -207,7 +207,7 @@ TEST(WriteCommand, DigestChallengeGoesThroughTheHandler) {
 TEST(DeleteAllCommand, SendsPutOverrideWithEmptyArray) {
     LinkFixture f;
     f.peer.script({answer200("{\"ok\":1}", "text/plain")});
-    EXPECT_TRUE(deleteAllPlu(f.ctx));
+    EXPECT_TRUE(deleteAllPlu(f.ctx).answered);
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].raw(),
@@ -227,7 +227,7 @@ TEST(DeleteAllCommand, SendsPutOverrideWithEmptyArray) {
 
 TEST(DeleteAllCommand, UnreachableRegisterStillEndsWithCompleted) {
     LinkFixture f;
-    EXPECT_FALSE(deleteAllPlu(f.ctx));
+    EXPECT_FALSE(deleteAllPlu(f.ctx).answered);
     EXPECT_EQ(f.ui.logLines, (QStringList{"проверка связи с рро", "удаление кодов РРО",
                                           "Post запрос /cgi/tbl/PLU метод PUT ", "Нет связи с РРО",
                                           "ответ РРО:", ""}));

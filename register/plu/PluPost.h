@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+#include "register/RegisterLink.h"
+
+namespace korslenta {
+
+// Where the register keeps its PLU table.
+inline const QString kPluTablePath = QStringLiteral("/cgi/tbl/PLU");
+
+struct PluPost {
+    QString methodOverride;                      // empty, " PATCH" or " PUT"
+    std::variant<QByteArray, QStringList> body;  // a stream body, or a list body
+    QStringList logBeforeSend;                   // lines logged once the client is set up
+};
+
+// A POST to the PLU table on a fresh client. The client carries no user name, so the register's
+// challenge goes to the authorization handler (IdHTTP1Authorization). A failure runs the common
+// failure report, is kept in `failure` and gives nothing. The client is released before it
+// returns.
+std::optional<QString> postToPluTable(CommandContext& ctx, const PluPost& post, Failure& failure);
+
+}  // namespace korslenta
