@@ -147,6 +147,10 @@ RegisterResult writeJob(const QString& address, const JobEnvironment& env,
     if (write.recordsRefused > 0)
         fail(r,
              QStringLiteral("РРО отказал в записях: %1").arg(write.recordsRefused) + write.summary);
+    if (!write.tableFetched) {
+        r.errors << QStringLiteral("запись не выполнена: коды РРО не прочитаны");
+        return r;
+    }
     r.output = address + u'\t' + write.summary + u'\n';
     r.json[QStringLiteral("rows")] = write.rowsWritten;
     r.json[QStringLiteral("failedRequests")] = write.requestsFailed;

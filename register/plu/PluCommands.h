@@ -14,7 +14,7 @@ struct ReadOutcome {
 };
 
 struct WriteOutcome {
-    bool tableFetched = false;  // the register's codes arrived before the batches
+    bool tableFetched = false;  // the register's codes arrived; without them nothing is sent
     int rowsWritten = 0;        // item rows walked, up to the first empty code
     int requestsFailed = 0;     // batch requests that did not reach the register
     int recordsRefused = 0;     // records the register named as refused
@@ -32,7 +32,7 @@ struct DeleteAllOutcome {
 // the rows as they were.
 ReadOutcome readPluTable(CommandContext& ctx);
 // Writes the item rows to the register in batches of 100: codes the register holds are updated,
-// the others added.
+// the others added. When the register's codes cannot be read first, nothing is sent.
 WriteOutcome writePluTable(CommandContext& ctx);
 // Empties the register's PLU table.
 DeleteAllOutcome deleteAllPlu(CommandContext& ctx);

@@ -12,6 +12,7 @@ namespace korslenta {
 namespace {
 
 constexpr int kBatchRows = 100;
+const QString kWriteNotDone = QStringLiteral("запись не выполнена: коды РРО не прочитаны");
 
 // The codes the register holds, compared as exact texts. The quoted list is kept for the log.
 struct HeldCodes {
@@ -56,6 +57,12 @@ WriteOutcome writePluTable(CommandContext& ctx) {
     ui.log(QStringLiteral("запись кодов РРО"));
     const HeldCodes held = readHeldCodes(ctx, outcome);
     ui.log(held.quotedList);
+    if (!outcome.tableFetched) {
+        // Without the register's codes every row would go as new: held items would be refused
+        // as existing and never updated. Nothing is sent then.
+        ui.log(kWriteNotDone);
+        return outcome;
+    }
 
     QStringList answers;
     ArrayText newItems;

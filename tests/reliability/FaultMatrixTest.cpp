@@ -156,7 +156,7 @@ struct Expected {
 
 struct Command {
     const char* name;
-    int requests;  // requests of one run when every request fails
+    int requests;  // the most requests one run sends
     bool write;
     std::function<void(CommandContext&)> run;
     std::function<Expected(const std::vector<bool>& failed)> expect;
@@ -209,8 +209,14 @@ const std::vector<Command>& commands() {
              Expected e;
              e.logSteps = {"запись кодов РРО", "проверка связи с рро", "чтение кодов из РРО",
                            "Get запрос /cgi/tbl/PLU"};
-             if (f[0]) e.logSteps << kFailureLog, e.boxes.push_back(kFailureBox);
-             e.logSteps << (f[0] ? QStringLiteral("\"") : QStringLiteral("\"99999\",\""));
+             if (f[0]) {
+                 // Without the register's codes nothing is sent and no summary is shown.
+                 e.logSteps << kFailureLog << QStringLiteral("\"")
+                            << QStringLiteral("запись не выполнена: коды РРО не прочитаны");
+                 e.boxes.push_back(kFailureBox);
+                 return e;
+             }
+             e.logSteps << QStringLiteral("\"99999\",\"");
              for (int batch = 1; batch <= 2; ++batch) {
                  e.logSteps << "проверка связи с рро";
                  if (f[std::size_t(batch)]) {

@@ -178,6 +178,20 @@ TEST(WriteCommand, SummaryKeepsRefusalsWhenALaterRequestFails) {
     EXPECT_EQ(f.ui.boxes[1], (Box{" Ошибка в коде 5 Товар уже существует", "Корс-Лента"}));
 }
 
+TEST(WriteCommand, FailedReadOfTheRegistersCodesSendsNothing) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 150);
+    f.peer.script({"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"});
+    const WriteOutcome out = writePluTable(f.ctx);
+    EXPECT_FALSE(out.tableFetched);
+    EXPECT_TRUE(out.failure.failed());
+    EXPECT_EQ(out.rowsWritten, 0);
+    EXPECT_EQ(f.peer.requests().size(), 1u);  // the GET only: no held item goes out as new
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}}));
+    EXPECT_EQ(f.ui.logLines.back(), "запись не выполнена: коды РРО не прочитаны");
+}
+
 TEST(WriteCommand, EmptyTableSendsOnlyTheRead) {
     LinkFixture f;
     appendHeaders(f.table);
