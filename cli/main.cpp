@@ -111,9 +111,13 @@ int main(int argc, char** argv) {
     CLI::App app{"Programs the PLU table of fiscal cash registers (РРО) over their HTTP interface.",
                  "korslenta-cli"};
     app.require_subcommand(1);
+    // The global options are taken after the subcommand too ("state -a 10.0.0.5").
+    app.fallthrough();
     app.footer(
-        "Examples:\n"
+        "Global options go before or after the command: both of these work.\n"
         "  korslenta-cli -a 192.168.0.2 state\n"
+        "  korslenta-cli state -a 192.168.0.2\n"
+        "Examples:\n"
         "  korslenta-cli -a 10.0.0.5 -a 10.0.0.6 write items.xlsx\n"
         "  korslenta-cli -a 10.0.0.5:8080 read -o table.xlsx\n"
         "Exit status: 0 when every register did everything, 1 when a register failed or refused "

@@ -37,9 +37,14 @@ QStringList lines(const QString& text) {
 
 TEST(CliEndToEnd, StateNamesModelAndSerial) {
     EmulatorProcess reg({"--model", "Лента-Т", "--serial", "ПБ00000042"});
-    const CliRun run = runCli({"-a", at(reg), "state"});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, at(reg) + "\tЛента-Т\tПБ00000042\n");
+    // Global options go before or after the command.
+    for (const QStringList& args :
+         {QStringList{"-a", at(reg), "state"},
+          QStringList{"state", "-a", at(reg), "--connect-timeout", "2"}}) {
+        const CliRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, at(reg) + "\tЛента-Т\tПБ00000042\n");
+    }
 }
 
 TEST(CliEndToEnd, WrittenItemsReadBackIdentical) {
