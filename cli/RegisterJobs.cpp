@@ -82,6 +82,22 @@ QJsonArray tableRows(const ItemTable& table, int items) {
 
 }  // namespace
 
+std::optional<QString> nothingToWrite(const WorkbookGrid& items) {
+    if (items.rows < 2)
+        return QStringLiteral("в файле нет строк с товарами под строкой заголовков");
+    ItemTable table;
+    importGrid(table, items);
+    if (rowsToWrite(table) > 0) return std::nullopt;
+    // Rows without a code sort first, and the write stops at the first of them.
+    for (int r = 1; r < items.rows; ++r)
+        if (items.at(r, 0).isEmpty())
+            return QStringLiteral(
+                       "в строке %1 файла нет кода: запись остановилась бы на ней, "
+                       "ничего не было бы отправлено")
+                .arg(r + 1);
+    return QStringLiteral("в файле нет товара для записи");
+}
+
 QString perRegisterFileName(const QString& fileName, const QString& address) {
     const QFileInfo info(fileName);
     QString tag = address;
@@ -134,11 +150,7 @@ RegisterResult writeJob(const QString& address, const JobEnvironment& env,
                         const WorkbookGrid& items) {
     RegisterSession s(address, env);
     importGrid(s.table, items);
-    if (env.progress) {
-        int rows = 0;
-        while (!s.table.text(0, rows + 1).isEmpty()) ++rows;
-        env.progress->setTotal(address, rows);
-    }
+    if (env.progress) env.progress->setTotal(address, rowsToWrite(s.table));
     RegisterResult r;
     const WriteOutcome write = writePluTable(s.ctx);
     if (write.failure.failed()) fail(r, noConnection(write.failure));

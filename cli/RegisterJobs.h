@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "cli/CliUi.h"
 #include "cli/Fleet.h"
 #include "core/Settings.h"
@@ -25,6 +27,9 @@ RegisterResult stateJob(const QString& address, const JobEnvironment& env);
 // returns it as tab-separated text.
 RegisterResult readJob(const QString& address, const JobEnvironment& env,
                        const QString& outputFile);
+// Why a write of these items would send nothing (no item rows, or the first item row after the
+// import's sort has no code, where the write's walk stops); nothing when it would send something.
+std::optional<QString> nothingToWrite(const WorkbookGrid& items);
 // Writes the items of the grid (as the window's import would load them) to the register.
 RegisterResult writeJob(const QString& address, const JobEnvironment& env,
                         const WorkbookGrid& items);

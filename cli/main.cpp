@@ -207,6 +207,11 @@ int main(int argc, char** argv) {
                           .arg(QString::fromStdString(o.inputFile), QString::fromUtf8(e.what())));
             return kExitUsage;
         }
+        if (const std::optional<QString> nothing = nothingToWrite(items)) {
+            printLine(stderr,
+                      QString::fromStdString(o.inputFile) + QStringLiteral(": ") + *nothing);
+            return kExitRegisterFailed;
+        }
     }
 
     std::mutex logMutex;

@@ -6,6 +6,8 @@
 
 namespace korslenta {
 
+class ItemTable;
+
 struct ReadOutcome {
     bool answered = false;  // the register's table arrived
     int codes = 0;          // codes found in the answer
@@ -34,6 +36,8 @@ ReadOutcome readPluTable(CommandContext& ctx);
 // Writes the item rows to the register in batches of 100: codes the register holds are updated,
 // the others added. When the register's codes cannot be read first, nothing is sent.
 WriteOutcome writePluTable(CommandContext& ctx);
+// The item rows a write sends: rows 1, 2, … up to the first one whose code is empty.
+int rowsToWrite(const ItemTable& table);
 // Empties the register's PLU table.
 DeleteAllOutcome deleteAllPlu(CommandContext& ctx);
 

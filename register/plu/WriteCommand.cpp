@@ -48,6 +48,12 @@ std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText,
 
 }  // namespace
 
+int rowsToWrite(const ItemTable& table) {
+    int rows = 0;
+    while (!table.textRef(0, rows + 1).isEmpty()) ++rows;
+    return rows;
+}
+
 WriteOutcome writePluTable(CommandContext& ctx) {
     CommandUi& ui = ctx.ui;
     const ItemTable& table = ctx.table;

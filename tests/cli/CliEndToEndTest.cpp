@@ -121,6 +121,15 @@ TEST(CliEndToEnd, BadFileIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(runCli({"-a", at(reg), "frobnicate"}).exitCode, 2);
 }
 
+TEST(CliEndToEnd, FileThatWouldSendNothingFailsAndNamesTheRow) {
+    EmulatorProcess reg({"--items", "1"});
+    const CliRun run =
+        runCli({"-a", at(reg), "write", "-"}, "код\tназвание\n5\tЧай\n\tКофе без кода\n7\tСахар\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("в строке 3 файла нет кода")) << run.err.toStdString();
+    EXPECT_EQ(lines(runCli({"-a", at(reg), "read"}).out).size(), 2);  // nothing was sent
+}
+
 TEST(CliEndToEnd, RefusedRecordsGiveExitOne) {
     EmulatorProcess reg({});
     const QByteArray bad =
