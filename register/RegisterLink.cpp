@@ -33,12 +33,14 @@ std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Fail
     } catch (const std::exception& error) {
         failure = {FailureCause::Other, 0, QString::fromUtf8(error.what())};
     }
-    commonFailureReport(ctx.ui);
+    commonFailureReport(ctx.ui, failure);
     return std::nullopt;
 }
 
-void commonFailureReport(CommandUi& ui) {
+void commonFailureReport(CommandUi& ui, const Failure& failure) {
     ui.log(QStringLiteral("Нет связи с РРО"));
+    // The box keeps its one text; the log says what lay behind it.
+    if (!failure.reason.isEmpty()) ui.log(QStringLiteral("причина: ") + failure.reason);
     ui.messageBox(QStringLiteral("Нет связи с РРО. Проверте настройки"), kCaptionError);
 }
 

@@ -53,8 +53,9 @@ private:
     RegisterLink& link_;
 };
 
-// Log "Нет связи с РРО", then the box "Нет связи с РРО. Проверте настройки" captioned "Ошибка".
-void commonFailureReport(CommandUi& ui);
+// Log "Нет связи с РРО", then the cause ("причина: …"), then the box "Нет связи с РРО. Проверте
+// настройки" captioned "Ошибка".
+void commonFailureReport(CommandUi& ui, const Failure& failure);
 
 // The authorization handler of the POST commands: gives the register credentials; for Digest it
 // logs "Аутентификация Digest", waits 500 ms and names "POST" and the request target.

@@ -15,7 +15,7 @@ std::optional<QString> postToPluTable(CommandContext& ctx, const PluPost& post, 
         return std::visit([&](const auto& body) { return client.post(url, body); }, post.body);
     } catch (const HttpError& error) {
         failure = failureOf(error);
-        commonFailureReport(ctx.ui);
+        commonFailureReport(ctx.ui, failure);
         return std::nullopt;
     }
 }

@@ -35,8 +35,10 @@ TEST(Connect, FailedRequestReportsAndLogsEmptyAnswer) {
     connectRegister(f.ctx);
     EXPECT_EQ(f.ui.model, QStringLiteral("Марка"));
     EXPECT_EQ(f.ui.serial, QStringLiteral("ЗН12345678"));
-    EXPECT_EQ(f.ui.logLines,
+    EXPECT_EQ(f.ui.steps(),
               (QStringList{kCheck, QStringLiteral("Get запрос /cgi/state "), kNoLink, QString()}));
+    EXPECT_TRUE(f.ui.logLines[3].startsWith(QStringLiteral("причина: ")))
+        << f.ui.logLines[3].toStdString();
     EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});
     EXPECT_EQ(f.link.client(), nullptr);
 }
@@ -105,7 +107,7 @@ TEST(Registration, FailedFirstRequestGoesOnFailedListPropagates) {
     } catch (const HttpError& e) {
         EXPECT_STREQ(e.what(), "HTTP/1.1 403 Forbidden");
     }
-    EXPECT_EQ(f.ui.logLines,
+    EXPECT_EQ(f.ui.steps(),
               (QStringList{kCheck, kCheck, QStringLiteral("Get запрос /cgi/proc/register "),
                            kNoLink, kCheck, QStringLiteral("Get запрос /cgi/tbl/whiteIP ")}));
     EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});

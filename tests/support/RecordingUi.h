@@ -29,6 +29,15 @@ public:
 
     explicit RecordingUi(QString address = {}) : addressText(std::move(address)) {}
 
+    // The log without the cause lines that follow a failure report ("причина: …"), whose words
+    // depend on how the request failed.
+    QStringList steps() const {
+        QStringList lines;
+        for (const QString& line : logLines)
+            if (!line.startsWith(QStringLiteral("причина: "))) lines << line;
+        return lines;
+    }
+
     void log(const QString& line) override { logLines << line; }
     void messageBox(const QString& text, const QString& caption) override {
         boxes.push_back({text, caption});

@@ -93,7 +93,7 @@ TEST(ReadCommand, FailedRequestKeepsTheTable) {
     EXPECT_FALSE(out.answered);
     EXPECT_EQ(f.table.text(0, 5), "5");
     EXPECT_TRUE(f.table.marked(2, 3));
-    EXPECT_EQ(f.ui.logLines.mid(3), (QStringList{"Нет связи с РРО", "ответ РРО:", ""}));
+    EXPECT_EQ(f.ui.steps().mid(3), (QStringList{"Нет связи с РРО", "ответ РРО:", ""}));
     EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"},
                                             {"завершено", "Корс-Лента"}}));
 }
@@ -242,9 +242,9 @@ TEST(DeleteAllCommand, SendsPutOverrideWithEmptyArray) {
 TEST(DeleteAllCommand, UnreachableRegisterStillEndsWithCompleted) {
     LinkFixture f;
     EXPECT_FALSE(deleteAllPlu(f.ctx).answered);
-    EXPECT_EQ(f.ui.logLines, (QStringList{"проверка связи с рро", "удаление кодов РРО",
-                                          "Post запрос /cgi/tbl/PLU метод PUT ", "Нет связи с РРО",
-                                          "ответ РРО:", ""}));
+    EXPECT_EQ(f.ui.steps(), (QStringList{"проверка связи с рро", "удаление кодов РРО",
+                                         "Post запрос /cgi/tbl/PLU метод PUT ", "Нет связи с РРО",
+                                         "ответ РРО:", ""}));
     EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"},
                                             {"завершено", "Корс-Лента"}}));
 }
