@@ -51,6 +51,7 @@ RegisterSettings RegisterSettings::fromEnvironment() {
         s.password = qEnvironmentVariable("KORSLENTA_PASSWORD");
     s.connectTimeout = secondsFromEnvironment("KORSLENTA_CONNECT_TIMEOUT", s.connectTimeout);
     s.readTimeout = secondsFromEnvironment("KORSLENTA_READ_TIMEOUT", s.readTimeout);
+    s.answerTimeout = secondsFromEnvironment("KORSLENTA_ANSWER_TIMEOUT", s.answerTimeout);
     return s;
 }
 

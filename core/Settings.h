@@ -19,12 +19,13 @@ void writeAddress(const QString& directory, const QString& address);
 
 // How the client answers the register's authentication and how long it waits. Credentials come
 // from KORSLENTA_USER / KORSLENTA_PASSWORD, time limits from KORSLENTA_CONNECT_TIMEOUT /
-// KORSLENTA_READ_TIMEOUT (seconds).
+// KORSLENTA_READ_TIMEOUT / KORSLENTA_ANSWER_TIMEOUT (seconds).
 struct RegisterSettings {
     QString user = QStringLiteral("1");
     QString password = QStringLiteral("0");
     std::chrono::milliseconds connectTimeout{5000};
-    std::chrono::milliseconds readTimeout{30000};
+    std::chrono::milliseconds readTimeout{30000};     // each wait for the register
+    std::chrono::milliseconds answerTimeout{120000};  // one whole answer
 
     static RegisterSettings fromEnvironment();
 };

@@ -5,11 +5,9 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include <algorithm>
-#include <limits>
 
 #include "http/HttpClient.h"
 #include "http/HttpConnection.h"
-#include "http/MediaType.h"
 
 namespace korslenta {
 
@@ -20,28 +18,16 @@ namespace {
 
 constexpr std::size_t kReadChunk = 256 * 1024;
 
-[[noreturn]] void bodyTooLarge(std::uint64_t limit) {
-    throw HttpError("Answer body exceeds the limit of " + std::to_string(limit) + " bytes.");
+[[noreturn]] void closedEarly() {
+    throw HttpError(HttpFailure::Other, "Connection closed before the answer was complete.");
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && toLowerAscii(std::string(a)) == toLowerAscii(std::string(b));
+[[noreturn]] void bodyTooLarge(std::uint64_t limit) {
+    throw HttpError(HttpFailure::TooLarge,
+                    "Answer body exceeds the limit of " + std::to_string(limit) + " bytes.");
 }
 
 }  // namespace
-
-std::optional<std::string> HttpAnswer::field(std::string_view name) const {
-    for (const auto& [fieldName, value] : fields)
-        if (equalIgnoringCase(fieldName, name)) return value;
-    return std::nullopt;
-}
-
-std::vector<std::string> HttpAnswer::fieldValues(std::string_view name) const {
-    std::vector<std::string> values;
-    for (const auto& [fieldName, value] : fields)
-        if (equalIgnoringCase(fieldName, name)) values.push_back(value);
-    return values;
-}
 
 AnswerReader::AnswerReader(HttpConnection& connection)
     : readSome_([&connection](char* data, std::size_t size) {
@@ -52,6 +38,7 @@ std::size_t AnswerReader::fill() {
     if (!chunk_) chunk_.reset(new char[kReadChunk]);
     const std::size_t got = readSome_(chunk_.get(), kReadChunk);
     pending_.append(chunk_.get(), got);
+    if (got > 0) answerBegun_ = true;
     return got;
 }
 
@@ -65,9 +52,10 @@ std::vector<std::string> AnswerReader::readHeadLines(std::uint64_t maxHeadSize) 
         if (lf == std::string::npos) {
             // One byte more than the limit may still be the CR of a line of exactly the limit.
             if (pending_.size() - lineStart > kMaxLineLength + 1)
-                throw HttpError("Max line length exceeded.");
+                throw HttpError(HttpFailure::Malformed, "Max line length exceeded.");
             if (fill() == 0) {
-                throw HttpError(received ? "Connection closed before the answer was complete."
+                throw HttpError(HttpFailure::Other,
+                                received ? "Connection closed before the answer was complete."
                                          : "Connection Closed Gracefully.");
             }
             received = true;
@@ -76,13 +64,15 @@ std::vector<std::string> AnswerReader::readHeadLines(std::uint64_t maxHeadSize) 
         std::string line = pending_.substr(lineStart, lf - lineStart);
         lineStart = lf + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > kMaxLineLength) throw HttpError("Max line length exceeded.");
+        if (line.size() > kMaxLineLength)
+            throw HttpError(HttpFailure::Malformed, "Max line length exceeded.");
         if (line.empty()) {
             if (lines.empty()) continue;
             break;
         }
         headSize += line.size() + 2;
-        if (headSize > maxHeadSize) throw HttpError("Answer head too large.");
+        if (headSize > maxHeadSize)
+            throw HttpError(HttpFailure::TooLarge, "Answer head too large.");
         lines.push_back(std::move(line));
     }
     pending_.erase(0, lineStart);
@@ -129,70 +119,73 @@ void AnswerReader::readExactly(HttpAnswer& answer, std::uint64_t length,
     pending_.erase(0, buffered);
     for (std::size_t have = buffered; have < length;) {
         const std::size_t got = readSome_(answer.body.data() + have, length - have);
-        if (got == 0) throw HttpError("Connection closed before the answer was complete.");
+        if (got == 0) closedEarly();
         have += got;
     }
 }
 
+// Chunk sizes, extensions and trailers are Beast's to read; it is given a head that says no more
+// than "chunked", since the real head has been read already.
+void AnswerReader::readChunked(HttpAnswer& answer, std::uint64_t maxBodySize) {
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(maxBodySize);
+    parser.eager(true);
+    error_code ec;
+    static constexpr std::string_view kChunkedHead =
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    parser.put(boost::asio::buffer(kChunkedHead.data(), kChunkedHead.size()), ec);
+    while (!parser.is_done()) {
+        if (!pending_.empty()) {
+            const std::size_t used = parser.put(boost::asio::buffer(pending_), ec);
+            pending_.erase(0, used);
+            if (ec == http::error::body_limit) bodyTooLarge(maxBodySize);
+            if (ec == http::error::need_more || (!ec && used == 0)) {
+                ec = {};
+            } else if (ec) {
+                throw HttpError(HttpFailure::Malformed, "Invalid answer body: " + ec.message());
+            } else {
+                continue;
+            }
+        }
+        if (fill() == 0) closedEarly();
+    }
+    const std::string body = parser.release().body();
+    answer.body = QByteArray(body.data(), qsizetype(body.size()));
+}
+
+void AnswerReader::readUntilClose(HttpAnswer& answer, std::uint64_t maxBodySize) {
+    while (pending_.size() <= maxBodySize) {
+        if (fill() == 0) {
+            answer.body = QByteArray(pending_.data(), qsizetype(pending_.size()));
+            pending_.clear();
+            answer.endedByClose = true;
+            return;
+        }
+    }
+    bodyTooLarge(maxBodySize);
+}
+
 HttpAnswer AnswerReader::read(std::uint64_t maxBodySize) {
     for (;;) {
-        const std::vector<std::string> lines = readHeadLines(maxBodySize);
-        std::string head;
-        for (const std::string& line : lines) head.append(line).append("\r\n");
-        head.append("\r\n");
-
-        http::response_parser<http::string_body> parser;
-        parser.header_limit(std::numeric_limits<std::uint32_t>::max());
-        parser.body_limit(maxBodySize);
-        parser.eager(true);
-        error_code ec;
-        parser.put(boost::asio::buffer(head), ec);
-        if (ec || !parser.is_header_done()) throw HttpError("Invalid answer head: " + ec.message());
-
-        const auto& message = parser.get();
-        HttpAnswer answer;
-        answer.status = static_cast<int>(message.result_int());
+        HttpAnswer answer = parseAnswerHead(readHeadLines(maxBodySize));
         if (answer.status == 100) continue;
-        answer.reason = std::string(message.reason());
-        answer.version = message.version();
-        for (const auto& field : message)
-            answer.fields.emplace_back(std::string(field.name_string()),
-                                       std::string(field.value()));
-
-        if (!parser.is_done() && !parser.chunked() && parser.content_length()) {
-            readExactly(answer, *parser.content_length(), maxBodySize);
-            return answer;
+        const BodyFraming framing = bodyFraming(answer);
+        switch (framing.kind) {
+            case BodyFraming::Kind::none:
+                break;
+            case BodyFraming::Kind::chunked:
+                readChunked(answer, maxBodySize);
+                break;
+            case BodyFraming::Kind::length:
+                readExactly(answer, framing.length, maxBodySize);
+                break;
+            case BodyFraming::Kind::multipart:
+                readMultipart(answer, framing.boundary, maxBodySize);
+                break;
+            case BodyFraming::Kind::untilClose:
+                readUntilClose(answer, maxBodySize);
+                break;
         }
-        if (!parser.is_done() && !parser.chunked()) {
-            const MediaType media = MediaType::parse(answer.field("Content-Type").value_or(""));
-            const auto boundary = media.parameter("boundary");
-            if (media.type == "multipart" && boundary && !boundary->empty()) {
-                readMultipart(answer, *boundary, maxBodySize);
-                return answer;
-            }
-        }
-
-        while (!parser.is_done()) {
-            if (!pending_.empty()) {
-                const std::size_t used = parser.put(boost::asio::buffer(pending_), ec);
-                pending_.erase(0, used);
-                if (ec == http::error::body_limit) bodyTooLarge(maxBodySize);
-                if (ec == http::error::need_more || (!ec && used == 0)) {
-                    ec = {};
-                } else if (ec) {
-                    throw HttpError("Invalid answer body: " + ec.message());
-                } else {
-                    continue;
-                }
-            }
-            if (fill() == 0) {
-                parser.put_eof(ec);
-                if (ec) throw HttpError("Connection closed before the answer was complete.");
-                answer.endedByClose = true;
-            }
-        }
-        const std::string body = parser.release().body();
-        answer.body = QByteArray(body.data(), qsizetype(body.size()));
         return answer;
     }
 }

@@ -11,28 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "http/AnswerHead.h"
+
 namespace korslenta {
 
 class HttpConnection;
 
-// One answer of the register, as read off the wire.
-struct HttpAnswer {
-    int status = 0;
-    std::string reason;
-    unsigned version = 11;  // 10 or 11
-    std::vector<std::pair<std::string, std::string>> fields;
-    QByteArray body;
-    bool endedByClose = false;  // the body ran until the peer closed the connection
-
-    // The first value of a header (name compared ignoring case), or none.
-    std::optional<std::string> field(std::string_view name) const;
-    std::vector<std::string> fieldValues(std::string_view name) const;
-};
-
 // Reads answers from a connection: the head line by line (LF ends a line, a CR before it is
-// dropped, a line over 16384 bytes fails with "Max line length exceeded."), interim 100 answers
-// skipped, then the body by chunked coding, Content-Length, a multipart boundary, or until the
-// peer closes. Bytes that arrive beyond an answer stay for the next one.
+// dropped, a line over 16384 bytes fails with "Max line length exceeded."), read by
+// parseAnswerHead; interim 100 answers skipped; then the body as bodyFraming says. Bytes that
+// arrive beyond an answer stay for the next one.
 class AnswerReader {
 public:
     static constexpr std::size_t kMaxLineLength = 16384;
@@ -49,15 +37,22 @@ public:
     HttpAnswer read(std::uint64_t maxBodySize);
     // Forgets unread bytes (the connection they came from was closed).
     void reset() { pending_.clear(); }
+    // Marks the start of a request: from here on answerBegun() tells whether any byte of its
+    // answer has arrived (unread bytes already held count as such).
+    void startAnswer() { answerBegun_ = !pending_.empty(); }
+    bool answerBegun() const { return answerBegun_; }
 
 private:
     std::vector<std::string> readHeadLines(std::uint64_t maxHeadSize);
+    void readChunked(HttpAnswer& answer, std::uint64_t maxBodySize);
+    void readUntilClose(HttpAnswer& answer, std::uint64_t maxBodySize);
     void readMultipart(HttpAnswer& answer, const std::string& boundary, std::uint64_t maxBodySize);
     void readExactly(HttpAnswer& answer, std::uint64_t length, std::uint64_t maxBodySize);
     std::size_t fill();
 
     ReadSome readSome_;
     std::string pending_;
+    bool answerBegun_ = false;
     // Where fill() receives: allocated once, never cleared, so a small answer costs no more than
     // its own bytes.
     std::unique_ptr<char[]> chunk_;

@@ -112,7 +112,7 @@ std::string newCnonce() {
         const ssize_t got = getrandom(random + filled, sizeof random - filled, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw HttpError("No random source for the digest cnonce.");
+            throw HttpError(HttpFailure::Other, "No random source for the digest cnonce.");
         }
         filled += static_cast<std::size_t>(got);
     }

@@ -12,9 +12,14 @@ namespace korslenta {
 
 namespace {
 
+std::string statusLine(const HttpAnswer& answer) {
+    return "HTTP/1." + std::to_string(answer.version % 10) + " " + std::to_string(answer.status) +
+           " " + answer.reason;
+}
+
 HttpError statusError(const HttpAnswer& answer) {
-    return HttpError("HTTP/1." + std::to_string(answer.version % 10) + " " +
-                     std::to_string(answer.status) + " " + answer.reason);
+    return HttpError(answer.status == 401 ? HttpFailure::AuthenticationFailed : HttpFailure::Status,
+                     statusLine(answer), answer.status);
 }
 
 bool isAnswerable(const Challenge& challenge) {
@@ -28,8 +33,9 @@ bool isAnswerable(const Challenge& challenge) {
 }  // namespace
 
 struct HttpClient::Impl {
-    Impl(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds readTimeout)
-        : connection(connectTimeout, readTimeout), reader(connection) {}
+    Impl(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds readTimeout,
+         std::chrono::milliseconds answerTimeout)
+        : connection(connectTimeout, readTimeout, answerTimeout), reader(connection) {}
 
     HttpConnection connection;
     AnswerReader reader;
@@ -53,6 +59,7 @@ struct HttpClient::Impl {
     QString perform(const QString& method, const QString& url, BodyKind kind,
                     const QByteArray& body, bool joinUtf8Pairs = false);
     HttpAnswer exchange(const RequestHead& head, const QByteArray& body);
+    HttpAnswer sendAndRead(const QByteArray& request);
     void keepOrClose(const HttpAnswer& answer, bool http11);
     QString answerChallenge(const HttpAnswer& answer, DigestTarget& target);
     void dropConnection() {
@@ -68,7 +75,7 @@ QString HttpClient::Impl::perform(const QString& method, const QString& url, Bod
     head.http11 = method == QStringLiteral("GET");
     head.url = RequestUrl::parse(url);
     if (!head.http11 && (requiresHttp11(method) || requiresHttp11(methodOverride)))
-        throw HttpError("Request method requires HTTP version 1.1");
+        throw HttpError(HttpFailure::Other, "Request method requires HTTP version 1.1");
     head.referer = referer;
     head.body = kind;
     head.bodyLength = body.size();
@@ -94,19 +101,38 @@ QString HttpClient::Impl::perform(const QString& method, const QString& url, Bod
 }
 
 HttpAnswer HttpClient::Impl::exchange(const RequestHead& head, const QByteArray& body) {
-    try {
-        if (!connection.isOpenTo(head.url.host, head.url.port) || connection.peerHasClosed()) {
+    QByteArray request = head.bytes();
+    request.append(body);
+    if (connection.isOpenTo(head.url.host, head.url.port) && !connection.peerHasClosed()) {
+        try {
+            return sendAndRead(request);
+        } catch (const HttpError& e) {
             dropConnection();
-            connection.open(head.url.host, head.url.port);
+            // The peer may close a kept-alive connection at any moment, also while the request is
+            // on its way; until a byte of the answer has come, nothing says that the request was
+            // served, so it goes once more on a connection of its own. A peer that stays silent
+            // is not asked twice.
+            if (reader.answerBegun() || e.cause() == HttpFailure::TimedOut) throw;
+        } catch (...) {
+            dropConnection();
+            throw;
         }
-        QByteArray bytes = head.bytes();
-        bytes.append(body);
-        connection.write(bytes.constData(), std::size_t(bytes.size()));
-        return reader.read(std::uint64_t(maxBodySize));
+    }
+    dropConnection();
+    try {
+        connection.open(head.url.host, head.url.port);
+        return sendAndRead(request);
     } catch (...) {
         dropConnection();
         throw;
     }
+}
+
+HttpAnswer HttpClient::Impl::sendAndRead(const QByteArray& request) {
+    reader.startAnswer();
+    connection.startAnswerClock();
+    connection.write(request.constData(), std::size_t(request.size()));
+    return reader.read(std::uint64_t(maxBodySize));
 }
 
 void HttpClient::Impl::keepOrClose(const HttpAnswer& answer, bool http11) {
@@ -134,7 +160,9 @@ QString HttpClient::Impl::answerChallenge(const HttpAnswer& answer, DigestTarget
         const std::string lower = toLowerAscii(algorithm);
         if (lower != "md5" && lower != "md5-sess")
             throw HttpError(
-                "Unsupported hash algorithm. This implementation supports only MD5 encoding.");
+                HttpFailure::AuthenticationFailed,
+                "Unsupported hash algorithm. This implementation supports only MD5 encoding.",
+                answer.status);
         const std::string nonce = challenge->parameter("nonce").value_or("");
         if (heldNonce != nonce) {
             heldNonce = nonce;
@@ -142,7 +170,10 @@ QString HttpClient::Impl::answerChallenge(const HttpAnswer& answer, DigestTarget
         }
     }
 
-    if (username.isEmpty() && handler) {
+    // A request without a user name takes its credentials from the handler; with no handler
+    // there are none to answer with.
+    if (username.isEmpty()) {
+        if (!handler) throw statusError(answer);
         Authentication authentication{digest ? QStringLiteral("Digest") : QStringLiteral("Basic"),
                                       username,
                                       password,
@@ -174,8 +205,9 @@ QString HttpClient::Impl::answerChallenge(const HttpAnswer& answer, DigestTarget
 }
 
 HttpClient::HttpClient(std::chrono::milliseconds connectTimeout,
-                       std::chrono::milliseconds readTimeout)
-    : impl_(std::make_unique<Impl>(connectTimeout, readTimeout)) {}
+                       std::chrono::milliseconds readTimeout,
+                       std::chrono::milliseconds answerTimeout)
+    : impl_(std::make_unique<Impl>(connectTimeout, readTimeout, answerTimeout)) {}
 HttpClient::~HttpClient() = default;
 
 void HttpClient::setUsername(const QString& user) {

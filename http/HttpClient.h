@@ -8,14 +8,39 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace korslenta {
+
+// Why a request failed, for the caller to name the cause to the user.
+enum class HttpFailure {
+    Connect,               // the address gives no host, the name lookup fails, connecting fails
+    TimedOut,              // connecting, one wait for the peer, or the whole answer took too long
+    AuthenticationFailed,  // a 401 after the last repeat, or one that cannot be answered
+    Malformed,             // the answer could not be read as HTTP
+    Status,                // any other status outside 200 to 299
+    TooLarge,              // the answer's head or body exceeds the size limit
+    Other                  // the connection broke or closed early, a refused method, no randomness
+};
 
 // Every failure of a request: no connection, a time-out, an error status, a challenge that cannot
 // be answered, a malformed answer. what() is the client's own (English) message.
 class HttpError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    HttpError(HttpFailure cause, const std::string& message, int status = 0,
+              std::chrono::milliseconds limit = std::chrono::milliseconds(0))
+        : std::runtime_error(message), cause_(cause), status_(status), limit_(limit) {}
+
+    HttpFailure cause() const { return cause_; }
+    // The answer's HTTP status for Status and AuthenticationFailed (when a 401 arrived), else 0.
+    int status() const { return status_; }
+    // For TimedOut: the limit that ran out; otherwise 0.
+    std::chrono::milliseconds limit() const { return limit_; }
+
+private:
+    HttpFailure cause_;
+    int status_;
+    std::chrono::milliseconds limit_;
 };
 
 // What the authorization handler sees and fills while a 401 is answered.
@@ -34,16 +59,22 @@ using AuthorizationHandler = std::function<bool(Authentication&)>;
 
 // A blocking HTTP/1.x client for one register. GET goes out as HTTP/1.1, POST as HTTP/1.0, the
 // header block exactly as the register expects it; 401 challenges (Digest, Basic) are answered
-// within the same call, at most three times. Connecting and every wait for answer bytes are bounded
-// by the time limits; a time-out is a failure like any other. Not thread-safe: one client serves
-// one command at a time.
+// within the same call, at most three times. Connecting, every wait for answer bytes and each whole
+// answer are bounded by the time limits; a time-out is a failure like any other. A request on a
+// kept-alive connection that fails before any byte of its answer arrived (the peer had closed
+// it) is sent once more on a new connection. Not thread-safe: one client serves one command at a
+// time.
 class HttpClient {
 public:
     // Repeats of one request after a 401 before the next 401 is final.
     static constexpr int kMaxAuthRetries = 3;
     static constexpr qint64 kDefaultMaxBodySize = 64LL * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kDefaultAnswerTimeout{120000};
 
-    HttpClient(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds readTimeout);
+    // readTimeout bounds each wait for the peer; answerTimeout bounds one answer from sending the
+    // request to the answer's last byte, so that a peer dripping bytes is cut off too.
+    HttpClient(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds readTimeout,
+               std::chrono::milliseconds answerTimeout = kDefaultAnswerTimeout);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

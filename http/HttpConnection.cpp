@@ -5,6 +5,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
+#include <optional>
+
 #include "http/HttpClient.h"
 
 namespace korslenta {
@@ -30,27 +33,40 @@ asio::io_context& threadLoop() {
 struct HttpConnection::Impl {
     std::chrono::milliseconds connectLimit;
     std::chrono::milliseconds readLimit;
+    std::chrono::milliseconds answerLimit;
+    std::optional<std::chrono::steady_clock::time_point> answerDeadline;
     asio::io_context& io = threadLoop();
     tcp::socket socket{io};
     std::string host;
     std::uint16_t port = 0;
 
-    // Runs the started operation until it completes or the limit passes. On time-out the socket
-    // is closed, which completes the operation with an error, and the wait ends with a failure.
+    // Runs the started operation until it completes or the wait passes. On time-out the socket
+    // is closed, which completes the operation with an error, and the wait ends with a failure
+    // that names the limit which ran out.
     template <class Cancel>
-    void run(std::chrono::milliseconds limit, const char* timeoutMessage, Cancel cancel) {
+    void run(std::chrono::milliseconds wait, const char* timeoutMessage,
+             std::chrono::milliseconds limit, Cancel cancel) {
         io.restart();
-        io.run_for(limit);
+        io.run_for(wait);
         if (!io.stopped()) {
             cancel();
             closeSocket();
             io.run();
-            throw HttpError(timeoutMessage);
+            throw HttpError(HttpFailure::TimedOut, timeoutMessage, 0, limit);
         }
     }
 
-    void run(std::chrono::milliseconds limit, const char* timeoutMessage) {
-        run(limit, timeoutMessage, [] {});
+    // A wait for the peer: bounded by the read limit and, during an answer, by what is left of
+    // the answer limit, whichever runs out first.
+    void runForPeer(const char* timeoutMessage) {
+        const auto left = answerDeadline ? std::chrono::ceil<std::chrono::milliseconds>(
+                                               *answerDeadline - std::chrono::steady_clock::now())
+                                         : readLimit;
+        if (left >= readLimit)
+            run(readLimit, timeoutMessage, readLimit, [] {});
+        else
+            run(std::max(left, std::chrono::milliseconds(0)), "Answer timed out.", answerLimit,
+                [] {});
     }
 
     void closeSocket() {
@@ -63,10 +79,12 @@ struct HttpConnection::Impl {
 };
 
 HttpConnection::HttpConnection(std::chrono::milliseconds connectLimit,
-                               std::chrono::milliseconds readLimit)
+                               std::chrono::milliseconds readLimit,
+                               std::chrono::milliseconds answerLimit)
     : impl_(std::make_unique<Impl>()) {
     impl_->connectLimit = connectLimit;
     impl_->readLimit = readLimit;
+    impl_->answerLimit = answerLimit;
 }
 
 HttpConnection::~HttpConnection() {
@@ -97,10 +115,11 @@ void HttpConnection::open(const std::string& host, std::uint16_t port) {
                     [&](const error_code& connectEc, const tcp::endpoint&) { result = connectEc; });
             });
     }
-    impl_->run(impl_->connectLimit, "Connect timed out.", [&] { resolver.cancel(); });
+    impl_->run(impl_->connectLimit, "Connect timed out.", impl_->connectLimit,
+               [&] { resolver.cancel(); });
     if (result) {
         impl_->closeSocket();
-        throw HttpError("Socket Error: " + result.message());
+        throw HttpError(HttpFailure::Connect, "Socket Error: " + result.message());
     }
     error_code ignored;
     impl_->socket.set_option(tcp::no_delay(true), ignored);
@@ -127,14 +146,18 @@ void HttpConnection::close() {
     impl_->closeSocket();
 }
 
+void HttpConnection::startAnswerClock() {
+    impl_->answerDeadline = std::chrono::steady_clock::now() + impl_->answerLimit;
+}
+
 void HttpConnection::write(const char* data, std::size_t size) {
     error_code result = asio::error::would_block;
     asio::async_write(impl_->socket, asio::buffer(data, size),
                       [&](const error_code& ec, std::size_t) { result = ec; });
-    impl_->run(impl_->readLimit, "Write timed out.");
+    impl_->runForPeer("Write timed out.");
     if (result) {
         impl_->closeSocket();
-        throw HttpError("Socket Error: " + result.message());
+        throw HttpError(HttpFailure::Other, "Socket Error: " + result.message());
     }
 }
 
@@ -146,11 +169,11 @@ std::size_t HttpConnection::readSome(char* data, std::size_t size) {
                                       result = ec;
                                       received = n;
                                   });
-    impl_->run(impl_->readLimit, "Read timed out.");
+    impl_->runForPeer("Read timed out.");
     if (result == asio::error::eof) return 0;
     if (result) {
         impl_->closeSocket();
-        throw HttpError("Socket Error: " + result.message());
+        throw HttpError(HttpFailure::Other, "Socket Error: " + result.message());
     }
     return received;
 }

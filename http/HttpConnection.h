@@ -9,13 +9,15 @@
 namespace korslenta {
 
 // One TCP connection to the register with bounded waits: connecting (name lookup included) must
-// finish within the connect limit, and every wait for the peer to take or give bytes within the
-// read limit. A wait that runs out closes the socket and throws HttpError. Each step runs on an
+// finish within the connect limit, every wait for the peer to take or give bytes within the read
+// limit, and all the waits of one answer (from startAnswerClock on) within the answer limit. A
+// wait that runs out closes the socket and throws HttpError (TimedOut). Each step runs on an
 // io_context of the calling thread, never the caller's own event loop; a connection is used on
 // the thread that made it.
 class HttpConnection {
 public:
-    HttpConnection(std::chrono::milliseconds connectLimit, std::chrono::milliseconds readLimit);
+    HttpConnection(std::chrono::milliseconds connectLimit, std::chrono::milliseconds readLimit,
+                   std::chrono::milliseconds answerLimit);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
@@ -26,6 +28,9 @@ public:
     // use for the next request.
     bool peerHasClosed();
     void close();
+
+    // The answer limit counts from here: called as a request starts to go out.
+    void startAnswerClock();
 
     void write(const char* data, std::size_t size);
     // Waits for at least one byte and returns how many arrived; 0 when the peer closed.

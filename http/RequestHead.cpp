@@ -30,13 +30,14 @@ RequestUrl RequestUrl::parse(const QString& url) {
 
     const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
     const QString host = colon < 0 ? authority : authority.left(colon);
-    if (host.isEmpty()) throw HttpError("Host name is empty.");
+    if (host.isEmpty()) throw HttpError(HttpFailure::Connect, "Host name is empty.");
     result.host = asciiBytes(host).toStdString();
     if (colon >= 0) {
         bool ok = false;
         const uint port = authority.mid(colon + 1).toUInt(&ok);
         if (!ok || port == 0 || port > 65535)
-            throw HttpError("Invalid port: " + authority.mid(colon + 1).toStdString());
+            throw HttpError(HttpFailure::Connect,
+                            "Invalid port: " + authority.mid(colon + 1).toStdString());
         result.port = static_cast<std::uint16_t>(port);
         result.portNamed = true;
     }

@@ -8,7 +8,8 @@ RegisterLink::RegisterLink(RegisterSettings settings) : settings_(std::move(sett
 RegisterLink::~RegisterLink() = default;
 
 HttpClient& RegisterLink::httpsetup(CommandUi& ui) {
-    client_ = std::make_unique<HttpClient>(settings_.connectTimeout, settings_.readTimeout);
+    client_ = std::make_unique<HttpClient>(settings_.connectTimeout, settings_.readTimeout,
+                                           settings_.answerTimeout);
     baseUrl_ = QStringLiteral("http://") + ui.address();
     ui.log(QStringLiteral("проверка связи с рро"));
     client_->setUsername(settings_.user);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +10,23 @@ namespace korslenta {
 // " Неверный параметр" (xC2), otherwise " Ошибка ( code )".
 QString errorCodeText(const QString& code);
 
-// The closing message of a write, from the answers of every write request that succeeded, in
-// order. Without any refused code: "завершено" and the texts of the error codes. Otherwise each
-// refused code as " Ошибка в коде <code>" with the text of the error at the same position; errors
-// beyond the number of codes follow at the end.
+// One record the register refused: its "Code" value as written in the answer and its "e" value,
+// each a null text when the record named none.
+struct Refusal {
+    QString code;
+    QString error;
+
+    bool operator==(const Refusal&) const = default;
+};
+
+// The refused records named in the answers of every write request that succeeded, in order. A
+// "Code" and an "e" pair up when they stand in the same record object; a record that names
+// either counts. Text outside any object pairs its members in the order they stand.
+QList<Refusal> refusals(const QStringList& answers);
+
+// The closing message of a write, from the same answers: "завершено" unless some refusal names a
+// code, then each refusal in order as " Ошибка в коде <code>" followed by the text of its error,
+// or by the text of its error alone when it names no code.
 QString writeSummary(const QStringList& answers, int* refusedRecords = nullptr);
 
 }  // namespace korslenta

@@ -39,10 +39,14 @@ TEST(Settings, UnwritableDirectoryThrowsWithThePath) {
 TEST(Settings, EnvironmentGivesCredentialsAndTimeLimits) {
     qputenv("KORSLENTA_USER", "7");
     qputenv("KORSLENTA_READ_TIMEOUT", "1.5");
+    qputenv("KORSLENTA_ANSWER_TIMEOUT", "7");
     const RegisterSettings s = RegisterSettings::fromEnvironment();
     qunsetenv("KORSLENTA_USER");
     qunsetenv("KORSLENTA_READ_TIMEOUT");
+    qunsetenv("KORSLENTA_ANSWER_TIMEOUT");
     EXPECT_EQ(s.user, "7");
     EXPECT_EQ(s.readTimeout.count(), 1500);
+    EXPECT_EQ(s.answerTimeout.count(), 7000);
     EXPECT_EQ(RegisterSettings::fromEnvironment().user, "1");
+    EXPECT_EQ(RegisterSettings::fromEnvironment().answerTimeout.count(), 120000);
 }

@@ -112,8 +112,18 @@ struct RecordingPeer::Impl {
                 break;
             }
             if (answer->delay.count() > 0 && !pause(answer->delay)) break;
-            asio::write(socket, asio::buffer(answer->bytes), ec);
-            if (ec || answer->closeAfter) break;
+            if (answer->dripEvery.count() > 0) {
+                for (const char byte : answer->bytes) {
+                    asio::write(socket, asio::buffer(&byte, 1), ec);
+                    if (ec || !pause(answer->dripEvery)) break;
+                }
+            } else {
+                asio::write(socket, asio::buffer(answer->bytes), ec);
+            }
+            if (ec || answer->closeAfter) {
+                if (!ec && answer->closeDelay.count() > 0) pause(answer->closeDelay);
+                break;
+            }
         }
         socket.shutdown(tcp::socket::shutdown_both, ec);
     }

@@ -24,10 +24,13 @@ namespace korslenta::testing {
 class RecordingPeer {
 public:
     struct Answer {
-        std::string bytes;                   // sent exactly as given
-        bool closeAfter = false;             // close the connection once it is sent
-        bool never = false;                  // keep the connection open and send nothing
-        std::chrono::milliseconds delay{0};  // wait this long before sending
+        std::string bytes;                       // sent exactly as given
+        bool closeAfter = false;                 // close the connection once it is sent
+        bool never = false;                      // keep the connection open and send nothing
+        std::chrono::milliseconds delay{0};      // wait this long before sending
+        std::chrono::milliseconds dripEvery{0};  // send one byte at a time, this long apart
+        // With closeAfter: wait this long after sending before closing, reading nothing more.
+        std::chrono::milliseconds closeDelay{0};
     };
 
     struct Request {

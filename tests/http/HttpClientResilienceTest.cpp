@@ -1,0 +1,308 @@
+// The client against peers that bend HTTP the way small embedded servers do: loose answer heads,
+// kept-alive connections closed under a request, answers that trickle in, and every failure's
+// cause.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "http/AnswerHead.h"
+#include "http/HttpClient.h"
+#include "tests/support/RecordingPeer.h"
+
+using namespace korslenta;
+using namespace korslenta::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kNext = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnext";
+
+struct Client {
+    RecordingPeer& peer;
+    HttpClient http{300ms, 300ms, 2000ms};
+
+    explicit Client(RecordingPeer& p, const QString& user = QStringLiteral("1")) : peer(p) {
+        http.setUsername(user);
+        http.setPassword(QStringLiteral("0"));
+    }
+    QString url(const char* path) const {
+        return QString::fromStdString("http://" + peer.address()) + path;
+    }
+    QString get(const char* path = "/cgi/state") { return http.get(url(path)); }
+    QString post(const char* path = "/cgi/tbl/PLU") {
+        return http.post(url(path), QByteArray("[{\"Code\":1}]"));
+    }
+};
+
+HttpError failureOf(const std::function<void()>& request) {
+    try {
+        request();
+    } catch (const HttpError& e) {
+        return e;
+    }
+    return HttpError(HttpFailure::Other, "no failure");
+}
+
+bool hasAuthorization(const RecordingPeer::Request& request) {
+    return request.head.find("\r\nAuthorization: ") != std::string::npos;
+}
+
+TEST(AnswerHead, WhatSmallServersSendIsRead) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        QString body;
+        int nextConnection;  // where the following request goes: the head's framing must be right
+    };
+    const Case cases[] = {
+        {"no reason phrase", "HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok", "ok", 0},
+        {"blanks between the words", "HTTP/1.1  200  OK \r\nContent-Length: 2\r\n\r\nok", "ok", 0},
+        {"chunked wins over Content-Length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 50\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "2\r\nok\r\n0\r\n\r\n",
+         "ok", 0},
+        {"chunked among other codings, any case",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity, Chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         "ok", 0},
+        {"a line without a colon is skipped",
+         "HTTP/1.1 200 OK\r\nthis is no header\r\nContent-Length: 2\r\n\r\nok", "ok", 0},
+        {"blanks around the name",
+         "HTTP/1.1 200 OK\r\nServer : x\r\n\tContent-Length :  2 \r\n\r\nok", "ok", 0},
+        {"control bytes in a value",
+         "HTTP/1.1 200 OK\r\nX-C: a\x01\x7f b\r\nContent-Length: 2\r\n\r\nok", "ok", 0},
+        {"Connection close with blanks",
+         "HTTP/1.1 200 OK\r\nConnection :  Close \r\nContent-Length: 2\r\n\r\nok", "ok", 1},
+        {"repeated equal lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2, 2\r\n\r\nok", "ok", 0},
+        {"lower-case protocol word", "http/1.1 200 ok\r\nContent-Length: 2\r\n\r\nok", "ok", 0},
+    };
+    for (const Case& c : cases) {
+        RecordingPeer peer;
+        peer.script({c.answer, kNext});
+        Client client(peer);
+        try {
+            EXPECT_EQ(client.get(), c.body) << c.what;
+            EXPECT_EQ(client.get(), QStringLiteral("next")) << c.what;
+        } catch (const HttpError& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+        }
+        const auto requests = peer.requests();
+        ASSERT_EQ(requests.size(), 2u) << c.what;
+        EXPECT_EQ(requests[1].connection, c.nextConnection) << c.what;
+    }
+}
+
+TEST(AnswerHead, ValuesKeepTheirBytesAndNamesLoseTheirBlanks) {
+    const HttpAnswer head =
+        parseAnswerHead({"HTTP/1.0 401", "WWW-Authenticate : Basic realm=\"r\x01\"", "no colon",
+                         ": no name", "X-Empty:"});
+    EXPECT_EQ(head.status, 401);
+    EXPECT_EQ(head.version, 10u);
+    EXPECT_EQ(head.reason, "");
+    ASSERT_EQ(head.fields.size(), 2u);
+    EXPECT_EQ(head.field("www-authenticate"), "Basic realm=\"r\x01\"");
+    EXPECT_EQ(head.field("X-Empty"), "");
+}
+
+TEST(AnswerHead, WhatCannotBeReadFailsAsMalformed) {
+    for (const std::string answer : {
+             "HTTP/1.1 OK\r\nContent-Length: 0\r\n\r\n",
+             "HTTP/1.1 20\r\nContent-Length: 0\r\n\r\n",
+             "HTTP/1.1 2000 OK\r\nContent-Length: 0\r\n\r\n",
+             "ICY 200 OK\r\nContent-Length: 0\r\n\r\n",
+             "HTTP/1.1 200 OK\r\nContent-Length: two\r\n\r\n",
+             "HTTP/1.1 200 OK\r\nContent-Length: 2, 3\r\n\r\nok",
+             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+         }) {
+        RecordingPeer peer;
+        peer.script({answer});
+        Client client(peer);
+        EXPECT_EQ(failureOf([&] { client.get(); }).cause(), HttpFailure::Malformed) << answer;
+    }
+}
+
+// A register that answers its 401 and closes the connection a moment later, without saying so:
+// the repeat may go into a connection that is already dead.
+TEST(KeptAliveConnection, RepeatAfterUnauthorizedSurvivesAPeerThatCloses) {
+    for (const char* version : {"HTTP/1.0", "HTTP/1.1"}) {
+        for (const auto closeDelay : {0ms, 10ms, 50ms}) {
+            for (const bool post : {false, true}) {
+                const std::string what = std::string(version) + (post ? " POST" : " GET") +
+                                         " close after " + std::to_string(closeDelay.count());
+                RecordingPeer peer;
+                // POST keeps its connection only when the answer asks for it.
+                const std::string unauthorized =
+                    std::string(version) +
+                    " 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n" +
+                    (post ? "Connection: keep-alive\r\n" : "") + "Content-Length: 0\r\n\r\n";
+                peer.scriptAnswers({{unauthorized, true, false, 0ms, 0ms, closeDelay}});
+                peer.script({kNext});
+                Client client(peer);
+                try {
+                    EXPECT_EQ(post ? client.post() : client.get(), QStringLiteral("next")) << what;
+                } catch (const HttpError& e) {
+                    ADD_FAILURE() << what << ": " << e.what();
+                }
+                const auto requests = peer.requests();
+                ASSERT_EQ(requests.size(), 2u) << what;
+                EXPECT_FALSE(hasAuthorization(requests[0])) << what;
+                EXPECT_TRUE(hasAuthorization(requests[1])) << what;
+                EXPECT_EQ(requests[1].connection, 1) << what;
+                if (post) EXPECT_EQ(requests[1].body, "[{\"Code\":1}]") << what;
+            }
+        }
+    }
+}
+
+TEST(KeptAliveConnection, OnlyARequestWithoutAnyAnswerIsSentAgain) {
+    {  // an answer that had begun is never sent again
+        RecordingPeer peer;
+        peer.script({kNext});
+        peer.scriptAnswers({{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true}});
+        Client client(peer);
+        client.get();
+        EXPECT_EQ(failureOf([&] { client.get(); }).cause(), HttpFailure::Other);
+        EXPECT_EQ(peer.requests().size(), 2u);
+    }
+    {  // a silent peer is not asked twice
+        RecordingPeer peer;
+        peer.script({kNext});
+        peer.scriptAnswers({{"", false, true}});
+        Client client(peer);
+        client.get();
+        EXPECT_EQ(failureOf([&] { client.get(); }).cause(), HttpFailure::TimedOut);
+        EXPECT_EQ(peer.requests().size(), 2u);
+    }
+    {  // a fresh connection that fails is a plain failure
+        RecordingPeer peer;
+        peer.scriptAnswers({{"", true}});
+        Client client(peer);
+        EXPECT_EQ(failureOf([&] { client.get(); }).cause(), HttpFailure::Other);
+        EXPECT_EQ(peer.connectionCount(), 1);
+        EXPECT_EQ(peer.requests().size(), 1u);
+    }
+}
+
+TEST(AnswerTime, APeerThatDripsIsCutOffByTheWholeAnswerLimit) {
+    RecordingPeer peer;
+    RecordingPeer::Answer drip{"HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n" +
+                               std::string(200, 'x')};
+    drip.dripEvery = 20ms;  // each wait is far below the read limit; the whole takes 5 s
+    peer.scriptAnswers({drip});
+    HttpClient client(300ms, 300ms, 600ms);
+    const auto start = std::chrono::steady_clock::now();
+    const HttpError e =
+        failureOf([&] { client.get(QString::fromStdString("http://" + peer.address() + "/x")); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(e.cause(), HttpFailure::TimedOut);
+    EXPECT_EQ(e.limit(), 600ms);
+    EXPECT_STREQ(e.what(), "Answer timed out.");
+}
+
+// With no user name the credentials come from the authorization handler; with none attached
+// there are no credentials, and nothing is sent again.
+TEST(EmptyUserName, CredentialsComeOnlyFromTheHandler) {
+    for (const std::string challenge : {"Basic realm=\"r\"", "Digest realm=\"r\", nonce=\"n\""}) {
+        const std::string unauthorized =
+            "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: " + challenge +
+            "\r\nContent-Length: 0\r\n\r\n";
+        {
+            RecordingPeer peer;
+            peer.script({unauthorized, kNext});
+            Client client(peer, QString());
+            const HttpError e = failureOf([&] { client.get(); });
+            EXPECT_EQ(e.cause(), HttpFailure::AuthenticationFailed) << challenge;
+            EXPECT_EQ(e.status(), 401) << challenge;
+            EXPECT_EQ(peer.requests().size(), 1u) << challenge;
+        }
+        {
+            RecordingPeer peer;
+            peer.script({unauthorized, kNext});
+            Client client(peer, QString());
+            int calls = 0;
+            client.http.setAuthorizationHandler([&](Authentication& a) {
+                ++calls;
+                a.username = QStringLiteral("7");
+                a.password = QStringLiteral("8");
+                return true;
+            });
+            EXPECT_EQ(client.get(), QStringLiteral("next")) << challenge;
+            EXPECT_EQ(calls, 1) << challenge;
+            const std::string head = peer.requests().at(1).head;
+            EXPECT_TRUE(head.find("Authorization: Basic Nzo4\r\n") != std::string::npos ||
+                        head.find("username=\"7\"") != std::string::npos)
+                << challenge << head;
+        }
+    }
+}
+
+TEST(Failures, EachNamesItsCause) {
+    const std::string unauthorized =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: "
+        "0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> answers;
+        HttpFailure cause;
+        int status;
+    };
+    const Case cases[] = {
+        {"error status",
+         {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"},
+         HttpFailure::Status,
+         500},
+        {"redirect",
+         {"HTTP/1.1 302 Found\r\nLocation: /\r\nContent-Length: 0\r\n\r\n"},
+         HttpFailure::Status,
+         302},
+        {"fourth 401",
+         {unauthorized, unauthorized, unauthorized, unauthorized},
+         HttpFailure::AuthenticationFailed,
+         401},
+        {"401 without a challenge",
+         {"HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n"},
+         HttpFailure::AuthenticationFailed,
+         401},
+        {"unsupported digest",
+         {"HTTP/1.1 401 No\r\nWWW-Authenticate: Digest nonce=\"n\", algorithm=SHA-256\r\n"
+          "Content-Length: 0\r\n\r\n"},
+         HttpFailure::AuthenticationFailed,
+         401},
+        {"body too large",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n"},
+         HttpFailure::TooLarge,
+         0},
+    };
+    for (const Case& c : cases) {
+        RecordingPeer peer;
+        peer.script(c.answers);
+        Client client(peer);
+        client.http.setMaxBodySize(1000);
+        const HttpError e = failureOf([&] { client.get(); });
+        EXPECT_EQ(e.cause(), c.cause) << c.what << ": " << e.what();
+        EXPECT_EQ(e.status(), c.status) << c.what;
+    }
+
+    int unusedPort;
+    {
+        RecordingPeer gone;
+        unusedPort = gone.port();
+    }
+    HttpClient client(300ms, 300ms);
+    EXPECT_EQ(failureOf([&] {
+                  client.get(QStringLiteral("http://127.0.0.1:%1/x").arg(unusedPort));
+              }).cause(),
+              HttpFailure::Connect);
+    EXPECT_EQ(failureOf([&] { client.get(QStringLiteral("http:///x")); }).cause(),
+              HttpFailure::Connect);
+    RecordingPeer silent;
+    silent.scriptAnswers({{"", false, true}});
+    const HttpError timedOut =
+        failureOf([&] { client.get(QString::fromStdString("http://" + silent.address() + "/x")); });
+    EXPECT_EQ(timedOut.cause(), HttpFailure::TimedOut);
+    EXPECT_EQ(timedOut.limit(), 300ms);
+}
+
+}  // namespace
