@@ -42,6 +42,7 @@ struct Options {
     std::string password;
     double connectTimeout = 0;
     double readTimeout = 0;
+    double answerTimeout = 0;
     int jobs = 8;
     bool verbose = false;
     bool json = false;
@@ -59,6 +60,8 @@ RegisterSettings settingsFrom(const Options& o) {
             std::chrono::milliseconds(static_cast<long long>(o.connectTimeout * 1000));
     if (o.readTimeout > 0)
         s.readTimeout = std::chrono::milliseconds(static_cast<long long>(o.readTimeout * 1000));
+    if (o.answerTimeout > 0)
+        s.answerTimeout = std::chrono::milliseconds(static_cast<long long>(o.answerTimeout * 1000));
     return s;
 }
 
@@ -135,6 +138,9 @@ int main(int argc, char** argv) {
                    "Seconds to wait for a connection (default 5)")
         ->check(CLI::PositiveNumber);
     app.add_option("--read-timeout", o.readTimeout, "Seconds to wait for answer bytes (default 30)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--answer-timeout", o.answerTimeout,
+                   "Seconds a whole answer may take, however it trickles in (default 120)")
         ->check(CLI::PositiveNumber);
     app.add_option("-j,--jobs", o.jobs, "Registers handled at once")
         ->check(CLI::Range(1, 256))

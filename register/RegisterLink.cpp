@@ -1,5 +1,7 @@
 #include "register/RegisterLink.h"
 
+#include <QLocale>
+
 #include <thread>
 
 namespace korslenta {
@@ -22,8 +24,38 @@ void RegisterLink::release() {
     client_.reset();
 }
 
+namespace {
+
+QString seconds(std::chrono::milliseconds limit) {
+    return QLocale(QLocale::Russian).toString(limit.count() / 1000.0, 'g', 3);
+}
+
+}  // namespace
+
 Failure failureOf(const HttpError& error) {
-    return {FailureCause::Other, 0, QString::fromUtf8(error.what())};
+    switch (error.cause()) {
+        case HttpFailure::Connect:
+            return {FailureCause::NoConnection, 0,
+                    QString::fromUtf8(error.what()).contains(QStringLiteral("refused"))
+                        ? QStringLiteral("соединение отклонено")
+                        : QStringLiteral("соединение не установлено")};
+        case HttpFailure::TimedOut:
+            return {FailureCause::TimedOut, 0,
+                    QStringLiteral("нет ответа за %1 с").arg(seconds(error.limit()))};
+        case HttpFailure::AuthenticationFailed:
+            return {FailureCause::AuthenticationFailed, 401,
+                    QStringLiteral("неверный логин или пароль (401)")};
+        case HttpFailure::Malformed:
+            return {FailureCause::MalformedAnswer, 0, QStringLiteral("ответ РРО не разобран")};
+        case HttpFailure::Status:
+            return {FailureCause::HttpStatus, error.status(),
+                    QStringLiteral("РРО ответил кодом %1").arg(error.status())};
+        case HttpFailure::TooLarge:
+            return {FailureCause::MalformedAnswer, 0, QStringLiteral("ответ РРО слишком велик")};
+        case HttpFailure::Other:
+            break;
+    }
+    return {FailureCause::Other, 0, QStringLiteral("соединение прервано")};
 }
 
 std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Failure& failure) {

@@ -50,6 +50,58 @@ TEST(Connect, SilentRegisterTimesOutIntoTheFailureReport) {
     EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});
 }
 
+TEST(Connect, FailureNamesItsCauseInTheOutcomeAndOnALogLine) {
+    const std::string challenge =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+        "Content-Length: 0\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::vector<RecordingPeer::Answer> answers;
+        FailureCause cause;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"credentials refused after the repeats",
+         {{challenge}, {challenge}, {challenge}, {challenge}},
+         FailureCause::AuthenticationFailed,
+         "неверный логин или пароль (401)"},
+        {"silent register", {{"", false, true}}, FailureCause::TimedOut, "нет ответа за 0,3 с"},
+        {"not HTTP",
+         {{"SSH-2.0-OpenSSH\r\n\r\n"}},
+         FailureCause::MalformedAnswer,
+         "ответ РРО не разобран"},
+        {"error status",
+         {{"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"}},
+         FailureCause::HttpStatus,
+         "РРО ответил кодом 500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkFixture f;
+        f.peer.scriptAnswers(c.answers);
+        const ConnectOutcome outcome = connectRegister(f.ctx);
+        EXPECT_FALSE(outcome.answered);
+        EXPECT_EQ(outcome.failure.cause, c.cause);
+        EXPECT_EQ(outcome.failure.reason, c.reason);
+        EXPECT_TRUE(f.ui.logLines.contains(QStringLiteral("причина: ") + c.reason));
+        EXPECT_FALSE(f.ui.logLines.join(u' ').contains(QStringLiteral("OjA")));  // no password
+    }
+
+    // Nothing listening: the port of a peer that is gone.
+    QString address;
+    {
+        RecordingPeer gone;
+        address = QString::fromStdString(gone.address());
+    }
+    RecordingUi ui{address};
+    RegisterLink link{quickSettings()};
+    ItemTable table;
+    CommandContext ctx{ui, table, link};
+    const ConnectOutcome refused = connectRegister(ctx);
+    EXPECT_EQ(refused.failure.cause, FailureCause::NoConnection);
+    EXPECT_EQ(refused.failure.reason, QStringLiteral("соединение отклонено"));
+}
+
 TEST(StateValues, PatternRules) {
     struct Case {
         const char* what;
