@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/AddressRanges.h"
