@@ -4,7 +4,6 @@
 #include <QJsonObject>
 
 #include <unistd.h>
-#include <algorithm>
 #include <cstdio>
 
 #include "cli/AddressRanges.h"
@@ -14,6 +13,10 @@
 namespace korslenta::cli {
 
 namespace {
+
+constexpr int kExitFound = 0;
+constexpr int kExitNoneFound = 1;
+constexpr int kExitUsage = 2;
 
 void printLine(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -48,13 +51,12 @@ DiscoverCommand::DiscoverCommand(CLI::App& app) {
         ->capture_default_str();
     command_->add_flag("--force", force_, "Allow more than 65536 addresses (at most a /8)");
     command_->footer(
-        "Defaults here: --connect-timeout 0.5, --read-timeout 2, -j 64. Each address gets the "
-        "GET /cgi/state of\n"
-        "the state command, answered with --user/--password when the register asks. -v names on "
-        "standard error\n"
-        "the addresses that answered HTTP but are no register, and why. Exit status: 0 when a "
-        "register was\n"
-        "found, 1 when none, 2 for usage errors. Scan only networks you are responsible for.\n"
+        "Here -j is 64, --connect-timeout 0.5 and --read-timeout 2 unless given.\n"
+        "Each address gets the GET /cgi/state of the state command; a challenge is answered\n"
+        "with --user and --password. -v names on standard error the addresses that answered\n"
+        "HTTP but are no register, and why.\n"
+        "Exit status: 0 when a register was found, 1 when none, 2 for usage errors.\n"
+        "Scan only networks you are responsible for.\n"
         "Examples:\n"
         "  korslenta-cli discover 192.168.0.0/24\n"
         "  korslenta-cli discover 10.0.0.5-10.0.1.20 --port 8080 --json\n"
@@ -66,7 +68,7 @@ int DiscoverCommand::run(const Globals& globals) const {
     if (globals.addressesGiven) {
         printLine(stderr, QStringLiteral("discover берёт адреса из RANGE; -a и -A к нему не "
                                          "относятся"));
-        return 2;
+        return kExitUsage;
     }
     QStringList ranges;
     for (const std::string& r : ranges_) ranges << QString::fromStdString(r);
@@ -75,7 +77,7 @@ int DiscoverCommand::run(const Globals& globals) const {
         addresses = discoveryAddresses(ranges, port_, force_);
     } catch (const AddressRangeError& e) {
         printLine(stderr, QString::fromUtf8(e.what()));
-        return 2;
+        return kExitUsage;
     }
 
     RegisterSettings settings = globals.settings;
@@ -86,13 +88,13 @@ int DiscoverCommand::run(const Globals& globals) const {
         discoverRegisters(addresses, settings, globals.jobs > 0 ? globals.jobs : kJobs, &progress);
     progress.clear();
 
-    bool found = false;
+    int found = 0;
     for (qsizetype i = 0; i < addresses.size(); ++i) {
         const ProbeResult& r = results[std::size_t(i)];
         if (r.kind == ProbeResult::Kind::notRegister && globals.verbose)
             printLine(stderr, addresses[i] + QStringLiteral(": не РРО: ") + r.reason);
         if (r.kind != ProbeResult::Kind::cashRegister) continue;
-        found = true;
+        ++found;
         if (globals.json) {
             const QJsonObject o{{QStringLiteral("address"), addresses[i]},
                                 {QStringLiteral("model"), r.model},
@@ -106,10 +108,8 @@ int DiscoverCommand::run(const Globals& globals) const {
     if (globals.verbose)
         printLine(stderr, QStringLiteral("опрошено адресов: %1, найдено РРО: %2")
                               .arg(addresses.size())
-                              .arg(std::count_if(results.begin(), results.end(), [](auto& r) {
-                                  return r.kind == ProbeResult::Kind::cashRegister;
-                              })));
-    return found ? 0 : 1;
+                              .arg(found));
+    return found > 0 ? kExitFound : kExitNoneFound;
 }
 
 }  // namespace korslenta::cli
