@@ -13,6 +13,8 @@
 #include <iostream>
 #include <mutex>
 
+#include "cli/AddressFile.h"
+#include "cli/DiscoverCommand.h"
 #include "cli/Fleet.h"
 #include "cli/Progress.h"
 #include "cli/RegisterJobs.h"
@@ -38,6 +40,7 @@ void printLine(FILE* stream, const QString& text) {
 
 struct Options {
     std::vector<std::string> addresses;
+    std::vector<std::string> addressFiles;
     std::string user;
     std::string password;
     double connectTimeout = 0;
@@ -68,7 +71,8 @@ RegisterSettings settingsFrom(const Options& o) {
 QStringList addressesFrom(const Options& o) {
     QStringList list;
     for (const std::string& a : o.addresses) list << QString::fromStdString(a);
-    if (list.isEmpty()) list << readAddress(QDir::currentPath());
+    for (const std::string& f : o.addressFiles) list << readAddressFile(QString::fromStdString(f));
+    if (list.isEmpty() && o.addressFiles.empty()) list << readAddress(QDir::currentPath());
     return list;
 }
 
@@ -130,6 +134,9 @@ int main(int argc, char** argv) {
                    "Register address (host or host:port); repeat for several registers. Default: "
                    "IP of prog.ini "
                    "in the current directory, else 192.168.0.2");
+    app.add_option("-A,--address-file", o.addressFiles,
+                   "File of register addresses, one a line (# comments; - for standard input), "
+                   "as discover prints them; repeatable, adds to -a");
     app.add_option("--user", o.user,
                    "User name for the register's authentication (default: KORSLENTA_USER or 1)");
     app.add_option("--password", o.password,
@@ -178,6 +185,7 @@ int main(int argc, char** argv) {
     auto* unregisterPc = app.add_subcommand(
         "unregister", "Remove this PC from each register's permitted addresses; print the list");
     unregisterPc->footer("Example:\n  korslenta-cli -a 192.168.0.2 unregister");
+    const DiscoverCommand discover(app);
 
     try {
         app.parse(argc, argv);
@@ -190,7 +198,22 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    const QStringList addresses = addressesFrom(o);
+    if (discover.parsed())
+        return discover.run({settingsFrom(o), o.connectTimeout > 0, o.readTimeout > 0,
+                             app.get_option("--jobs")->count() > 0 ? o.jobs : 0, o.verbose, o.json,
+                             !o.addresses.empty() || !o.addressFiles.empty()});
+
+    QStringList addresses;
+    try {
+        addresses = addressesFrom(o);
+    } catch (const std::runtime_error& e) {
+        printLine(stderr, QString::fromUtf8(e.what()));
+        return kExitUsage;
+    }
+    if (addresses.isEmpty()) {
+        printLine(stderr, QStringLiteral("в файлах -A нет ни одного адреса"));
+        return kExitUsage;
+    }
     if (deleteAll->parsed() && !o.yes) {
         printLine(
             stderr,

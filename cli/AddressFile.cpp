@@ -1,0 +1,47 @@
+#include "cli/AddressFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace korslenta::cli {
+
+QStringList addressesFromText(const QByteArray& text) {
+    QStringList addresses;
+    const QStringList lines = QString::fromUtf8(text).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        const qsizetype comment = line.indexOf(u'#');
+        if (comment >= 0) line.truncate(comment);
+        const QString address = line.section(u'\t', 0, 0).trimmed();
+        if (address.isEmpty()) continue;
+        if (std::any_of(address.begin(), address.end(), [](QChar c) { return c.isSpace(); }))
+            throw std::runtime_error(
+                QStringLiteral("строка %1: «%2» — один адрес на строку, без пробелов внутри")
+                    .arg(i + 1)
+                    .arg(address)
+                    .toStdString());
+        addresses << address;
+    }
+    return addresses;
+}
+
+QStringList readAddressFile(const QString& fileName) {
+    QFile file;
+    const bool opened = fileName == u"-"
+                            ? file.open(stdin, QIODevice::ReadOnly)
+                            : (file.setFileName(fileName), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        throw std::runtime_error(QStringLiteral("файл адресов %1 не открыт: %2")
+                                     .arg(fileName, file.errorString())
+                                     .toStdString());
+    try {
+        return addressesFromText(file.readAll());
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(
+            (fileName + QStringLiteral(", ") + QString::fromUtf8(e.what())).toStdString());
+    }
+}
+
+}  // namespace korslenta::cli

@@ -1,0 +1,129 @@
+#include "cli/AddressRanges.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace korslenta::cli {
+
+namespace {
+
+[[noreturn]] void refuse(const QString& text, const QString& why) {
+    throw AddressRangeError(
+        QStringLiteral("«%1» — не диапазон адресов: %2").arg(text, why).toStdString());
+}
+
+// A decimal part 0-255: one to three digits, no leading zero.
+std::optional<std::uint32_t> octet(QStringView part) {
+    if (part.isEmpty() || part.size() > 3) return std::nullopt;
+    if (part.size() > 1 && part.front() == u'0') return std::nullopt;
+    std::uint32_t value = 0;
+    for (QChar c : part) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + std::uint32_t(c.unicode() - u'0');
+    }
+    if (value > 255) return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint32_t> ipv4(QStringView text) {
+    const QList<QStringView> parts = text.split(u'.');
+    if (parts.size() != 4) return std::nullopt;
+    std::uint32_t address = 0;
+    for (QStringView part : parts) {
+        const auto value = octet(part);
+        if (!value) return std::nullopt;
+        address = (address << 8) | *value;
+    }
+    return address;
+}
+
+std::uint32_t addressOrRefuse(const QString& whole, QStringView part) {
+    const auto address = ipv4(part);
+    if (!address)
+        refuse(whole, QStringLiteral("«%1» не адрес IPv4 (четыре числа 0–255 через точку)")
+                          .arg(part.toString()));
+    return *address;
+}
+
+Ipv4Range cidr(const QString& text, qsizetype slash) {
+    const std::uint32_t address = addressOrRefuse(text, QStringView(text).left(slash));
+    const QStringView bitsText = QStringView(text).mid(slash + 1);
+    bool ok = false;
+    const int bits = bitsText.toInt(&ok);
+    const bool digitsOnly =
+        std::all_of(bitsText.begin(), bitsText.end(), [](QChar c) { return c.isDigit(); });
+    if (!ok || !digitsOnly || bits < 0 || bits > 32)
+        refuse(text, QStringLiteral("длина префикса после «/» — число от 0 до 32"));
+    const std::uint32_t hostMask = bits == 0 ? 0xFFFFFFFFu : (std::uint32_t(1) << (32 - bits)) - 1;
+    return {address & ~hostMask, address | hostMask};
+}
+
+Ipv4Range span(const QString& text, qsizetype dash) {
+    const std::uint32_t first = addressOrRefuse(text, QStringView(text).left(dash));
+    const QStringView endText = QStringView(text).mid(dash + 1);
+    std::uint32_t last = 0;
+    if (endText.contains(u'.')) {
+        last = addressOrRefuse(text, endText);
+    } else {
+        const auto lastPart = octet(endText);
+        if (!lastPart)
+            refuse(text,
+                   QStringLiteral("после «-» нужен адрес или последнее число адреса (0–255)"));
+        last = (first & 0xFFFFFF00u) | *lastPart;
+    }
+    if (last < first) refuse(text, QStringLiteral("конец диапазона меньше начала"));
+    return {first, last};
+}
+
+}  // namespace
+
+Ipv4Range parseAddressRange(const QString& text) {
+    if (text.isEmpty()) refuse(text, QStringLiteral("пустая строка"));
+    const qsizetype slash = text.indexOf(u'/');
+    const qsizetype dash = text.indexOf(u'-');
+    if (slash >= 0 && dash >= 0) refuse(text, QStringLiteral("«/» и «-» вместе"));
+    if (slash >= 0) return cidr(text, slash);
+    if (dash >= 0) return span(text, dash);
+    const std::uint32_t address = addressOrRefuse(text, text);
+    return {address, address};
+}
+
+std::vector<std::uint32_t> expandAddressRanges(const QStringList& ranges, bool force) {
+    std::vector<Ipv4Range> parsed;
+    std::uint64_t total = 0;
+    for (const QString& text : ranges) {
+        parsed.push_back(parseAddressRange(text));
+        total += parsed.back().size();
+    }
+    if (total > kMaxAddressesForced)
+        throw AddressRangeError(
+            QStringLiteral("%1 адресов — больше, чем %2: разбейте сеть на части")
+                .arg(total)
+                .arg(kMaxAddressesForced)
+                .toStdString());
+    if (total > kMaxAddressesUnforced && !force)
+        throw AddressRangeError(
+            QStringLiteral("%1 адресов — больше %2; проверьте диапазон или добавьте --force")
+                .arg(total)
+                .arg(kMaxAddressesUnforced)
+                .toStdString());
+
+    std::vector<std::uint32_t> addresses;
+    addresses.reserve(std::size_t(total));
+    for (const Ipv4Range& range : parsed)
+        for (std::uint64_t a = range.first; a <= range.last; ++a)
+            addresses.push_back(std::uint32_t(a));
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    return addresses;
+}
+
+QString ipv4Text(std::uint32_t address) {
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}
+
+}  // namespace korslenta::cli

@@ -1,0 +1,57 @@
+#include "cli/RegisterProbe.h"
+
+#include "cli/CliUi.h"
+#include "register/RegisterLink.h"
+#include "register/StateValues.h"
+
+namespace korslenta::cli {
+
+namespace {
+
+// An error status or a refused authentication is an answer over HTTP; every other failure
+// (refused, timed out, not HTTP) means nobody speaking HTTP answered.
+ProbeResult fromFailure(const HttpError& error) {
+    ProbeResult result;
+    if (error.cause() == HttpFailure::AuthenticationFailed) {
+        result.kind = ProbeResult::Kind::notRegister;
+        result.reason =
+            QString::fromUtf8(error.what()).startsWith(QStringLiteral("Unsupported hash algorithm"))
+                ? QStringLiteral("401: просит Digest с алгоритмом, отличным от MD5")
+                : QStringLiteral("401: учётные данные не подошли (--user, --password)");
+    } else if (error.cause() == HttpFailure::Status) {
+        result.kind = ProbeResult::Kind::notRegister;
+        result.reason = QStringLiteral("ответ %1 на /cgi/state").arg(error.status());
+    }
+    return result;
+}
+
+}  // namespace
+
+ProbeResult probeRegister(const QString& address, const RegisterSettings& settings) {
+    // The connect command's own path; the user interface only records, nothing is shown.
+    CliUi ui(address, {}, {});
+    RegisterLink link(settings);
+    ClientRelease release(link);
+    HttpClient& client = link.httpsetup(ui);
+    QString answer;
+    try {
+        answer = client.getJoiningUtf8Pairs(link.BaseUrl() + QStringLiteral("/cgi/state"));
+    } catch (const HttpError& error) {
+        return fromFailure(error);
+    }
+
+    const QStringList models = modelValues(answer);
+    const QStringList serials = serialValues(answer);
+    ProbeResult result;
+    if (models.isEmpty() || serials.isEmpty()) {
+        result.kind = ProbeResult::Kind::notRegister;
+        result.reason = QStringLiteral("ответ на /cgi/state без model и serial");
+        return result;
+    }
+    result.kind = ProbeResult::Kind::cashRegister;
+    result.model = models.last();
+    result.serial = serials.last();
+    return result;
+}
+
+}  // namespace korslenta::cli

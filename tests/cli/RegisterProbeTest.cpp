@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "cli/RegisterProbe.h"
+#include "register/ConnectCommands.h"
+#include "tests/support/LinkFixture.h"
+
+using namespace korslenta;
+using namespace korslenta::cli;
+using namespace korslenta::testing;
+
+namespace {
+
+const std::string kBasic401 =
+    "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"reg\"\r\n"
+    "Content-Length: 0\r\n\r\n";
+
+}  // namespace
+
+TEST(RegisterProbe, SendsWhatTheConnectCommandSends) {
+    LinkFixture f;
+    const std::string state = answer200("{\"model\":\"Лента-Т\",\"serial\":\"ПБ01\",\"n\":1}");
+    f.peer.script({kBasic401, state, kBasic401, state});
+
+    connectRegister(f.ctx);
+    const ProbeResult probe = probeRegister(f.ui.address(), quickSettings());
+
+    const auto requests = f.peer.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[2].raw(), requests[0].raw());
+    EXPECT_EQ(requests[3].raw(), requests[1].raw());  // the same answer to the challenge
+    EXPECT_EQ(probe.kind, ProbeResult::Kind::cashRegister);
+    EXPECT_EQ(probe.model, f.ui.model);
+    EXPECT_EQ(probe.serial, f.ui.serial);
+    EXPECT_EQ(probe.serial, QStringLiteral("ПБ01"));
+}
+
+TEST(RegisterProbe, SortsOutWhatAnswers) {
+    struct Case {
+        std::vector<std::string> answers;
+        ProbeResult::Kind kind;
+        const char* reason;  // a piece of it
+    };
+    using Kind = ProbeResult::Kind;
+    const Case cases[] = {
+        {{answer200("<html>router</html>", "text/html")}, Kind::notRegister, "без model и serial"},
+        {{answer200("{\"model\":\"M\"}")}, Kind::notRegister, "без model и serial"},
+        {{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}, Kind::notRegister, "404"},
+        // Challenged again after the answer: the credentials do not fit.
+        {{kBasic401, kBasic401, kBasic401, kBasic401}, Kind::notRegister, "401: учётные"},
+        {{"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\", "
+          "algorithm=SHA-256\r\nContent-Length: 0\r\n\r\n"},
+         Kind::notRegister,
+         "MD5"},
+        {{"SSH-2.0-OpenSSH_9.2\r\n"}, Kind::nothing, ""},
+        {{}, Kind::nothing, ""},  // the connection closes without an answer
+    };
+    for (const Case& c : cases) {
+        RecordingPeer peer;
+        peer.script(c.answers);
+        const ProbeResult r =
+            probeRegister(QString::fromStdString(peer.address()), quickSettings());
+        const std::string label = c.answers.empty() ? "closed" : c.answers[0].substr(0, 30);
+        EXPECT_EQ(r.kind, c.kind) << label;
+        EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.reason)))
+            << label << " " << r.reason.toStdString();
+    }
+}
