@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
+#include <QMetaObject>
+
+#include "app/window/LogPane.h"
 
 namespace korslenta {
 
@@ -21,18 +21,11 @@ WindowUi::WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox)
     : widgets_(widgets), messageBox_(std::move(messageBox)) {}
 
 void WindowUi::log(const QString& line) {
-    // Register answers may end their lines with CR LF or a lone CR; each is one line break.
-    QString text = line;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    QTextCursor cursor(widgets_.logPane->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertBlock();
-    cursor.insertText(text);
-    QScrollBar* bar = widgets_.logPane->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    widgets_.logPane->appendLine(line);
 }
 
 void WindowUi::messageBox(const QString& text, const QString& caption) {
+    fitCounter();
     messageBox_(widgets_.window, text, caption);
 }
 
@@ -41,8 +34,23 @@ void WindowUi::setModelCaption(const QString& text) {
     widgets_.model->adjustSize();
 }
 
+// The read sets the counter once per code, 15000 times while it holds the GUI thread; measuring
+// the caption each time cost more than the read itself, and only the last size can be seen.
 void WindowUi::setCounterCaption(const QString& text) {
     widgets_.counter->setText(text);
+    fitCounterLater();
+}
+
+void WindowUi::fitCounterLater() {
+    if (counterFitPending_) return;
+    counterFitPending_ = true;
+    QMetaObject::invokeMethod(
+        widgets_.counter, [this] { fitCounter(); }, Qt::QueuedConnection);
+}
+
+void WindowUi::fitCounter() {
+    if (!counterFitPending_) return;
+    counterFitPending_ = false;
     widgets_.counter->adjustSize();
 }
 
@@ -60,6 +68,7 @@ QString WindowUi::address() const {
 }
 
 void WindowUi::processEvents() {
+    fitCounter();
     QApplication::processEvents();
 }
 
