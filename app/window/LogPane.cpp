@@ -1,6 +1,7 @@
 #include "app/window/LogPane.h"
 
 #include <QFontMetricsF>
+#include <QMetaObject>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -9,8 +10,16 @@
 
 namespace korslenta {
 
-// While a block is being appended, a block not laid out yet counts as one line of the default
-// font, which is also the line count the document gives it until it is laid out.
+namespace {
+
+// Lines up to this length are laid out at once, as the text box does; only longer ones wait.
+constexpr int kLongBlock = 4096;
+
+}  // namespace
+
+// While a long block is being appended and is not laid out yet, it counts as one line of the
+// default font, which is also the line count the document gives it until it is laid out. Once it
+// is laid out its real line count makes the text box measure its scroll range again.
 class AppendLayout : public QPlainTextDocumentLayout {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
@@ -18,17 +27,35 @@ public:
     bool appending = false;
 
     QRectF blockBoundingRect(const QTextBlock& block) const override {
-        if (!appending || !block.isValid() || !block.isVisible() || block.layout()->lineCount() > 0)
+        if (!block.isValid() || !block.isVisible() || block.length() <= kLongBlock)
             return QPlainTextDocumentLayout::blockBoundingRect(block);
-        const qreal margin = document()->documentMargin();
-        qreal height = QFontMetricsF(document()->defaultFont()).lineSpacing();
-        if (!block.next().isValid()) height += margin;
-        return QRectF(0, 0, documentSize().width(), height);
+        if (appending && block.layout()->lineCount() == 0) {
+            counted_ = true;
+            const qreal margin = document()->documentMargin();
+            qreal height = QFontMetricsF(document()->defaultFont()).lineSpacing();
+            if (!block.next().isValid()) height += margin;
+            return QRectF(0, 0, documentSize().width(), height);
+        }
+        const QRectF laidOut = QPlainTextDocumentLayout::blockBoundingRect(block);
+        if (counted_ && !appending) {
+            // The range was measured with the one-line count; measured again once this call
+            // (a paint, a scroll) is over.
+            counted_ = false;
+            auto* self = const_cast<AppendLayout*>(this);
+            QMetaObject::invokeMethod(
+                self, [self] { emit self->documentSizeChanged(self->documentSize()); },
+                Qt::QueuedConnection);
+        }
+        return laidOut;
     }
+
+private:
+    mutable bool counted_ = false;
 };
 
 LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent) {
     auto* document = new QTextDocument(this);
+    document->setDefaultFont(font());  // later changes of the font reach it through the box
     layout_ = new AppendLayout(document);
     document->setDocumentLayout(layout_);
     setDocument(document);
@@ -49,8 +76,8 @@ void LogPane::appendLine(const QString& text) {
     cursor.insertBlock();
     cursor.insertText(line);
     cursor.endEditBlock();
-    layout_->appending = false;
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    layout_->appending = false;
     atEnd_ = true;
 }
 
