@@ -25,7 +25,7 @@ void WindowUi::log(const QString& line) {
 }
 
 void WindowUi::messageBox(const QString& text, const QString& caption) {
-    fitCounter();
+    showCounter();
     messageBox_(widgets_.window, text, caption);
 }
 
@@ -34,23 +34,22 @@ void WindowUi::setModelCaption(const QString& text) {
     widgets_.model->adjustSize();
 }
 
-// The read sets the counter once per code, 15000 times while it holds the GUI thread; measuring
-// the caption each time cost more than the read itself, and only the last size can be seen.
+// The read sets the counter once per code, 15000 times while it holds the GUI thread: setting and
+// measuring the caption each time cost more than the read itself, and only the last caption can
+// be seen. So the label takes the latest caption, and its size, when the window can next be seen:
+// at the next turn of the event loop, or before a box or a pause of a command for events.
 void WindowUi::setCounterCaption(const QString& text) {
-    widgets_.counter->setText(text);
-    fitCounterLater();
-}
-
-void WindowUi::fitCounterLater() {
-    if (counterFitPending_) return;
-    counterFitPending_ = true;
+    pendingCounter_ = text;
+    if (counterPending_) return;
+    counterPending_ = true;
     QMetaObject::invokeMethod(
-        widgets_.counter, [this] { fitCounter(); }, Qt::QueuedConnection);
+        widgets_.counter, [this] { showCounter(); }, Qt::QueuedConnection);
 }
 
-void WindowUi::fitCounter() {
-    if (!counterFitPending_) return;
-    counterFitPending_ = false;
+void WindowUi::showCounter() {
+    if (!counterPending_) return;
+    counterPending_ = false;
+    widgets_.counter->setText(pendingCounter_);
     widgets_.counter->adjustSize();
 }
 
@@ -68,7 +67,7 @@ QString WindowUi::address() const {
 }
 
 void WindowUi::processEvents() {
-    fitCounter();
+    showCounter();
     QApplication::processEvents();
 }
 

@@ -44,13 +44,13 @@ public:
     void processEvents() override;
 
 private:
-    // Label2 takes its size from its caption once the command lets the window be seen.
-    void fitCounterLater();
-    void fitCounter();
+    // Label2 shows the latest counter caption once the window can be seen.
+    void showCounter();
 
     WindowWidgets widgets_;
     MessageBoxFunction messageBox_;
-    bool counterFitPending_ = false;
+    QString pendingCounter_;
+    bool counterPending_ = false;
 };
 
 }  // namespace korslenta
