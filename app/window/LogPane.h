@@ -11,9 +11,10 @@ class AppendLayout;
 // A register's answer is logged as one line of more than a megabyte. Laying such a line out for
 // its word wrap shapes every character, and the text box would do it at once, while the line is
 // appended, only to learn how high the last block is; that took most of a read of the whole
-// table. So an appended block is left unlaid until something needs its real geometry (painting,
-// the cursor, scrolling by the user), and the pane keeps to its end when the height then found
-// grows the scroll range.
+// table, and the pane lies beneath the grid at the window's sizes. So a long line is appended
+// without being laid out, until something needs its real geometry (painting, the cursor,
+// scrolling by the user), and the pane keeps to its end when the height then found grows the
+// scroll range.
 class LogPane : public QPlainTextEdit {
 public:
     explicit LogPane(QWidget* parent = nullptr);
