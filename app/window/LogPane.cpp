@@ -68,7 +68,8 @@ LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent) {
 void LogPane::appendLine(const QString& text) {
     // Register answers may end their lines with CR LF or a lone CR; each is one line break.
     QString line = text;
-    line.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    if (line.contains(u'\r'))  // one quick scan of a long answer instead of two replacing ones
+        line.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     layout_->appending = true;
