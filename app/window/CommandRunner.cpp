@@ -1,6 +1,7 @@
 #include "app/window/CommandRunner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QWidget>
 
 #include <exception>
@@ -12,6 +13,10 @@ namespace korslenta {
 bool CommandRunner::run(const std::function<void()>& command) {
     if (running_) return false;
     running_ = true;
+    // A disabled control hands the keyboard focus on to the next one, which would leave it in the
+    // log pane after every command; the focus rests nowhere meanwhile and comes back afterwards.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && isGuarded(focused)) focused->clearFocus();
     setControlsEnabled(false);
     try {
         command();
@@ -21,8 +26,15 @@ bool CommandRunner::run(const std::function<void()>& command) {
         reportFailure(QStringLiteral("Неизвестная ошибка"));
     }
     setControlsEnabled(true);
+    if (focused && isGuarded(focused) && !QApplication::focusWidget()) focused->setFocus();
     running_ = false;
     return true;
+}
+
+bool CommandRunner::isGuarded(QWidget* widget) const {
+    for (const QPointer<QWidget>& guarded : widgets_)
+        if (guarded == widget) return true;
+    return false;
 }
 
 void CommandRunner::setControlsEnabled(bool enabled) {

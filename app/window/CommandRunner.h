@@ -27,6 +27,7 @@ public:
     bool run(const std::function<void()>& command);
 
 private:
+    bool isGuarded(QWidget* widget) const;
     void setControlsEnabled(bool enabled);
     void reportFailure(const QString& message);
 

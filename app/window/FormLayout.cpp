@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "app/window/CommandRunner.h"
 #include "app/window/ItemGrid.h"
+#include "app/window/LogPane.h"
 #include "app/window/TForm1.h"
 #include "app/window/WindowFonts.h"
 
@@ -67,7 +67,7 @@ void TForm1::buildControls() {
     подключить = makeButton(surface_, QStringLiteral("подключить"), {152, 8, 75, 25});
     считать = makeButton(surface_, QStringLiteral("Считать"), {448, 8, 75, 25});
 
-    RichEdit1 = new QPlainTextEdit(surface_);
+    RichEdit1 = new LogPane(surface_);
     RichEdit1->setGeometry(8, 360, 809, 217);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -5,7 +5,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScreen>
 
 #include <exception>
@@ -13,6 +12,7 @@
 #include "app/window/BuildInfo.h"
 #include "app/window/CommandRunner.h"
 #include "app/window/ItemGrid.h"
+#include "app/window/LogPane.h"
 #include "core/Settings.h"
 
 using namespace korslenta;

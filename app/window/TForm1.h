@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/window/FileDialogSettings.h"
+#include "app/window/LogPane.h"
 #include "app/window/PageOpener.h"
 #include "app/window/WindowUi.h"
 #include "register/RegisterLink.h"
@@ -18,7 +19,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace korslenta {
@@ -57,7 +57,7 @@ public:
     // Controls and menus, in the design's order.
     QPushButton* подключить = nullptr;
     QPushButton* считать = nullptr;
-    QPlainTextEdit* RichEdit1 = nullptr;
+    korslenta::LogPane* RichEdit1 = nullptr;
     korslenta::ItemGrid* StringGrid1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

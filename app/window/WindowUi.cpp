@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
+#include <QMetaObject>
+
+#include "app/window/LogPane.h"
 
 namespace korslenta {
 
@@ -21,18 +21,11 @@ WindowUi::WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox)
     : widgets_(widgets), messageBox_(std::move(messageBox)) {}
 
 void WindowUi::log(const QString& line) {
-    // Register answers may end their lines with CR LF or a lone CR; each is one line break.
-    QString text = line;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    QTextCursor cursor(widgets_.logPane->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertBlock();
-    cursor.insertText(text);
-    QScrollBar* bar = widgets_.logPane->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    widgets_.logPane->appendLine(line);
 }
 
 void WindowUi::messageBox(const QString& text, const QString& caption) {
+    showCounter();
     messageBox_(widgets_.window, text, caption);
 }
 
@@ -41,8 +34,22 @@ void WindowUi::setModelCaption(const QString& text) {
     widgets_.model->adjustSize();
 }
 
+// The read sets the counter once per code, 15000 times while it holds the GUI thread: setting and
+// measuring the caption each time cost more than the read itself, and only the last caption can
+// be seen. So the label takes the latest caption, and its size, when the window can next be seen:
+// at the next turn of the event loop, or before a box or a pause of a command for events.
 void WindowUi::setCounterCaption(const QString& text) {
-    widgets_.counter->setText(text);
+    pendingCounter_ = text;
+    if (counterPending_) return;
+    counterPending_ = true;
+    QMetaObject::invokeMethod(
+        widgets_.counter, [this] { showCounter(); }, Qt::QueuedConnection);
+}
+
+void WindowUi::showCounter() {
+    if (!counterPending_) return;
+    counterPending_ = false;
+    widgets_.counter->setText(pendingCounter_);
     widgets_.counter->adjustSize();
 }
 
@@ -60,6 +67,7 @@ QString WindowUi::address() const {
 }
 
 void WindowUi::processEvents() {
+    showCounter();
     QApplication::processEvents();
 }
 

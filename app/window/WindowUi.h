@@ -8,10 +8,11 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace korslenta {
+
+class LogPane;
 
 // Shows a message box: modal, one OK button, no icon, result ignored.
 using MessageBoxFunction =
@@ -22,7 +23,7 @@ MessageBoxFunction modalMessageBox();
 // How commands reach the window: the log pane, message boxes, the three labels, the address.
 struct WindowWidgets {
     QWidget* window = nullptr;
-    QPlainTextEdit* logPane = nullptr;
+    LogPane* logPane = nullptr;
     QLabel* model = nullptr;
     QLabel* counter = nullptr;
     QLabel* serial = nullptr;
@@ -43,8 +44,13 @@ public:
     void processEvents() override;
 
 private:
+    // Label2 shows the latest counter caption once the window can be seen.
+    void showCounter();
+
     WindowWidgets widgets_;
     MessageBoxFunction messageBox_;
+    QString pendingCounter_;
+    bool counterPending_ = false;
 };
 
 }  // namespace korslenta

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace korslenta {
+
+class AppendLayout;
+
+// The log pane: a plain text box with word wrap that shows its last line after every append.
+//
+// A register's answer is logged as one line of more than a megabyte. Laying such a line out for
+// its word wrap shapes every character, and the text box would do it at once, while the line is
+// appended, only to learn how high the last block is; that took most of a read of the whole
+// table, and the pane lies beneath the grid at the window's sizes. So a long line is appended
+// without being laid out, until something needs its real geometry (painting, the cursor,
+// scrolling by the user), and the pane keeps to its end when the height then found grows the
+// scroll range.
+class LogPane : public QPlainTextEdit {
+public:
+    explicit LogPane(QWidget* parent = nullptr);
+
+    // One new last line; a text with line breaks spans several lines.
+    void appendLine(const QString& text);
+
+private:
+    void followRange(int max);
+
+    AppendLayout* layout_;
+    bool atEnd_ = true;
+};
+
+}  // namespace korslenta
