@@ -19,6 +19,13 @@ public:
     virtual void log(const QString& line) = 0;
     // A modal box with one OK button and no icon; the result is not used.
     virtual void messageBox(const QString& text, const QString& caption) = 0;
+    // The same box with a longer text the user can unfold; where there is no room for that, the
+    // plain box.
+    virtual void detailedMessageBox(const QString& text, const QString& caption,
+                                    const QString& details) {
+        (void)details;
+        messageBox(text, caption);
+    }
 
     // Label1: the register's model.
     virtual void setModelCaption(const QString& text) = 0;

@@ -11,10 +11,12 @@
 namespace korslenta {
 
 MessageBoxFunction modalMessageBox() {
-    return [](QWidget* parent, const QString& text, const QString& caption) {
-        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
-        box.exec();
-    };
+    return
+        [](QWidget* parent, const QString& text, const QString& caption, const QString& details) {
+            QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+            if (!details.isEmpty()) box.setDetailedText(details);
+            box.exec();
+        };
 }
 
 WindowUi::WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox)
@@ -25,8 +27,13 @@ void WindowUi::log(const QString& line) {
 }
 
 void WindowUi::messageBox(const QString& text, const QString& caption) {
+    detailedMessageBox(text, caption, QString());
+}
+
+void WindowUi::detailedMessageBox(const QString& text, const QString& caption,
+                                  const QString& details) {
     showCounter();
-    messageBox_(widgets_.window, text, caption);
+    messageBox_(widgets_.window, text, caption, details);
 }
 
 void WindowUi::setModelCaption(const QString& text) {

@@ -14,9 +14,10 @@ namespace korslenta {
 
 class LogPane;
 
-// Shows a message box: modal, one OK button, no icon, result ignored.
-using MessageBoxFunction =
-    std::function<void(QWidget* parent, const QString& text, const QString& caption)>;
+// Shows a message box: modal, one OK button, no icon, result ignored. Non-empty details are the
+// box's longer text, unfolded on request.
+using MessageBoxFunction = std::function<void(QWidget* parent, const QString& text,
+                                              const QString& caption, const QString& details)>;
 
 MessageBoxFunction modalMessageBox();
 
@@ -36,6 +37,8 @@ public:
 
     void log(const QString& line) override;
     void messageBox(const QString& text, const QString& caption) override;
+    void detailedMessageBox(const QString& text, const QString& caption,
+                            const QString& details) override;
     void setModelCaption(const QString& text) override;
     void setCounterCaption(const QString& text) override;
     void setSerialCaption(const QString& text) override;

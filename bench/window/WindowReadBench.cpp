@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
     korslenta::WindowOptions options;
     options.startDir = startDir.path();
     options.openUrl = [](const QUrl&) {};
-    options.messageBox = [&](QWidget*, const QString& text, const QString&) {
+    options.messageBox = [&](QWidget*, const QString& text, const QString&, const QString&) {
         if (boxMs >= 0) return;
         QApplication::processEvents();
         boxMs = clock.elapsed();

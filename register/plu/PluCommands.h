@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "register/RegisterLink.h"
+#include "register/plu/WriteSummary.h"
 
 namespace korslenta {
 
@@ -20,7 +21,8 @@ struct WriteOutcome {
     int rowsWritten = 0;        // item rows walked, up to the first empty code
     int requestsFailed = 0;     // batch requests that did not reach the register
     int recordsRefused = 0;     // records the register named as refused
-    QString summary;            // the closing message
+    QString summary;            // the closing message, as logged
+    QList<Refusal> refusals;    // every refused record, in order
     Failure failure;            // the first failed request's cause
 };
 

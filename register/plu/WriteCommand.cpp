@@ -97,8 +97,14 @@ WriteOutcome writePluTable(CommandContext& ctx) {
     }
     outcome.rowsWritten = row - 1;
 
-    outcome.summary = writeSummary(answers, &outcome.recordsRefused);
-    ui.messageBox(outcome.summary, kCaptionProgram);
+    outcome.refusals = refusals(answers);
+    outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
+    outcome.summary = writeSummary(outcome.refusals);
+    const SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
+    if (box.details.isEmpty())
+        ui.messageBox(box.text, kCaptionProgram);
+    else
+        ui.detailedMessageBox(box.text, kCaptionProgram, box.details);
     ui.log(outcome.summary);
     return outcome;
 }

@@ -79,15 +79,31 @@ QList<Refusal> refusals(const QStringList& answers) {
 QString writeSummary(const QStringList& answers, int* refusedRecords) {
     const QList<Refusal> refused = refusals(answers);
     if (refusedRecords) *refusedRecords = static_cast<int>(refused.size());
+    return writeSummary(refused);
+}
 
+QString writeSummary(const QList<Refusal>& refused) {
     const bool anyCode = std::any_of(refused.begin(), refused.end(),
                                      [](const Refusal& r) { return !r.code.isNull(); });
     QString summary = anyCode ? QString() : QStringLiteral("завершено");
-    for (const Refusal& r : refused) {
-        if (!r.code.isNull()) summary += QStringLiteral(" Ошибка в коде ") + r.code;
-        if (!r.error.isNull()) summary += errorCodeText(r.error);
-    }
+    for (const Refusal& r : refused) summary += refusalText(r);
     return summary;
+}
+
+QString refusalText(const Refusal& refusal) {
+    QString text;
+    if (!refusal.code.isNull()) text += QStringLiteral(" Ошибка в коде ") + refusal.code;
+    if (!refusal.error.isNull()) text += errorCodeText(refusal.error);
+    return text;
+}
+
+SummaryBox summaryBox(const QList<Refusal>& refused, const QString& summary) {
+    if (refused.size() <= kBoxRefusals) return {summary, {}};
+    QStringList lines;
+    for (const Refusal& r : refused) lines << refusalText(r).trimmed();
+    QStringList shown = lines.mid(0, kBoxRefusals);
+    shown << QStringLiteral("… и ещё %1").arg(lines.size() - kBoxRefusals);
+    return {shown.join(u'\n'), lines.join(u'\n')};
 }
 
 }  // namespace korslenta

@@ -24,9 +24,24 @@ struct Refusal {
 // either counts. Text outside any object pairs its members in the order they stand.
 QList<Refusal> refusals(const QStringList& answers);
 
+// One refusal as the summary names it: " Ошибка в коде <code>" and the text of its error, or the
+// text of its error alone.
+QString refusalText(const Refusal& refusal);
+
 // The closing message of a write, from the same answers: "завершено" unless some refusal names a
 // code, then each refusal in order as " Ошибка в коде <code>" followed by the text of its error,
 // or by the text of its error alone when it names no code.
 QString writeSummary(const QStringList& answers, int* refusedRecords = nullptr);
+QString writeSummary(const QList<Refusal>& refused);
+
+// The closing box of a write. Up to kBoxRefusals refusals it shows the summary itself; beyond,
+// the first kBoxRefusals refusals one a line and "… и ещё N", with every refusal, one a line, as
+// the box's details: a box with thousands of refusals would not fit on any screen.
+inline constexpr int kBoxRefusals = 20;
+struct SummaryBox {
+    QString text;
+    QString details;  // empty: no details
+};
+SummaryBox summaryBox(const QList<Refusal>& refused, const QString& summary);
 
 }  // namespace korslenta

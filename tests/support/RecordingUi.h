@@ -16,6 +16,7 @@ public:
     struct Box {
         QString text;
         QString caption;
+        QString details = {};
         bool operator==(const Box&) const = default;
     };
 
@@ -39,6 +40,10 @@ public:
     }
 
     void log(const QString& line) override { logLines << line; }
+    void detailedMessageBox(const QString& text, const QString& caption,
+                            const QString& details) override {
+        boxes.push_back({text, caption, details});
+    }
     void messageBox(const QString& text, const QString& caption) override {
         boxes.push_back({text, caption});
     }

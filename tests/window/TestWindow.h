@@ -18,13 +18,15 @@ struct TestWindow {
     struct Box {
         QString text;
         QString caption;
+        QString details;
     };
 
     explicit TestWindow(const QString& startDir = {}) {
         korslenta::WindowOptions options;
         options.startDir = startDir.isEmpty() ? dir.path() : startDir;
-        options.messageBox = [this](QWidget*, const QString& text, const QString& caption) {
-            boxes.push_back({text, caption});
+        options.messageBox = [this](QWidget*, const QString& text, const QString& caption,
+                                    const QString& details) {
+            boxes.push_back({text, caption, details});
         };
         options.openUrl = [this](const QUrl& url) { opened.push_back(url); };
         form = std::make_unique<TForm1>(options);

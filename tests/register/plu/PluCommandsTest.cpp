@@ -192,6 +192,25 @@ TEST(WriteCommand, FailedReadOfTheRegistersCodesSendsNothing) {
     EXPECT_EQ(f.ui.logLines.back(), "запись не выполнена: коды РРО не прочитаны");
 }
 
+TEST(WriteCommand, ManyRefusalsGiveABoundedBoxAndTheWholeSummaryInTheLog) {
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 25);
+    std::string refused = "[";
+    for (int code = 1; code <= 25; ++code)
+        refused += (code > 1 ? "," : "") + std::string("{\"Code\":") + std::to_string(code) +
+                   ",\"e\":\"x3C\"}";
+    f.peer.script({answer200("[]"), answer200(refused + "]")});
+    const WriteOutcome out = writePluTable(f.ctx);
+    ASSERT_EQ(out.refusals.size(), 25);
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text.count(u'\n'), 20);
+    EXPECT_TRUE(f.ui.boxes[0].text.endsWith("… и ещё 5"));
+    EXPECT_EQ(f.ui.boxes[0].details.count(u'\n'), 24);
+    EXPECT_EQ(f.ui.logLines.last(), out.summary);
+    EXPECT_TRUE(out.summary.endsWith(" Ошибка в коде 25 Товар уже существует"));
+}
+
 TEST(WriteCommand, EmptyTableSendsOnlyTheRead) {
     LinkFixture f;
     appendHeaders(f.table);

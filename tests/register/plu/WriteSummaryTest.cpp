@@ -46,3 +46,29 @@ TEST(WriteSummary, EachErrorGoesWithTheCodeOfItsOwnRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WriteSummary, ClosingBoxShowsTwentyRefusalsAndTheRestInItsDetails) {
+    QList<Refusal> refused;
+    for (int code = 1; code <= 20; ++code) refused.append({QString::number(code), "x3C"});
+    const QString twenty = writeSummary(refused);
+    const SummaryBox fits = summaryBox(refused, twenty);
+    EXPECT_EQ(fits.text, twenty);  // up to twenty the box says what the log says
+    EXPECT_TRUE(fits.details.isEmpty());
+
+    refused.append({QString(), "xC2"});
+    for (int code = 22; code <= 14999; ++code) refused.append({QString::number(code), "x3C"});
+    const SummaryBox box = summaryBox(refused, writeSummary(refused));
+    const QStringList lines = box.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines[0], "Ошибка в коде 1 Товар уже существует");
+    EXPECT_EQ(lines[19], "Ошибка в коде 20 Товар уже существует");
+    EXPECT_EQ(lines[20], "… и ещё 14979");
+    const QStringList details = box.details.split(u'\n');
+    ASSERT_EQ(details.size(), 14999);
+    EXPECT_EQ(details[20], "Неверный параметр");
+    EXPECT_EQ(details.last(), "Ошибка в коде 14999 Товар уже существует");
+}
+
+}  // namespace
