@@ -7,7 +7,7 @@
 #include "register/plu/PluCommands.h"
 #include "safety/Backup.h"
 #include "safety/WritePlan.h"
-#include "tests/safety/EmulatedRegister.h"
+#include "tests/support/EmulatedRegister.h"
 #include "tests/support/LinkFixture.h"
 #include "workbook/WorkbookReader.h"
 

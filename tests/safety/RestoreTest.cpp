@@ -4,7 +4,7 @@
 
 #include "register/plu/PluCommands.h"
 #include "safety/Restore.h"
-#include "tests/safety/EmulatedRegister.h"
+#include "tests/support/EmulatedRegister.h"
 #include "tests/support/LinkFixture.h"
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookReader.h"
