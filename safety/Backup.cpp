@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "register/StateValues.h"
+#include "register/plu/PluRecord.h"
 #include "register/plu/PluTableFill.h"
 #include "table/ItemTable.h"
 #include "workbook/WorkbookWriter.h"
@@ -80,7 +81,11 @@ QString writeBackup(const QString& registerTable, const QString& folder, const Q
 
     ItemTable table;
     appendHeaders(table);
+    // A register may hold more items than the window's table has rows: the backup takes them all.
+    const int codes = static_cast<int>(memberValues(registerTable, kCodePattern).size());
+    table.setRowCount(std::max(ItemTable::kDefaultRowCount, codes + 1));
     const FillResult filled = fillTableFromAnswer(table, registerTable);
+    table.setRowCount(filled.codes + 1);
     if (filled.notFitted > 0)
         throw std::runtime_error(QStringLiteral("таблица РРО больше таблицы программы (%1 кодов)")
                                      .arg(filled.codes)

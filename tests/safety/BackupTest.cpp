@@ -131,3 +131,17 @@ TEST(Backup, TagIsTheSerialSafeForAFileNameElseTheAddress) {
     EXPECT_EQ(backupTag("", "10.0.0.5:8080"), "10.0.0.5_8080");
     EXPECT_EQ(backupTag("..", "h"), "h");
 }
+
+TEST(Backup, TakesATableLargerThanTheWindowsTable) {
+    emulator::RegisterOptions options;
+    options.log = [](const std::string&) {};
+    options.maxItems = 15001;
+    emulator::RegisterCore core(options);
+    core.fillWithSamples(15001);
+    QTemporaryDir dir;
+    const QString file =
+        writeBackup(QString::fromStdString(core.tableText()), dir.path(), "SN", "SN");
+    const WorkbookGrid grid = readWorkbook(file);
+    EXPECT_EQ(grid.rows, 15002);
+    EXPECT_EQ(grid.at(15001, 0), "15001");
+}
