@@ -130,3 +130,20 @@ TEST(CliSafety, UnwritableBackupStopsEveryRegisterOfTheFleet) {
             .exitCode,
         0);
 }
+
+TEST(CliSafety, RestoreThatFailsAfterDeleteAllSaysWhereEverythingIs) {
+    BackupFolder backups;
+    EmulatorProcess source({"--items", "5"});
+    const QString file = backups.dir.filePath("items.xlsx");
+    ASSERT_EQ(runCli({"-a", at(source), "read", "-o", file}).exitCode, 0);
+    // The register takes the backup's read, the delete-all and the write's read, then fails.
+    EmulatorProcess reg(
+        {"--items", "3", "--fault", "500", "--fault-on", "/cgi/tbl/PLU", "--fault-after", "3"});
+    const CliRun run = runCli({"-a", at(reg), "restore", file, "--yes"});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(backups.files().size(), 1);
+    const QString backup = QDir(backups.dir.filePath("b")).filePath(backups.files()[0]);
+    EXPECT_TRUE(run.err.contains(at(reg) + ": восстановление прервано")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("прежняя таблица РРО: " + backup)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("восстанавливаемые товары: " + file));
+}
