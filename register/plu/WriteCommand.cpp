@@ -64,6 +64,7 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
         ui.log(kWriteNotDone);
         return outcome;
     }
+    // A table whose first row has no code changes nothing: the hook is not asked then.
     if (beforeChange && !table.text(0, 1).isEmpty() && !beforeChange(held.tableText)) {
         outcome.stoppedBeforeChange = true;
         return outcome;
