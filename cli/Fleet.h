@@ -14,6 +14,7 @@ struct RegisterResult {
     QString address;
     bool ok = true;
     QStringList errors;  // plain sentences, without the address
+    QStringList notes;   // lines for standard error that are no failure (where a backup went)
     QString output;      // text for standard output
     QJsonObject json;    // command-specific members for --json
 };

@@ -10,7 +10,11 @@
 #include "cli/Progress.h"
 #include "cli/TextTable.h"
 #include "register/ConnectCommands.h"
+#include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
+#include "safety/Restore.h"
+#include "safety/Verify.h"
+#include "safety/WritePlan.h"
 #include "table/ItemTable.h"
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookWriter.h"
@@ -80,6 +84,137 @@ QJsonArray tableRows(const ItemTable& table, int items) {
     return rows;
 }
 
+// The backup hook of a command that changes the register; none with --no-backup.
+BeforeChange backupHook(RegisterSession& s, const JobEnvironment& env, BackupRecord& record) {
+    if (!env.backup) return {};
+    return backupBeforeChange(s.ctx, *env.backup, record);
+}
+
+void reportBackup(RegisterResult& r, const BackupRecord& record) {
+    if (!record.file.isEmpty()) {
+        r.notes << QStringLiteral("резервная копия: ") + record.file;
+        r.json[QStringLiteral("backup")] = record.file;
+    }
+    if (!record.error.isEmpty()) fail(r, record.error);
+}
+
+QString columnName(int column) {
+    return QString::fromUtf16(kColumnHeaders[column]);
+}
+
+QString changesText(const QList<FieldChange>& changes) {
+    QStringList parts;
+    for (const FieldChange& c : changes)
+        parts << QStringLiteral("%1: %2 -> %3").arg(columnName(c.column), c.held, c.sent);
+    return parts.join(QStringLiteral("; "));
+}
+
+QJsonArray changesJson(const QList<FieldChange>& changes, const QString& heldKey,
+                       const QString& sentKey) {
+    QJsonArray fields;
+    for (const FieldChange& c : changes)
+        fields.append(QJsonObject{
+            {QStringLiteral("field"), columnName(c.column)}, {heldKey, c.held}, {sentKey, c.sent}});
+    return fields;
+}
+
+QString kindName(PlannedKind kind) {
+    switch (kind) {
+        case PlannedKind::New:
+            return QStringLiteral("новый");
+        case PlannedKind::Changed:
+            return QStringLiteral("изменится");
+        case PlannedKind::Unchanged:
+            break;
+    }
+    return QStringLiteral("без изменений");
+}
+
+void printPlan(RegisterResult& r, const WritePlan& plan) {
+    QString& out = r.output;
+    out += r.address + QStringLiteral("\tплан записи (ничего не отправлено)\n");
+    QJsonArray items;
+    for (const PlannedItem& item : plan.items) {
+        out += QStringLiteral("  строка %1, код %2: %3")
+                   .arg(item.row)
+                   .arg(item.code, kindName(item.kind));
+        if (!item.changes.isEmpty()) out += QStringLiteral(": ") + changesText(item.changes);
+        out += u'\n';
+        QJsonObject o{{QStringLiteral("row"), item.row},
+                      {QStringLiteral("code"), item.code},
+                      {QStringLiteral("kind"), item.kind == PlannedKind::New       ? "new"
+                                               : item.kind == PlannedKind::Changed ? "changed"
+                                                                                   : "unchanged"}};
+        if (!item.changes.isEmpty())
+            o[QStringLiteral("changes")] =
+                changesJson(item.changes, QStringLiteral("old"), QStringLiteral("new"));
+        items.append(o);
+    }
+    for (const QString& code : plan.heldOnly)
+        out += QStringLiteral("  код %1: есть в РРО, нет в файле (остаётся)\n").arg(code);
+    if (plan.rowsNotSent > 0)
+        out += QStringLiteral(
+                   "  строка %1: нет кода, запись останавливается на ней; не будет "
+                   "записано строк: %2\n")
+                   .arg(plan.firstRowWithoutCode)
+                   .arg(plan.rowsNotSent);
+    out += QStringLiteral(
+               "  итого: новых %1, изменится %2, без изменений %3, только в РРО %4, не "
+               "будет записано %5\n")
+               .arg(plan.count(PlannedKind::New))
+               .arg(plan.count(PlannedKind::Changed))
+               .arg(plan.count(PlannedKind::Unchanged))
+               .arg(plan.heldOnly.size())
+               .arg(plan.rowsNotSent);
+    r.json[QStringLiteral("items")] = items;
+    r.json[QStringLiteral("heldOnly")] = QJsonArray::fromStringList(plan.heldOnly);
+    r.json[QStringLiteral("notSent")] =
+        QJsonObject{{QStringLiteral("firstRowWithoutCode"), plan.firstRowWithoutCode},
+                    {QStringLiteral("rows"), plan.rowsNotSent}};
+    r.json[QStringLiteral("totals")] =
+        QJsonObject{{QStringLiteral("new"), plan.count(PlannedKind::New)},
+                    {QStringLiteral("changed"), plan.count(PlannedKind::Changed)},
+                    {QStringLiteral("unchanged"), plan.count(PlannedKind::Unchanged)},
+                    {QStringLiteral("heldOnly"), static_cast<int>(plan.heldOnly.size())},
+                    {QStringLiteral("notSent"), plan.rowsNotSent}};
+}
+
+void reportVerify(RegisterResult& r, const VerifyOutcome& verify) {
+    if (!verify.tableRead) {
+        fail(r, QStringLiteral("проверка не выполнена: ") + noConnection(verify.failure));
+        return;
+    }
+    QJsonArray mismatches;
+    for (const PlannedItem& item : verify.mismatches) {
+        r.output +=
+            r.address +
+            QStringLiteral("\tрасхождение: строка %1, код %2: ").arg(item.row).arg(item.code);
+        QJsonObject o{{QStringLiteral("row"), item.row}, {QStringLiteral("code"), item.code}};
+        if (item.kind == PlannedKind::New) {
+            r.output += QStringLiteral("нет в РРО\n");
+            o[QStringLiteral("missing")] = true;
+        } else {
+            QStringList parts;
+            for (const FieldChange& c : item.changes)
+                parts << QStringLiteral("%1: записано %2, в РРО %3")
+                             .arg(columnName(c.column), c.sent, c.held);
+            r.output += parts.join(QStringLiteral("; ")) + u'\n';
+            o[QStringLiteral("fields")] =
+                changesJson(item.changes, QStringLiteral("held"), QStringLiteral("sent"));
+        }
+        mismatches.append(o);
+    }
+    r.output += r.address + QStringLiteral("\tпроверка: сверено %1, расхождений %2\n")
+                                .arg(verify.itemsCompared)
+                                .arg(verify.mismatches.size());
+    r.json[QStringLiteral("verify")] =
+        QJsonObject{{QStringLiteral("compared"), verify.itemsCompared},
+                    {QStringLiteral("mismatches"), mismatches}};
+    if (!verify.mismatches.isEmpty())
+        fail(r, QStringLiteral("проверка: РРО хранит не то, что записано (расхождений: %1)")
+                    .arg(verify.mismatches.size()));
+}
+
 }  // namespace
 
 std::optional<QString> nothingToWrite(const WorkbookGrid& items) {
@@ -147,12 +282,16 @@ RegisterResult readJob(const QString& address, const JobEnvironment& env,
 }
 
 RegisterResult writeJob(const QString& address, const JobEnvironment& env,
-                        const WorkbookGrid& items) {
+                        const WorkbookGrid& items, bool verify) {
     RegisterSession s(address, env);
     importGrid(s.table, items);
     if (env.progress) env.progress->setTotal(address, rowsToWrite(s.table));
     RegisterResult r;
-    const WriteOutcome write = writePluTable(s.ctx);
+    r.address = address;
+    BackupRecord backup;
+    const WriteOutcome write = writePluTable(s.ctx, backupHook(s, env, backup));
+    reportBackup(r, backup);
+    if (write.stoppedBeforeChange) return r;
     if (write.failure.failed()) fail(r, noConnection(write.failure));
     if (write.requestsFailed > 0)
         fail(r, QStringLiteral("Не записано пакетов: %1").arg(write.requestsFailed));
@@ -168,13 +307,36 @@ RegisterResult writeJob(const QString& address, const JobEnvironment& env,
     r.json[QStringLiteral("failedRequests")] = write.requestsFailed;
     r.json[QStringLiteral("refused")] = write.recordsRefused;
     r.json[QStringLiteral("summary")] = write.summary;
+    if (verify) reportVerify(r, verifyWrite(s.ctx));
+    return r;
+}
+
+RegisterResult dryRunJob(const QString& address, const JobEnvironment& env,
+                         const WorkbookGrid& items) {
+    RegisterSession s(address, env);
+    importGrid(s.table, items);
+    RegisterResult r;
+    r.address = address;
+    Failure failure;
+    const std::optional<QString> held = fetchPluTable(s.ctx, failure);
+    if (!held) {
+        fail(r, noConnection(failure));
+        return r;
+    }
+    printPlan(r, planWrite(s.table, *held));
     return r;
 }
 
 RegisterResult deleteAllJob(const QString& address, const JobEnvironment& env) {
     RegisterSession s(address, env);
     RegisterResult r;
-    const DeleteAllOutcome deleted = deleteAllPlu(s.ctx);
+    BackupRecord backup;
+    const DeleteAllOutcome deleted = deleteAllPlu(s.ctx, backupHook(s, env, backup));
+    reportBackup(r, backup);
+    if (deleted.stoppedBeforeChange) {
+        if (deleted.failure.failed()) fail(r, noConnection(deleted.failure));
+        return r;
+    }
     if (!deleted.answered)
         fail(r, noConnection(deleted.failure));
     else
@@ -196,6 +358,44 @@ RegisterResult registrationJob(const QString& address, const JobEnvironment& env
         // box; here it is the register's error line.
         fail(r, noConnection(failureOf(error)));
     }
+    return r;
+}
+
+RegisterResult restoreJob(const QString& address, const JobEnvironment& env,
+                          const WorkbookGrid& items, const QString& restoreFile) {
+    RegisterSession s(address, env);
+    importGrid(s.table, items);
+    RegisterResult r;
+    r.address = address;
+    // The table held now is kept whatever the options say: a restore always has a way back.
+    const BackupSettings settings = env.backup.value_or(BackupSettings{backupFolder(QString())});
+    const RestoreOutcome restore = restoreItems(s.ctx, settings);
+    reportBackup(r, restore.backup);
+    if (restore.deleted.stoppedBeforeChange) {
+        if (restore.deleted.failure.failed()) fail(r, noConnection(restore.deleted.failure));
+        return r;
+    }
+    if (!restore.deleteSent || !restore.written.tableFetched ||
+        restore.written.requestsFailed > 0) {
+        const Failure& cause =
+            !restore.deleteSent ? restore.deleted.failure : restore.written.failure;
+        const QString held = restore.heldKnown
+                                 ? QStringLiteral("РРО хранит товаров: %1").arg(restore.itemsHeld)
+                                 : QStringLiteral("что хранит РРО, прочитать не удалось");
+        fail(r, QStringLiteral("восстановление прервано (%1); %2; прежняя таблица РРО: %3; "
+                               "восстанавливаемые товары: %4")
+                    .arg(noConnection(cause), held, restore.backup.file, restoreFile));
+        r.json[QStringLiteral("itemsHeld")] = restore.heldKnown ? restore.itemsHeld : -1;
+        return r;
+    }
+    if (restore.written.recordsRefused > 0)
+        fail(r, QStringLiteral("РРО отказал в записях: %1").arg(restore.written.recordsRefused) +
+                    restore.written.summary);
+    r.output = address + QStringLiteral("\tвосстановлено товаров: %1 из %2\n")
+                             .arg(restore.written.rowsWritten)
+                             .arg(restoreFile);
+    r.json[QStringLiteral("rows")] = restore.written.rowsWritten;
+    reportVerify(r, restore.verified);
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/CliUi.h"
 #include "cli/Fleet.h"
 #include "core/Settings.h"
+#include "safety/Backup.h"
 #include "workbook/WorkbookGrid.h"
 
 namespace korslenta::cli {
@@ -20,6 +21,7 @@ struct JobEnvironment {
     CliUi::LineSink log;
     Progress* progress = nullptr;
     bool json = false;  // results are printed as JSON: fill RegisterResult::json with the data
+    std::optional<BackupSettings> backup;  // a backup before every change; none with --no-backup
 };
 
 RegisterResult stateJob(const QString& address, const JobEnvironment& env);
@@ -30,10 +32,17 @@ RegisterResult readJob(const QString& address, const JobEnvironment& env,
 // Why a write of these items would send nothing (no item rows, or the first item row after the
 // import's sort has no code, where the write's walk stops); nothing when it would send something.
 std::optional<QString> nothingToWrite(const WorkbookGrid& items);
-// Writes the items of the grid (as the window's import would load them) to the register.
+// Writes the items of the grid (as the window's import would load them) to the register; with
+// verify the register's table is read back and every item sent compared with it.
 RegisterResult writeJob(const QString& address, const JobEnvironment& env,
-                        const WorkbookGrid& items);
+                        const WorkbookGrid& items, bool verify = false);
+// What a write of the grid would do to the register, without sending anything.
+RegisterResult dryRunJob(const QString& address, const JobEnvironment& env,
+                         const WorkbookGrid& items);
 RegisterResult deleteAllJob(const QString& address, const JobEnvironment& env);
+// Puts the items of a backup back: a backup of the table held now, delete-all, write, verify.
+RegisterResult restoreJob(const QString& address, const JobEnvironment& env,
+                          const WorkbookGrid& items, const QString& restoreFile);
 // Enters this PC into the register's permitted addresses (or removes it) and returns the list.
 RegisterResult registrationJob(const QString& address, const JobEnvironment& env, bool cancel);
 

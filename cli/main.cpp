@@ -21,6 +21,8 @@
 #include "cli/TextTable.h"
 #include "core/Settings.h"
 #include "startup/HeapReserve.h"
+#include "table/ItemTable.h"
+#include "workbook/GridImport.h"
 #include "workbook/WorkbookReader.h"
 
 using namespace korslenta;
@@ -52,6 +54,11 @@ struct Options {
     std::string outputFile;
     std::string inputFile;
     bool yes = false;
+    bool dryRun = false;
+    bool verify = false;
+    bool noBackup = false;
+    int keep = 0;
+    std::string restoreFile;
 };
 
 RegisterSettings settingsFrom(const Options& o) {
@@ -97,11 +104,13 @@ int report(const std::vector<RegisterResult>& results, bool json) {
             o[QStringLiteral("address")] = r.address;
             o[QStringLiteral("ok")] = r.ok;
             o[QStringLiteral("errors")] = QJsonArray::fromStringList(r.errors);
+            o[QStringLiteral("notes")] = QJsonArray::fromStringList(r.notes);
             printLine(stdout, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
         } else {
             const QByteArray out = r.output.toUtf8();
             std::fwrite(out.constData(), 1, out.size(), stdout);
         }
+        for (const QString& n : r.notes) printLine(stderr, r.address + QStringLiteral(": ") + n);
         for (const QString& e : r.errors) printLine(stderr, r.address + QStringLiteral(": ") + e);
     }
     std::fflush(stdout);
@@ -173,12 +182,39 @@ int main(int argc, char** argv) {
                      "Workbook (.xlsx, .xls, .ods, .csv), or - for tab-separated text with a "
                      "header line on standard input")
         ->required();
+    write->add_flag("--dry-run", o.dryRun,
+                    "Read the register and print what the write would do; send nothing");
+    write->add_flag("--verify", o.verify,
+                    "After the write read the table back and compare every item sent; exit 1 on "
+                    "any difference");
     write->footer(
+        "Before the first change the register's table is saved as backups/SERIAL-DATE-TIME.xlsx "
+        "(KORSLENTA_BACKUP_DIR: another folder).\n"
         "Examples:\n  korslenta-cli -a 192.168.0.2 write items.xlsx\n  korslenta-cli -a "
+        "192.168.0.2 write --dry-run items.xlsx\n  korslenta-cli -a "
         "192.168.0.2 read | korslenta-cli -a 192.168.0.3 write -");
     auto* deleteAll = app.add_subcommand("delete-all", "Empty the PLU table of each register");
     deleteAll->add_flag("--yes", o.yes, "Confirm: every item of the register is deleted");
     deleteAll->footer("Example:\n  korslenta-cli -a 192.168.0.2 delete-all --yes");
+    auto* restore = app.add_subcommand(
+        "restore", "Put a backup back: back up the table held now, delete all, write, verify");
+    restore->add_option("BACKUP", o.restoreFile, "A backup workbook (backups/*.xlsx)")->required();
+    restore->add_flag("--yes", o.yes, "Confirm: the register's table is replaced by the backup");
+    restore->footer(
+        "Example:\n  korslenta-cli -a 192.168.0.2 restore "
+        "backups/ЭМ00000001-20260101-120000.xlsx --yes");
+    for (CLI::App* changing : {write, deleteAll}) {
+        changing->add_flag("--no-backup", o.noBackup,
+                           "No backup of the register's table before the change");
+        changing
+            ->add_option("--keep", o.keep,
+                         "Keep only the newest N backups of each register (default: all)")
+            ->check(CLI::PositiveNumber);
+    }
+    restore
+        ->add_option("--keep", o.keep,
+                     "Keep only the newest N backups of each register (default: all)")
+        ->check(CLI::PositiveNumber);
     auto* registerPc = app.add_subcommand(
         "register", "Enter this PC into each register's permitted addresses; print the list");
     registerPc->footer("Example:\n  korslenta-cli -a 192.168.0.2 register");
@@ -221,6 +257,11 @@ int main(int argc, char** argv) {
                 "delete-all empties the PLU table of every register named; add --yes to confirm"));
         return kExitUsage;
     }
+    if (restore->parsed() && !o.yes) {
+        printLine(stderr, QStringLiteral("restore replaces the PLU table of every register named "
+                                         "with the backup; add --yes to confirm"));
+        return kExitUsage;
+    }
     if (read->parsed() && o.outputFile.empty() && addresses.size() > 1 && !o.json) {
         printLine(stderr, QStringLiteral("read of several registers needs -o FILE (or --json)"));
         return kExitUsage;
@@ -243,8 +284,27 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (restore->parsed()) {
+        const QString file = QString::fromStdString(o.restoreFile);
+        try {
+            items = readWorkbook(file);
+            ItemTable probe;
+            try {
+                importGrid(probe, items);
+            } catch (const std::invalid_argument&) {
+            }
+            if (probe.text(0, 1).isEmpty()) throw std::runtime_error("в файле нет товаров");
+        } catch (const std::exception& e) {
+            printLine(stderr,
+                      QStringLiteral("%1: восстановление отменено, ничего не отправлено: %2")
+                          .arg(file, QString::fromUtf8(e.what())));
+            return kExitUsage;
+        }
+    }
+
     std::mutex logMutex;
     JobEnvironment env;
+    if (!o.noBackup) env.backup = BackupSettings{backupFolder(QDir::currentPath()), o.keep};
     env.settings = settingsFrom(o);
     env.json = o.json;
     Progress progress((read->parsed() || write->parsed()) && isatty(STDERR_FILENO) && !o.verbose);
@@ -267,7 +327,14 @@ int main(int argc, char** argv) {
                 file.isEmpty() || addresses.size() == 1 ? file : perRegisterFileName(file, a));
         };
     }
-    if (write->parsed()) job = [&](const QString& a) { return writeJob(a, env, items); };
+    if (write->parsed())
+        job = [&](const QString& a) {
+            return o.dryRun ? dryRunJob(a, env, items) : writeJob(a, env, items, o.verify);
+        };
+    if (restore->parsed()) {
+        const QString file = QString::fromStdString(o.restoreFile);
+        job = [&, file](const QString& a) { return restoreJob(a, env, items, file); };
+    }
     if (deleteAll->parsed()) job = [&](const QString& a) { return deleteAllJob(a, env); };
     if (registerPc->parsed())
         job = [&](const QString& a) { return registrationJob(a, env, false); };

@@ -13,6 +13,17 @@ namespace {
 
 const std::string kTablePath = "/cgi/tbl/PLU";
 
+// The alter-price fault: the record as a register that corrupts one field would keep it.
+PluRecord withPriceRaised(const PluRecord& record) {
+    nlohmann::json element = nlohmann::json::parse(record.text);
+    nlohmann::json& price = element["Price"];
+    if (price.is_number_integer())
+        price = price.get<std::int64_t>() + 1;
+    else
+        price = price.get<double>() + 1;
+    return recordFromJson(element).value_or(record);
+}
+
 // Beast 1.74 speaks boost::string_view.
 std::string_view view(boost::beast::string_view text) {
     return {text.data(), text.size()};
@@ -97,7 +108,8 @@ Reply RegisterCore::handle(const Request& request, const std::string& peerAddres
                            authenticator_.challenge(verdict == Authenticator::Verdict::stale));
         if (verdict == Authenticator::Verdict::stale) logDetail = " stale nonce";
     } else if (const bool faulted = faultApplies(request);
-               faulted && options_.fault.kind != FaultKind::closeMidAnswer) {
+               faulted && options_.fault.kind != FaultKind::closeMidAnswer &&
+               options_.fault.kind != FaultKind::alterPrice) {
         reply.fault = options_.fault.kind;
         if (reply.fault == FaultKind::status500) {
             reply.response =
@@ -105,11 +117,12 @@ Reply RegisterCore::handle(const Request& request, const std::string& peerAddres
         }
         logDetail = reply.fault == FaultKind::status500 ? " fault 500" : " fault: no answer";
     } else {
-        if (faulted) reply.fault = FaultKind::closeMidAnswer;
+        const bool alterPrice = faulted && options_.fault.kind == FaultKind::alterPrice;
+        if (faulted && !alterPrice) reply.fault = FaultKind::closeMidAnswer;
         if (request.method() == http::verb::get) {
             reply.response = answerGet(request, peerAddress);
         } else if (request.method() == http::verb::post && target == kTablePath) {
-            reply.response = answerWrite(request, methodOverride, logDetail);
+            reply.response = answerWrite(request, methodOverride, logDetail, alterPrice);
         } else if (!isKnownPath(target)) {
             reply.response = answer(request, http::status::not_found, "no such resource\n", false);
         } else {
@@ -183,7 +196,7 @@ Response RegisterCore::answerGet(const Request& request, const std::string& peer
 }
 
 Response RegisterCore::answerWrite(const Request& request, std::string_view methodOverride,
-                                   std::string& logDetail) {
+                                   std::string& logDetail, bool alterPrice) {
     const std::string kind = lowerCase(methodOverride);
     if (!kind.empty() && kind != "patch" && kind != "put") {
         logDetail = " unknown override";
@@ -214,6 +227,7 @@ Response RegisterCore::answerWrite(const Request& request, std::string_view meth
                 refuse(item.code, kErrorMalformed);
                 continue;
             }
+            if (alterPrice) item.record = withPriceRaised(*item.record);
             const std::uint64_t code = item.record->code;
             const auto outcome = kind == "patch" ? table_.update(std::move(*item.record))
                                                  : table_.add(std::move(*item.record));

@@ -24,6 +24,7 @@ enum class FaultKind {
     closeMidAnswer,  // the request is carried out, then the answer breaks off after half its bytes
     status500,       // answered 500; the request is not carried out
     neverAnswer,     // no answer at all; the connection stays open until the client gives up
+    alterPrice,      // a write is carried out, but every record is stored with its price + 1
 };
 
 struct FaultPlan {
@@ -76,7 +77,7 @@ private:
     Response answer(const Request& request, http::status status, std::string body, bool json);
     Response answerGet(const Request& request, const std::string& peerAddress);
     Response answerWrite(const Request& request, std::string_view methodOverride,
-                         std::string& logDetail);
+                         std::string& logDetail, bool alterPrice);
     bool faultApplies(const Request& request);
 
     RegisterOptions options_;

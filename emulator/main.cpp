@@ -33,6 +33,7 @@ emu::FaultKind faultKind(const std::string& name) {
     if (name == "none") return emu::FaultKind::none;
     if (name == "close") return emu::FaultKind::closeMidAnswer;
     if (name == "500") return emu::FaultKind::status500;
+    if (name == "alter-price") return emu::FaultKind::alterPrice;
     return emu::FaultKind::neverAnswer;
 }
 
@@ -98,8 +99,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--fault", fault,
                    "misbehave for tests: close (carry the request out, then break the answer off), "
-                   "500 (answer 500), hang (never answer)")
-        ->check(CLI::IsMember({"none", "close", "500", "hang"}))
+                   "500 (answer 500), hang (never answer), alter-price (carry a write out but "
+                   "store every price + 1)")
+        ->check(CLI::IsMember({"none", "close", "500", "hang", "alter-price"}))
         ->capture_default_str();
     app.add_option("--fault-on", options.fault.target,
                    "fault only requests to this target, e.g. /cgi/tbl/PLU");

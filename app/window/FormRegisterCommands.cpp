@@ -3,6 +3,7 @@
 #include "app/window/TForm1.h"
 #include "register/ConnectCommands.h"
 #include "register/plu/PluCommands.h"
+#include "safety/Backup.h"
 
 void TForm1::подключитьClick() {
     runCommand([this] {
@@ -21,14 +22,20 @@ void TForm1::считатьClick() {
 void TForm1::ЗаписатьClick() {
     runCommand([this] {
         korslenta::CommandContext ctx = context();
-        korslenta::writePluTable(ctx);
+        // The window always keeps the register's table before it changes it.
+        korslenta::BackupRecord backup;
+        korslenta::writePluTable(
+            ctx, korslenta::backupBeforeChange(ctx, {korslenta::backupFolder(state().startDir)},
+                                               backup));
     });
 }
 
 void TForm1::Button3Click() {
     runCommand([this] {
         korslenta::CommandContext ctx = context();
-        korslenta::deleteAllPlu(ctx);
+        korslenta::BackupRecord backup;
+        korslenta::deleteAllPlu(ctx, korslenta::backupBeforeChange(
+                                         ctx, {korslenta::backupFolder(state().startDir)}, backup));
     });
 }
 

@@ -1,10 +1,19 @@
+#include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluPost.h"
 
 namespace korslenta {
 
-DeleteAllOutcome deleteAllPlu(CommandContext& ctx) {
+DeleteAllOutcome deleteAllPlu(CommandContext& ctx, const BeforeChange& beforeChange) {
     DeleteAllOutcome outcome;
+    if (beforeChange) {
+        // The hook needs the table about to be emptied; without it nothing is deleted.
+        const std::optional<QString> held = fetchPluTable(ctx, outcome.failure);
+        if (!held || !beforeChange(*held)) {
+            outcome.stoppedBeforeChange = true;
+            return outcome;
+        }
+    }
     const PluPost post{
         QStringLiteral(" PUT"),
         QStringList{QStringLiteral("[]")},

@@ -2,12 +2,18 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "register/RegisterLink.h"
 #include "register/plu/WriteSummary.h"
 
 namespace korslenta {
 
 class ItemTable;
+
+// Told the register's PLU table text, as read, right before the first request that changes the
+// register (a backup is made there); false stops the command before anything is sent.
+using BeforeChange = std::function<bool(const QString& registerTable)>;
 
 struct ReadOutcome {
     bool answered = false;  // the register's table arrived
@@ -17,18 +23,20 @@ struct ReadOutcome {
 };
 
 struct WriteOutcome {
-    bool tableFetched = false;  // the register's codes arrived; without them nothing is sent
-    int rowsWritten = 0;        // item rows walked, up to the first empty code
-    int requestsFailed = 0;     // batch requests that did not reach the register
-    int recordsRefused = 0;     // records the register named as refused
-    QString summary;            // the closing message, as logged
-    QList<Refusal> refusals;    // every refused record, in order
-    Failure failure;            // the first failed request's cause
+    bool tableFetched = false;         // the register's codes arrived; without them nothing is sent
+    int rowsWritten = 0;               // item rows walked, up to the first empty code
+    int requestsFailed = 0;            // batch requests that did not reach the register
+    int recordsRefused = 0;            // records the register named as refused
+    bool stoppedBeforeChange = false;  // beforeChange said no: nothing was sent
+    QString summary;                   // the closing message, as logged
+    QList<Refusal> refusals;           // every refused record, in order
+    Failure failure;                   // the first failed request's cause
 };
 
 struct DeleteAllOutcome {
     bool answered = false;
-    QString answer;  // the register's answer
+    bool stoppedBeforeChange = false;  // beforeChange said no, or the table it needs was not read
+    QString answer;                    // the register's answer
     Failure failure;
 };
 
@@ -37,10 +45,11 @@ struct DeleteAllOutcome {
 ReadOutcome readPluTable(CommandContext& ctx);
 // Writes the item rows to the register in batches of 100: codes the register holds are updated,
 // the others added. When the register's codes cannot be read first, nothing is sent.
-WriteOutcome writePluTable(CommandContext& ctx);
+WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange = {});
 // The item rows a write sends: rows 1, 2, … up to the first one whose code is empty.
 int rowsToWrite(const ItemTable& table);
-// Empties the register's PLU table.
-DeleteAllOutcome deleteAllPlu(CommandContext& ctx);
+// Empties the register's PLU table. With beforeChange the table is read first (nothing is sent
+// when that read fails).
+DeleteAllOutcome deleteAllPlu(CommandContext& ctx, const BeforeChange& beforeChange = {});
 
 }  // namespace korslenta

@@ -1,8 +1,7 @@
 #include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
-#include "register/plu/PluRecord.h"
+#include "register/plu/PluTableFill.h"
 #include "table/ItemTable.h"
-#include "table/ShellSort.h"
 
 namespace korslenta {
 
@@ -20,30 +19,13 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     if (outcome.answered) {
         // The table is emptied only now that the register's table is here: a failed request
         // leaves the technician's rows as they were.
-        ItemTable::BulkUpdate bulk(table);
-        table.clearItemRows();
-        for (int col = 0; col < ItemTable::kDefaultColCount; ++col) {
-            const QStringList values = memberValues(answer, kMemberPatterns[col]);
-            for (const QString& value : values) {
-                const int row = table.append(col, value);
-                if (col != 0) continue;
-                ++outcome.codes;
-                if (row < 0) ++outcome.notFitted;
-                ui.setCounterCaption(QString::number(outcome.codes));
-            }
-        }
+        const FillResult filled = fillTableFromAnswer(
+            table, answer, [&ui](int codes) { ui.setCounterCaption(QString::number(codes)); });
+        outcome.codes = filled.codes;
+        outcome.notFitted = filled.notFitted;
     }
     ui.log(QStringLiteral("ответ РРО:"));
     ui.log(answer);
-
-    if (outcome.answered) {
-        ItemTable::BulkUpdate bulk(table);
-        const int placed = outcome.codes - outcome.notFitted;
-        table.setRowCount(placed + 1);
-        sortRowsByNumber(table, 0, 1, placed);
-        table.setRowCount(ItemTable::kDefaultRowCount);
-        table.setFixedRows(1);  // the header row stays fixed even when no code came
-    }
 
     QString closing = QStringLiteral("завершено");
     if (outcome.notFitted > 0) {

@@ -18,14 +18,15 @@ const QString kWriteNotDone = QStringLiteral("запись не выполнен
 struct HeldCodes {
     QSet<QString> codes;
     QString quotedList = QStringLiteral("\"");
+    QString tableText;  // the register's table as read
 };
 
 HeldCodes readHeldCodes(CommandContext& ctx, WriteOutcome& outcome) {
     HeldCodes held;
     const std::optional<QString> fetched = fetchPluTable(ctx, outcome.failure);
     outcome.tableFetched = fetched.has_value();
-    const QString tableText = fetched.value_or(QString());
-    for (const QString& code : memberValues(tableText, kCodePattern)) {
+    held.tableText = fetched.value_or(QString());
+    for (const QString& code : memberValues(held.tableText, kCodePattern)) {
         held.codes.insert(code);
         held.quotedList += code + QStringLiteral("\",\"");
     }
@@ -54,7 +55,7 @@ int rowsToWrite(const ItemTable& table) {
     return rows;
 }
 
-WriteOutcome writePluTable(CommandContext& ctx) {
+WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange) {
     CommandUi& ui = ctx.ui;
     const ItemTable& table = ctx.table;
     WriteOutcome outcome;
@@ -67,6 +68,11 @@ WriteOutcome writePluTable(CommandContext& ctx) {
         // Without the register's codes every row would go as new: held items would be refused
         // as existing and never updated. Nothing is sent then.
         ui.log(kWriteNotDone);
+        return outcome;
+    }
+    // A table whose first row has no code changes nothing: the hook is not asked then.
+    if (beforeChange && !table.text(0, 1).isEmpty() && !beforeChange(held.tableText)) {
+        outcome.stoppedBeforeChange = true;
         return outcome;
     }
 

@@ -1,0 +1,32 @@
+#include "register/plu/PluTableFill.h"
+
+#include "register/plu/PluRecord.h"
+#include "table/ItemTable.h"
+#include "table/ShellSort.h"
+
+namespace korslenta {
+
+FillResult fillTableFromAnswer(ItemTable& table, const QString& answer,
+                               const std::function<void(int codes)>& onCode) {
+    FillResult result;
+    ItemTable::BulkUpdate bulk(table);
+    table.clearItemRows();
+    for (int col = 0; col < ItemTable::kDefaultColCount; ++col) {
+        const QStringList values = memberValues(answer, kMemberPatterns[col]);
+        for (const QString& value : values) {
+            const int row = table.append(col, value);
+            if (col != 0) continue;
+            ++result.codes;
+            if (row < 0) ++result.notFitted;
+            if (onCode) onCode(result.codes);
+        }
+    }
+    const int placed = result.codes - result.notFitted;
+    table.setRowCount(placed + 1);
+    sortRowsByNumber(table, 0, 1, placed);
+    table.setRowCount(ItemTable::kDefaultRowCount);
+    table.setFixedRows(1);  // the header row stays fixed even when no code came
+    return result;
+}
+
+}  // namespace korslenta

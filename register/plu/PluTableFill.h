@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace korslenta {
+
+class ItemTable;
+
+struct FillResult {
+    int codes = 0;      // codes found in the answer
+    int notFitted = 0;  // records that did not fit into the table's item rows
+};
+
+// Replaces the item rows with the records of a PLU table answer and sorts them by code: the n-th
+// value of every member lands in row n, then rows 1 to the count of placed codes are sorted by
+// the number in column 0. The table keeps its fixed header row and ends with the default row
+// count. onCode is told the count after every code (the counter label).
+FillResult fillTableFromAnswer(ItemTable& table, const QString& answer,
+                               const std::function<void(int codes)>& onCode = {});
+
+}  // namespace korslenta

@@ -1,0 +1,164 @@
+#include "safety/Backup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+#include "register/StateValues.h"
+#include "register/plu/PluRecord.h"
+#include "register/plu/PluTableFill.h"
+#include "table/ItemTable.h"
+#include "workbook/WorkbookWriter.h"
+
+namespace korslenta {
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".xlsx");
+constexpr int kStampLength = 15;  // yyyyMMdd-HHmmss
+
+// Registers of a fleet back up at the same second: the choice of a free name and the save are
+// one step.
+std::mutex& nameMutex() {
+    static std::mutex m;
+    return m;
+}
+
+QString serialOf(CommandContext& ctx) {
+    ClientRelease release(ctx.link);
+    HttpClient& client = ctx.link.httpsetup(ctx.ui);
+    ctx.ui.log(QStringLiteral("Get запрос /cgi/state "));
+    try {
+        const QStringList serials =
+            serialValues(client.getJoiningUtf8Pairs(ctx.link.BaseUrl() + "/cgi/state"));
+        return serials.isEmpty() ? QString() : serials.last();
+    } catch (const std::exception&) {
+        return {};  // the backup is then named after the address
+    }
+}
+
+// Stamp and counter of a backup's name, for ordering by age; false for other files.
+bool ageOf(const QString& name, const QString& tag, QString& stamp, int& counter) {
+    if (!name.startsWith(tag + u'-') || !name.endsWith(kSuffix)) return false;
+    const QString rest = name.mid(tag.size() + 1).chopped(kSuffix.size());
+    stamp = rest.left(kStampLength);
+    if (stamp.size() != kStampLength || stamp[8] != u'-') return false;
+    counter = 0;
+    if (rest.size() == kStampLength) return true;
+    if (rest[kStampLength] != u'-') return false;
+    bool ok = false;
+    counter = rest.mid(kStampLength + 1).toInt(&ok);
+    return ok;
+}
+
+}  // namespace
+
+QString backupFolder(const QString& startDir) {
+    const QString configured = qEnvironmentVariable("KORSLENTA_BACKUP_DIR");
+    if (!configured.isEmpty()) return configured;
+    return QDir(startDir.isEmpty() ? QDir::currentPath() : startDir)
+        .filePath(QStringLiteral("backups"));
+}
+
+QString backupTag(const QString& serial, const QString& address) {
+    QString tag;
+    for (const QChar c : serial)
+        tag += c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' ? c : QChar(u'_');
+    if (!tag.isEmpty() && !tag.startsWith(u'.')) return tag;
+    tag = address;
+    return tag.replace(u':', u'_').replace(u'/', u'_');
+}
+
+QString writeBackup(const QString& registerTable, const QString& folder, const QString& tag,
+                    const QString& serial, const QDateTime& at) {
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("не удалось создать папку резервных копий %1")
+                                     .arg(folder)
+                                     .toStdString());
+
+    ItemTable table;
+    appendHeaders(table);
+    // A register may hold more items than the window's table has rows: the backup takes them all.
+    const int codes = static_cast<int>(memberValues(registerTable, kCodePattern).size());
+    table.setRowCount(std::max(ItemTable::kDefaultRowCount, codes + 1));
+    const FillResult filled = fillTableFromAnswer(table, registerTable);
+    table.setRowCount(filled.codes + 1);
+    if (filled.notFitted > 0)
+        throw std::runtime_error(QStringLiteral("таблица РРО больше таблицы программы (%1 кодов)")
+                                     .arg(filled.codes)
+                                     .toStdString());
+    QString sheet = serial;
+    try {
+        checkSheetName(sheet);
+    } catch (const std::invalid_argument&) {
+        sheet = QStringLiteral("PLU");
+    }
+
+    std::lock_guard lock(nameMutex());
+    const QDir dir(folder);
+    const QString base = tag + u'-' + at.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString file = dir.filePath(base + kSuffix);
+    for (int n = 1; QFileInfo::exists(file); ++n)
+        file = dir.filePath(base + u'-' + QString::number(n) + kSuffix);
+    bool saved = false;
+    try {
+        saved = SaveGridToWorkbook(table, sheet, file, filled.codes + 1);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(QStringLiteral("резервная копия %1 не записана: %2")
+                                     .arg(file, QString::fromUtf8(e.what()))
+                                     .toStdString());
+    }
+    if (!saved)
+        throw std::runtime_error(
+            QStringLiteral("резервная копия %1 не записана (нет доступа к папке или нет места)")
+                .arg(file)
+                .toStdString());
+    return file;
+}
+
+int pruneBackups(const QString& folder, const QString& tag, int keep) {
+    if (keep <= 0) return 0;
+    struct Aged {
+        QString name;
+        QString stamp;
+        int counter;
+    };
+    std::vector<Aged> backups;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        Aged a{name, {}, 0};
+        if (ageOf(name, tag, a.stamp, a.counter)) backups.push_back(a);
+    }
+    std::sort(backups.begin(), backups.end(), [](const Aged& x, const Aged& y) {
+        return x.stamp != y.stamp ? x.stamp > y.stamp : x.counter > y.counter;
+    });
+    int removed = 0;
+    for (std::size_t i = static_cast<std::size_t>(keep); i < backups.size(); ++i)
+        removed += QFile::remove(dir.filePath(backups[i].name)) ? 1 : 0;
+    return removed;
+}
+
+BeforeChange backupBeforeChange(CommandContext& ctx, const BackupSettings& settings,
+                                BackupRecord& record) {
+    return [&ctx, settings, &record](const QString& registerTable) {
+        const QString serial = serialOf(ctx);
+        const QString tag = backupTag(serial, ctx.ui.address());
+        try {
+            record.file = writeBackup(registerTable, settings.folder, tag, serial);
+        } catch (const std::exception& e) {
+            record.error = QStringLiteral("Изменение РРО отменено, ничего не отправлено: ") +
+                           QString::fromUtf8(e.what());
+            ctx.ui.log(record.error);
+            ctx.ui.messageBox(record.error, kCaptionError);
+            return false;
+        }
+        ctx.ui.log(QStringLiteral("резервная копия: ") + record.file);
+        pruneBackups(settings.folder, tag, settings.keep);
+        return true;
+    };
+}
+
+}  // namespace korslenta

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "safety/WritePlan.h"
+#include "table/ItemTable.h"
+
+using namespace korslenta;
+
+namespace {
+
+void setRow(ItemTable& table, int row, const QStringList& cells) {
+    for (int c = 0; c < cells.size(); ++c) table.setText(c, row, cells[c]);
+}
+
+const QString kRegister = QStringLiteral(
+    R"([{"Code":1,"Name":"Хлеб","Price":12.5,"Dep":1,"Grp":1,"Tax":1,"Qty":0,"Flg":0},)"
+    R"({"Code":2,"Name":"Молоко","Price":30,"Dep":1,"Grp":1,"Tax":1,"Qty":2.5,"Flg":0},)"
+    R"({"Code":9,"Name":"Сыр","Price":100,"Dep":1,"Grp":1,"Tax":1,"Qty":0,"Flg":0}])");
+
+}  // namespace
+
+TEST(WritePlan, MixedTable) {
+    ItemTable table;
+    appendHeaders(table);
+    // Held and the same as the register keeps it: numbers in the table's own forms.
+    setRow(table, 1, {"1", "Хлеб", "12,5", "1", "1", "01", "0", "0"});
+    setRow(table, 2, {"2", "Молоко", "31", "1", "1", "1", "2.5", "0"});  // price changes
+    setRow(table, 3, {"5", "Кефир", "20", "1", "1", "1", "0", "0"});     // new
+    // Row 4 has no code: the write stops there; rows 4 (its name) and 6 are not sent.
+    setRow(table, 4, {"", "Без кода"});
+    setRow(table, 6, {"7", "Чай", "50", "1", "1", "1", "0", "0"});
+
+    const WritePlan plan = planWrite(table, kRegister);
+    ASSERT_EQ(plan.items.size(), 3);
+    EXPECT_EQ(plan.items[0].kind, PlannedKind::Unchanged);
+    EXPECT_EQ(plan.items[1].kind, PlannedKind::Changed);
+    ASSERT_EQ(plan.items[1].changes.size(), 1);
+    EXPECT_EQ(plan.items[1].changes[0].column, 2);
+    EXPECT_EQ(plan.items[1].changes[0].held, "30");
+    EXPECT_EQ(plan.items[1].changes[0].sent, "31");
+    EXPECT_EQ(plan.items[2].kind, PlannedKind::New);
+    EXPECT_EQ(plan.items[2].code, "5");
+    EXPECT_EQ(plan.heldOnly, QStringList{"9"});
+    EXPECT_EQ(plan.firstRowWithoutCode, 4);
+    EXPECT_EQ(plan.rowsNotSent, 2);
+    EXPECT_EQ(plan.count(PlannedKind::New), 1);
+}
+
+TEST(WritePlan, CodesMatchAsTheWriteMatchesThem) {
+    // The write decides new or held on the exact code text: "01" is not the held 1.
+    ItemTable table;
+    appendHeaders(table);
+    setRow(table, 1, {"01", "Хлеб", "12.5", "1", "1", "1", "0", "0"});
+    const WritePlan plan = planWrite(table, kRegister);
+    ASSERT_EQ(plan.items.size(), 1);
+    EXPECT_EQ(plan.items[0].kind, PlannedKind::New);
+    EXPECT_EQ(plan.heldOnly.size(), 3);
+    EXPECT_EQ(plan.rowsNotSent, 0);
+    EXPECT_EQ(plan.firstRowWithoutCode, 0);
+}
+
+TEST(WritePlan, ValuesComparedAsTheRegisterStoresThem) {
+    struct Case {
+        int column;
+        QString sent;
+        QString held;
+        bool same;
+    };
+    const Case cases[] = {
+        {2, "12,5", "12.5", true},  {2, "12.50", "12.5", true},  {3, "012", "12", true},
+        {2, "12,6", "12.5", false}, {6, "", "0", false},         {2, "abc", "abc", true},
+        {1, "Хлеб", "Хлеб", true},  {1, "Хлеб ", "Хлеб", false}, {1, "12", "12.0", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameValue(c.column, c.sent, c.held), c.same)
+            << c.column << " " << c.sent.toStdString() << " " << c.held.toStdString();
+}

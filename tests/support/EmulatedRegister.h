@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <string>
+
+#include "emulator/EmulatorServer.h"
+
+namespace korslenta::testing {
+
+// The emulator in-process on a free loopback port, keeping its request log.
+struct EmulatedRegister {
+    explicit EmulatedRegister(emulator::FaultKind fault = emulator::FaultKind::none)
+        : core([this, fault] {
+              emulator::RegisterOptions o;
+              o.fault.kind = fault;
+              o.log = [this](const std::string& line) {
+                  std::lock_guard lock(mutex);
+                  requests << QString::fromStdString(line);
+              };
+              return o;
+          }()),
+          server(core, [] {
+              emulator::ServerOptions o;
+              o.listen.port = 0;
+              return o;
+          }()) {
+        server.start();
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
+    QString tableText() const { return QString::fromStdString(core.tableText()); }
+    // The log lines of the requests so far: "peer METHOD target override status ...".
+    QStringList requestLog() {
+        std::lock_guard lock(mutex);
+        return requests;
+    }
+    int count(const QString& method) {
+        int n = 0;
+        for (const QString& line : requestLog()) n += line.section(u' ', 1, 1) == method ? 1 : 0;
+        return n;
+    }
+
+    std::mutex mutex;
+    QStringList requests;
+    emulator::RegisterCore core;
+    emulator::EmulatorServer server;
+};
+
+}  // namespace korslenta::testing
