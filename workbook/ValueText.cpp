@@ -93,4 +93,24 @@ QString serialDateText(double serial, const QDate& origin, const ValueTextFormat
     return dateTimeText(date, time, format);
 }
 
+QString cellNumberText(double value, bool dateFormat, const QDate& origin,
+                       const ValueTextFormat& format) {
+    if (dateFormat && std::isfinite(value) && value >= 0 && value <= 2958465.999999)
+        return serialDateText(value, origin, format);
+    return numberText(value, format);
+}
+
+QString isoDateTimeText(QStringView iso, const ValueTextFormat& format) {
+    const qsizetype t = iso.indexOf(u'T');
+    const QDate date = QDate::fromString(iso.left(t < 0 ? iso.size() : t).toString(), Qt::ISODate);
+    QTime time(0, 0);
+    if (t >= 0) {
+        QStringView clock = iso.mid(t + 1);
+        if (clock.endsWith(u'Z')) clock.chop(1);
+        time = QTime::fromString(clock.toString(), Qt::ISODateWithMs);
+    }
+    if (!date.isValid() || !time.isValid()) throw std::domain_error("not an ISO 8601 date");
+    return dateTimeText(date, time, format);
+}
+
 }  // namespace korslenta

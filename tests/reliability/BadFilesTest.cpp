@@ -133,8 +133,8 @@ const std::vector<BadImport>& badImports() {
          [](const QString& d) {
              return copyOf(badFile("overlong_directory_name.xls"), d, "items.xls");
          }},
-        // Found by fuzzing: liborcus stops the process on an assertion for this file; the read
-        // runs in a child process, so only the import fails.
+        // Found by fuzzing: it stopped an earlier reader library on an assertion; its parts do not
+        // match their checksums.
         {"OdsThatStopsTheReaderLibrary",
          [](const QString& d) {
              return copyOf(badFile("ods_style_without_family.ods"), d, "items.ods");
