@@ -215,7 +215,10 @@ std::size_t ZipArchive::Reader::read(char* out, std::size_t capacity) {
     }
     produced_ += n;
     crc_ = std::uint32_t(crc32(crc_, reinterpret_cast<const Bytef*>(out), uInt(n)));
-    if (produced_ > kInflationAllowance && produced_ / kMaxInflation > entry_.packedSize)
+    // Measured against the packed bytes consumed so far, a bomb shows itself within its first
+    // megabytes, long before its end.
+    const std::uint64_t consumed = inflater_ ? inflater_->stream.total_in : produced_;
+    if (produced_ > kInflationAllowance && produced_ / kMaxInflation > consumed)
         throw WorkbookError::tooLarge(
             QStringLiteral("часть %1 распаковывается более чем в %2 раз (похоже на zip-бомбу)")
                 .arg(QString::fromStdString(entry_.name))

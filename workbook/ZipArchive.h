@@ -14,13 +14,14 @@ namespace korslenta {
 //
 // Throws WorkbookError: Damaged for a directory that cannot be walked or an entry whose
 // content does not match its directory record (size, CRC), NotAWorkbook for an encrypted
-// entry, TooLarge for an entry that inflates more than kMaxInflation times its packed size
-// (beyond kInflationAllowance): no worksheet is that repetitive, a zip bomb is, and it stops
-// after a few dozen megabytes.
+// entry, TooLarge for an entry that, beyond its first kInflationAllowance bytes, has inflated
+// more than kMaxInflation times the packed bytes it consumed: no worksheet is that repetitive
+// (a sheet's XML packs 10 to 50 times), a zip bomb is (about 1000 times), and it stops after a
+// few megabytes. The sizes an entry claims bound nothing but the final check.
 class ZipArchive {
 public:
     static constexpr std::uint64_t kMaxInflation = 200;
-    static constexpr std::uint64_t kInflationAllowance = 16u << 20;
+    static constexpr std::uint64_t kInflationAllowance = 4u << 20;
 
     struct Entry {
         std::string name;
