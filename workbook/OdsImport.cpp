@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -54,9 +55,13 @@ bool durationDays(QStringView text, double& days) {
         seconds += unit == u'H' ? n * 3600 : unit == u'M' ? n * 60 : unit == u'S' ? n : -1e300;
         text = text.mid(i + 1);
     }
-    if (seconds < 0) return false;
+    if (seconds < 0 || !std::isfinite(seconds)) return false;
     days = (negative ? -seconds : seconds) / 86400;
     return true;
+}
+
+bool isBlank(QChar ch) {
+    return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r';
 }
 
 struct Cell {
@@ -148,11 +153,20 @@ private:
                 continue;
             }
             if (token == QXmlStreamReader::Characters && paragraphs > 0) {
-                for (const QChar ch : xml.xml().text()) {
-                    const bool isBlank = ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r';
-                    if (isBlank && blank) continue;
-                    text += isBlank ? QChar(u' ') : ch;
-                    blank = isBlank;
+                const QStringView chars = xml.xml().text();
+                for (qsizetype i = 0; i < chars.size();) {
+                    qsizetype end = i;
+                    while (end < chars.size() && !isBlank(chars[end])) ++end;
+                    if (end > i) {
+                        text += chars.mid(i, end - i);
+                        blank = false;
+                    }
+                    if (end < chars.size()) {
+                        if (!blank) text += u' ';
+                        blank = true;
+                        ++end;
+                    }
+                    i = end;
                 }
                 continue;
             }
@@ -193,7 +207,8 @@ private:
         bool ok = false;
         if (type == u"float" || type == u"percentage" || type == u"currency") {
             const double number = QStringView(cell.value).trimmed().toDouble(&ok);
-            if (!ok) broken(QStringLiteral("значение «%1» не число").arg(cell.value));
+            if (!ok || !std::isfinite(number))
+                broken(QStringLiteral("значение «%1» не число").arg(cell.value));
             return numberText(number, format_);
         }
         if (type == u"boolean") {

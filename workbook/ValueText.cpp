@@ -52,6 +52,9 @@ ValueTextFormat ValueTextFormat::system() {
 QString numberText(double value, const ValueTextFormat& format) {
     if (!std::isfinite(value)) throw std::domain_error("a number that has no text");
     if (value == 0) return QStringLiteral("0");  // also for -0
+    // Whole numbers below 10^15 are their digits in either form; most cells hold one.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
     // %.15g switches to the exponent form exactly where the general format does (exponent below
     // -4 or from 15 on), and drops trailing zeros.
     char buffer[40];

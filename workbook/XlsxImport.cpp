@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QUrl>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -327,11 +328,12 @@ private:
     void startCell(const XmlPart& xml, Cell& cell, std::int64_t row, std::int64_t nextCol) {
         cell.row = row;
         cell.col = nextCol;
-        cell.type.clear();
+        cell.type.truncate(0);
         cell.style = 0;
         cell.hasValue = cell.hasFormula = false;
-        cell.value.clear();
-        cell.inline_.clear();
+        // truncate keeps the buffers' room for the next cell, clear would free it
+        cell.value.truncate(0);
+        cell.inline_.truncate(0);
         for (const QXmlStreamAttribute& a : xml.xml().attributes()) {
             if (!a.namespaceUri().isEmpty()) continue;
             const QStringView name = a.name();
@@ -339,7 +341,7 @@ private:
                 if (!parseReference(a.value(), cell.row, cell.col))
                     broken(QStringLiteral("ячейка с адресом «%1»").arg(a.value()));
             } else if (name == u"t") {
-                cell.type = a.value().toString();
+                cell.type.append(a.value());
             } else if (name == u"s") {
                 cell.style = a.value().toInt();
             }
@@ -359,7 +361,8 @@ private:
             }
             bool ok = false;
             const double number = QStringView(cell.value).trimmed().toDouble(&ok);
-            if (!ok) broken(QStringLiteral("в ячейке %1 не число").arg(nameOf(cell)));
+            if (!ok || !std::isfinite(number))
+                broken(QStringLiteral("в ячейке %1 не число").arg(nameOf(cell)));
             const bool date = cell.style >= 0 && size_t(cell.style) < dateStyles_.size() &&
                               dateStyles_[size_t(cell.style)];
             return cellNumberText(number, date, origin_, format_);
