@@ -20,6 +20,7 @@ namespace {
 constexpr QStringView kOffice = u"urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr QStringView kTable = u"urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr QStringView kText = u"urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr QStringView kDrawing = u"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
 constexpr QStringView kCalcExtension =
     u"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
@@ -142,7 +143,7 @@ private:
 
     // The cell's paragraphs up to its end element: runs of blanks collapse to one, a paragraph's
     // leading blanks go, as the format says; text:s, text:tab and text:line-break give the
-    // characters they stand for. Annotations are not the cell's text.
+    // characters they stand for. Annotations and drawings are not the cell's text.
     static void readParagraphs(XmlPart& xml, QString& text) {
         int paragraphs = 0;
         bool blank = true;  // the last character was a collapsing blank, or none yet
@@ -171,7 +172,8 @@ private:
                 continue;
             }
             if (token != QXmlStreamReader::StartElement) continue;
-            if (xml.is(kOffice, u"annotation")) {
+            // Comments and drawings anchored in the cell hold paragraphs of their own.
+            if (xml.is(kOffice, u"annotation") || xml.xml().namespaceUri() == kDrawing) {
                 xml.skipElement();
                 continue;
             }
