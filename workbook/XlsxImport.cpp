@@ -135,7 +135,8 @@ struct WorkbookPart {
 };
 
 WorkbookPart readWorkbookPart(const ZipArchive& package) {
-    const Relationship* document = ofType(relationshipsOf(package, ""), u"/officeDocument");
+    const std::vector<Relationship> packageRelationships = relationshipsOf(package, "");
+    const Relationship* document = ofType(packageRelationships, u"/officeDocument");
     if (!document) throw WorkbookError::notAWorkbook(QStringLiteral("в пакете нет документа"));
     WorkbookPart result;
     const std::string name = document->target;
@@ -310,6 +311,7 @@ public:
             } else if (token == QXmlStreamReader::EndElement) {
                 if (!isMain(xml.xml().namespaceUri())) continue;
                 const QStringView name = xml.xml().name();
+                if (name == u"sheetData") break;  // the rest of the sheet holds no values
                 if (name == u"v" || name == u"t") {
                     into = Into::Nothing;
                 } else if (name == u"is") {
