@@ -1,5 +1,7 @@
 #include "workbook/XmlPart.h"
 
+#include <algorithm>
+
 #include "workbook/WorkbookError.h"
 
 namespace korslenta {
@@ -9,13 +11,16 @@ constexpr qsizetype kChunk = 256 * 1024;
 }
 
 XmlPart::XmlPart(const ZipArchive& archive, const ZipArchive::Entry& entry)
-    : name_(entry.name), reader_(archive.package(), entry) {
+    : name_(entry.name), size_(entry.size), reader_(archive.package(), entry) {
     xml_.setNamespaceProcessing(true);
 }
 
 void XmlPart::feed() {
-    buffer_.resize(kChunk);
-    const std::size_t n = reader_.read(buffer_.data(), size_t(kChunk));
+    // Small parts (relationships, the workbook, styles) get a buffer of their size; the size an
+    // entry claims only bounds the buffer, never the data.
+    const qsizetype chunk = qsizetype(std::clamp<std::uint64_t>(size_ + 1, 4096, kChunk));
+    buffer_.resize(chunk);
+    const std::size_t n = reader_.read(buffer_.data(), size_t(chunk));
     if (n == 0) {
         exhausted_ = true;
         return;

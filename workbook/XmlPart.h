@@ -40,6 +40,7 @@ private:
     void feed();
 
     std::string name_;
+    std::uint64_t size_;
     ZipArchive::Reader reader_;
     QXmlStreamReader xml_;
     QByteArray buffer_;
