@@ -224,8 +224,10 @@ std::size_t ZipArchive::Reader::read(char* out, std::size_t capacity) {
                 .arg(QString::fromStdString(entry_.name))
                 .arg(kMaxInflation));
     if (produced_ > entry_.size) broken("часть архива длиннее, чем заявлено");
+#ifndef KORSLENTA_FUZZ_IGNORES_CHECKSUMS
     if (done_ && (produced_ != entry_.size || crc_ != entry_.crc))
         broken("часть архива не сходится с контрольной суммой");
+#endif
     return n;
 }
 
