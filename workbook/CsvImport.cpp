@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "workbook/CellName.h"
+#include "workbook/GridBuilder.h"
+#include "workbook/WorkbookError.h"
 
 namespace korslenta {
 
 namespace {
-
-constexpr size_t kMaxCells = size_t(1) << 24;
 
 char guessDelimiter(std::string_view text) {
     size_t semicolons = 0, commas = 0, tabs = 0;
@@ -32,7 +32,8 @@ char guessDelimiter(std::string_view text) {
 
 QString fieldText(std::string_view bytes) {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    if (!view.isValidUtf8()) throw std::runtime_error("the text is not UTF-8");
+    if (!view.isValidUtf8())
+        throw WorkbookError::notAWorkbook(QStringLiteral("текст не в кодировке UTF-8"));
     return QString::fromUtf8(view);
 }
 
@@ -67,7 +68,8 @@ void forEachField(std::string_view text, char delimiter, Visit visit) {
                     }
                     while (i < n && text[i] == ' ' && delimiter != ' ') ++i;
                     if (i < n && text[i] != delimiter && text[i] != '\n')
-                        throw std::runtime_error("text after the closing quote of a field");
+                        throw WorkbookError::damaged(
+                            QStringLiteral("текст после закрывающей кавычки поля"));
                     break;
                 }
                 visit(row, col, std::string_view(unquoted));
@@ -113,8 +115,11 @@ WorkbookGrid readDelimitedText(std::string_view content) {
     // A short text can still span a vast rectangle (one long line among many short ones): the
     // grid is refused before it is made rather than exhausting memory.
     if (usedRows > size_t(kWorksheetRows) || usedCols > size_t(kWorksheetCols) ||
-        usedRows * usedCols > kMaxCells)
-        throw std::runtime_error("the text spans more cells than a worksheet import can hold");
+        usedRows * usedCols > size_t(GridBuilder::kCellBudget))
+        throw WorkbookError::tooLarge(
+            QStringLiteral("текст занимает больше ячеек, чем вмещает лист (%1 строк, %2 столбцов)")
+                .arg(usedRows)
+                .arg(usedCols));
     WorkbookGrid grid(static_cast<int>(usedRows), static_cast<int>(usedCols));
     forEachField(content, delimiter, [&](size_t row, size_t col, std::string_view bytes) {
         if (!bytes.empty())  // every non-empty field lies within the used range

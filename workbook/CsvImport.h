@@ -10,7 +10,7 @@ namespace korslenta {
 // mark, fields separated by semicolons, commas or tabs (whichever the first line uses most),
 // quoted fields with doubled quotes, lines ended by LF or CR LF. Every field is kept as the text
 // it is: a CSV file carries no types, and reading "0042" as the number 42 would lose the code.
-// Throws on text that is not UTF-8 or does not parse.
+// Throws WorkbookError on text that is not UTF-8 or does not parse.
 WorkbookGrid readDelimitedText(std::string_view content);
 
 }  // namespace korslenta

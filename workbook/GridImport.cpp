@@ -8,7 +8,8 @@
 namespace korslenta {
 
 void fillTableFromGrid(ItemTable& table, const WorkbookGrid& grid) {
-    if (grid.rows < 2) throw std::invalid_argument("the worksheet holds no row below its headers");
+    if (grid.rows < 2)
+        throw std::invalid_argument("на листе нет ни одной строки под строкой заголовков");
     ItemTable::BulkUpdate bulk(table);
     table.clearItemRows();
     table.setColCount(grid.cols);

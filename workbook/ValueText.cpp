@@ -52,6 +52,9 @@ ValueTextFormat ValueTextFormat::system() {
 QString numberText(double value, const ValueTextFormat& format) {
     if (!std::isfinite(value)) throw std::domain_error("a number that has no text");
     if (value == 0) return QStringLiteral("0");  // also for -0
+    // Whole numbers below 10^15 are their digits in either form; most cells hold one.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
     // %.15g switches to the exponent form exactly where the general format does (exponent below
     // -4 or from 15 on), and drops trailing zeros.
     char buffer[40];
@@ -90,6 +93,26 @@ QString serialDateText(double serial, const QDate& origin, const ValueTextFormat
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(totalMs % kMsPerDay));
     // Day 0 is the origin itself: a value below 1 is a time of day without a date.
     const QDate date = days == 0 ? QDate() : origin.addDays(days);
+    return dateTimeText(date, time, format);
+}
+
+QString cellNumberText(double value, bool dateFormat, const QDate& origin,
+                       const ValueTextFormat& format) {
+    if (dateFormat && std::isfinite(value) && value >= 0 && value <= 2958465.999999)
+        return serialDateText(value, origin, format);
+    return numberText(value, format);
+}
+
+QString isoDateTimeText(QStringView iso, const ValueTextFormat& format) {
+    const qsizetype t = iso.indexOf(u'T');
+    const QDate date = QDate::fromString(iso.left(t < 0 ? iso.size() : t).toString(), Qt::ISODate);
+    QTime time(0, 0);
+    if (t >= 0) {
+        QStringView clock = iso.mid(t + 1);
+        if (clock.endsWith(u'Z')) clock.chop(1);
+        time = QTime::fromString(clock.toString(), Qt::ISODateWithMs);
+    }
+    if (!date.isValid() || !time.isValid()) throw std::domain_error("not an ISO 8601 date");
     return dateTimeText(date, time, format);
 }
 

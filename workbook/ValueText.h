@@ -32,5 +32,12 @@ QString booleanText(bool value);
 QString dateTimeText(const QDate& date, const QTime& time, const ValueTextFormat& format);
 // A spreadsheet serial number (days since origin, fraction = time of day) as date text.
 QString serialDateText(double serial, const QDate& origin, const ValueTextFormat& format);
+// A number a cell holds: as a date when its format shows a date or time, unless it lies outside
+// the dates a spreadsheet can show (then as the number it is).
+QString cellNumberText(double value, bool dateFormat, const QDate& origin,
+                       const ValueTextFormat& format);
+// An ISO 8601 date or date-time ("2024-03-15", "2024-03-15T10:30:00.5") as date text. Throws
+// std::domain_error on a text that is neither.
+QString isoDateTimeText(QStringView iso, const ValueTextFormat& format);
 
 }  // namespace korslenta

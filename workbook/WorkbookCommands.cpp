@@ -1,6 +1,9 @@
 #include "workbook/WorkbookCommands.h"
 
+#include <QDir>
+
 #include "workbook/GridImport.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
 
@@ -8,15 +11,25 @@ namespace korslenta {
 
 namespace {
 
-// Whatever went wrong, the workbook commands say the same thing; the cause is in the outcome.
-void reportWorkbookFailure(CommandUi& ui) {
-    ui.messageBox(QStringLiteral("Установите Microsoft Excel"), kCaptionError);
+const QString kNotWritten = QStringLiteral("Файл не записан");
+const QString kNotRead = QStringLiteral("Файл не прочитан");
+
+// The box of a failed workbook command names the cause in the user's words.
+void reportWorkbookFailure(CommandUi& ui, const QString& what, const Failure& failure) {
+    ui.log(QStringLiteral("причина: ") + failure.reason);
+    ui.messageBox(what + QStringLiteral(": ") + failure.reason, kCaptionError);
 }
 
 }  // namespace
 
 Failure workbookFailure(const std::exception& error) {
-    return {FailureCause::Other, 0, QString::fromUtf8(error.what())};
+    const QString reason = QString::fromUtf8(error.what());
+    if (const auto* workbook = dynamic_cast<const WorkbookError*>(&error)) {
+        const bool cell = workbook->kind() == WorkbookError::Kind::ErrorValue ||
+                          workbook->kind() == WorkbookError::Kind::NoCachedValue;
+        return {cell ? FailureCause::CellErrorValue : FailureCause::FileUnreadable, 0, reason};
+    }
+    return {FailureCause::Other, 0, reason};
 }
 
 ExportOutcome saveWorkbook(CommandUi& ui, const ItemTable& table, const QString& fileName,
@@ -25,14 +38,18 @@ ExportOutcome saveWorkbook(CommandUi& ui, const ItemTable& table, const QString&
     try {
         ui.log(QStringLiteral("запись файла"));
         outcome.saved = SaveGridToWorkbook(table, ui.serialCaption(), fileName, rowLimit);
-        if (outcome.saved)
+        if (outcome.saved) {
             ui.messageBox(QStringLiteral("Данные записаны"), kCaptionProgram);
-        else
+        } else {
+            // The old file, if any, is as it was; a silent end would pass for a saved file.
             outcome.failure = {FailureCause::FileNotWritten, 0,
-                               QStringLiteral("файл не записан: %1").arg(fileName)};
+                               QStringLiteral("нет доступа к папке или диск полон (%1)")
+                                   .arg(QDir::toNativeSeparators(fileName))};
+            reportWorkbookFailure(ui, kNotWritten, outcome.failure);
+        }
     } catch (const std::exception& error) {
         outcome.failure = workbookFailure(error);
-        reportWorkbookFailure(ui);
+        reportWorkbookFailure(ui, kNotWritten, outcome.failure);
     }
     return outcome;
 }
@@ -48,7 +65,7 @@ ImportOutcome loadWorkbook(CommandUi& ui, ItemTable& table, const QString& fileN
         ui.messageBox(QStringLiteral("Данные считаны"), kCaptionProgram);
     } catch (const std::exception& error) {
         outcome.failure = workbookFailure(error);
-        reportWorkbookFailure(ui);
+        reportWorkbookFailure(ui, kNotRead, outcome.failure);
     }
     return outcome;
 }

@@ -182,18 +182,18 @@ std::string styles() {
 
 void checkSheetName(const QString& sheetName) {
     static const QString forbidden = QStringLiteral("[]:*?/\\");
-    if (sheetName.isEmpty()) throw std::invalid_argument("an empty sheet name");
-    if (sheetName.size() > 31) throw std::invalid_argument("a sheet name over 31 characters");
+    if (sheetName.isEmpty()) throw std::invalid_argument("пустое имя листа");
+    if (sheetName.size() > 31) throw std::invalid_argument("имя листа длиннее 31 знака");
     for (QChar ch : sheetName) {
         if (forbidden.contains(ch))
-            throw std::invalid_argument("a sheet name with one of []:*?/\\");
+            throw std::invalid_argument("в имени листа есть один из знаков []:*?/\\");
         // An attribute of the workbook part cannot carry them.
         if (ch.unicode() < 0x20 || ch.unicode() == 0xFFFE || ch.unicode() == 0xFFFF ||
             ch.isSurrogate())
-            throw std::invalid_argument("a sheet name with a control character");
+            throw std::invalid_argument("в имени листа есть управляющий знак");
     }
     if (sheetName.front() == u'\'' || sheetName.back() == u'\'')
-        throw std::invalid_argument("a sheet name starting or ending with an apostrophe");
+        throw std::invalid_argument("имя листа начинается или кончается апострофом");
 }
 
 bool SaveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName,

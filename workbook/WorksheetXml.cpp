@@ -106,7 +106,7 @@ std::string worksheetXml(const ItemTable& table, int rowLimit) {
     const int rows = rowLimit > 0 ? std::min(rowLimit, table.rowCount()) : table.rowCount();
     const int cols = table.colCount();
     if (rows > kWorksheetRows || cols > kWorksheetCols)
-        throw std::length_error("a table larger than a worksheet");
+        throw std::length_error("таблица больше листа книги");
     const std::vector<std::string> letters = columnLetters(cols);
 
     // The used range goes before the cells, so it is found first; the same walk checks the
@@ -118,7 +118,7 @@ std::string worksheetXml(const ItemTable& table, int rowLimit) {
             const QString& text = table.textRef(c, r);
             if (text.isEmpty()) continue;  // an empty text is an empty cell
             if (text.size() > kMaxCellText)
-                throw std::length_error("a cell text longer than a workbook cell");
+                throw std::length_error("текст ячейки длиннее, чем вмещает ячейка книги");
             if (firstRow < 0) firstRow = r;
             lastRow = r;
             firstCol = std::min(firstCol, c);

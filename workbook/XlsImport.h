@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QString>
+#include <string_view>
 
 #include "workbook/ValueText.h"
 #include "workbook/WorkbookGrid.h"
 
 namespace korslenta {
 
-// Reads the first worksheet of a legacy .xls (BIFF) workbook through freexl. Throws on failure.
-WorkbookGrid readLegacyWorkbook(const QString& path, const ValueTextFormat& format);
+// The first worksheet of a legacy Excel workbook (.xls, BIFF8 in an OLE2 compound file): numbers
+// (dates and times by the cell's number format, 1900 or 1904 date system), shared strings of any
+// length, booleans, and formulas by the result the file keeps (number, text, boolean). An error
+// value fails the read. Throws WorkbookError.
+WorkbookGrid readXls(std::string_view file, const ValueTextFormat& format);
 
 }  // namespace korslenta

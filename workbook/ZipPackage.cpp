@@ -34,7 +34,7 @@ void put32(std::string& out, std::uint32_t v) {
 constexpr std::size_t kLimit = std::numeric_limits<std::uint32_t>::max();
 
 std::uint32_t checked32(std::size_t n) {
-    if (n >= kLimit) throw std::length_error("a workbook larger than a zip package can hold");
+    if (n >= kLimit) throw std::length_error("книга больше, чем вмещает пакет zip");
     return static_cast<std::uint32_t>(n);
 }
 
@@ -49,7 +49,7 @@ ZipPackage::~ZipPackage() {
 }
 
 void ZipPackage::add(std::string_view name, std::string_view content) {
-    if (entries_.size() >= 0xFFFF) throw std::length_error("too many parts for a zip package");
+    if (entries_.size() >= 0xFFFF) throw std::length_error("слишком много частей для пакета zip");
     Entry entry;
     entry.name = std::string(name);
     entry.size = checked32(content.size());

@@ -1,10 +1,14 @@
 // Export of the full table (15000 rows x 8 columns) and import of that file. Goals: each under
-// 300 ms, peak memory under 100 MB. Run each benchmark alone (--benchmark_filter) to read its
-// own peak from the peak_rss_mb counter, which is the process's high-water mark.
+// 300 ms, peak memory under 100 MB. Import of the same table as LibreOffice saves it in .xlsx,
+// .ods and .xls (bench/workbook/make_bench_workbooks.py writes them into the folder named by
+// KORSLENTA_BENCH_WORKBOOKS; a missing file skips its benchmark): under 100 ms, 40 MB peak.
+// Run each benchmark alone (--benchmark_filter) to read its own peak from the peak_rss_mb
+// counter, which is the process's high-water mark.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/CommandUi.h"
@@ -80,6 +84,31 @@ void BM_ImportFullTable(benchmark::State& state) {
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_ImportFullTable)->Unit(benchmark::kMillisecond);
+
+void BM_ImportForeignWorkbook(benchmark::State& state, const char* name) {
+    const QString file = QString::fromLocal8Bit(qgetenv("KORSLENTA_BENCH_WORKBOOKS")) + u'/' +
+                         QString::fromLatin1(name);
+    if (!QFileInfo::exists(file)) {
+        state.SkipWithError("no such workbook: see make_bench_workbooks.py");
+        return;
+    }
+    SilentUi ui;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ItemTable table;
+        appendHeaders(table);
+        state.ResumeTiming();
+        loadWorkbook(ui, table, file);
+        if (table.text(0, 14999).isEmpty()) state.SkipWithError("import failed");
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK_CAPTURE(BM_ImportForeignWorkbook, LibreOfficeXlsx, "items15000.xlsx")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportForeignWorkbook, LibreOfficeOds, "items15000.ods")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportForeignWorkbook, LibreOfficeXls, "items15000.xls")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korslenta

@@ -2,6 +2,8 @@
 // the table and the files on disk as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,7 +30,18 @@ using Box = RecordingUi::Box;
 
 namespace {
 
-const Box kWorkbookFailure{QStringLiteral("Установите Microsoft Excel"), QStringLiteral("Ошибка")};
+// One box captioned "Ошибка" that says what failed and why, in Russian.
+::testing::AssertionResult failedWithAReason(const std::vector<Box>& boxes, const char* what) {
+    if (boxes.size() != 1 || boxes[0].caption != QStringLiteral("Ошибка"))
+        return ::testing::AssertionFailure() << "not one error box";
+    const QString prefix = QString::fromUtf8(what) + QStringLiteral(": ");
+    const QString& text = boxes[0].text;
+    const bool russian = std::any_of(text.begin() + std::min(prefix.size(), text.size()),
+                                     text.end(), [](QChar c) { return c >= u'а' && c <= u'я'; });
+    if (!text.startsWith(prefix) || !russian)
+        return ::testing::AssertionFailure() << "box text: " << text.toStdString();
+    return ::testing::AssertionSuccess();
+}
 const Box kSaved{QStringLiteral("Данные записаны"), QStringLiteral("Корс-Лента")};
 
 QString fixture(const char* directory, const char* name) {
@@ -133,8 +146,8 @@ const std::vector<BadImport>& badImports() {
          [](const QString& d) {
              return copyOf(badFile("overlong_directory_name.xls"), d, "items.xls");
          }},
-        // Found by fuzzing: liborcus stops the process on an assertion for this file; the read
-        // runs in a child process, so only the import fails.
+        // Found by fuzzing: it stopped an earlier reader library on an assertion; its parts do not
+        // match their checksums.
         {"OdsThatStopsTheReaderLibrary",
          [](const QString& d) {
              return copyOf(badFile("ods_style_without_family.ods"), d, "items.ods");
@@ -193,8 +206,8 @@ TEST_P(ImportOfABadFile, FailsClearlyWithinASecondAndLeavesTableAndFolders) {
     qputenv("TMPDIR", tmpdirBefore);
 
     EXPECT_LT(elapsed, std::chrono::seconds(1));
-    EXPECT_EQ(ui.logLines, QStringList{QStringLiteral("чтение файла")});
-    EXPECT_EQ(ui.boxes, std::vector<Box>{kWorkbookFailure});
+    EXPECT_EQ(ui.steps(), QStringList{QStringLiteral("чтение файла")});
+    EXPECT_TRUE(failedWithAReason(ui.boxes, "Файл не прочитан"));
     EXPECT_TRUE(TableSnapshot(table) == before) << "the table changed";
     EXPECT_EQ(everyEntry(folder.path()), folderBefore);
     EXPECT_EQ(everyEntry(temporaries.path()), QStringList());
@@ -265,12 +278,12 @@ SaveResult save(const ItemTable& table, const QString& fileName,
     RecordingUi ui;
     ui.serial = sheet;
     saveWorkbook(ui, table, fileName);
-    return {ui.logLines, ui.boxes};
+    return {ui.steps(), ui.boxes};
 }
 
 const QStringList kSaveLog{QStringLiteral("запись файла")};
 
-TEST(ExportOntoAFolderThatCannotTakeIt, FailsWithoutAMessage) {
+TEST(ExportOntoAFolderThatCannotTakeIt, FailsWithTheReasonAndLeavesNothing) {
     QTemporaryDir folder;
     writeFile(folder.path() + QStringLiteral("/plain.txt"), "not a folder");
     ItemTable table;
@@ -282,7 +295,7 @@ TEST(ExportOntoAFolderThatCannotTakeIt, FailsWithoutAMessage) {
         SCOPED_TRACE(target.toStdString());
         const SaveResult result = save(table, target);
         EXPECT_EQ(result.log, kSaveLog);
-        EXPECT_TRUE(result.boxes.empty());
+        EXPECT_TRUE(failedWithAReason(result.boxes, "Файл не записан"));
         EXPECT_FALSE(QFile::exists(target));
     }
     EXPECT_EQ(everyEntry(folder.path()), QStringList{QStringLiteral("plain.txt")});
@@ -299,7 +312,7 @@ TEST(ExportOntoAFolderThatCannotTakeIt, ReadOnlyMountKeepsTheOldFile) {
     fillTechnicianTable(table, 10);
     const SaveResult result = save(table, target);
     EXPECT_EQ(result.log, kSaveLog);
-    EXPECT_TRUE(result.boxes.empty());
+    EXPECT_TRUE(failedWithAReason(result.boxes, "Файл не записан"));
     EXPECT_EQ(contentOf(target), kOldWorkbook);
     EXPECT_EQ(everyEntry(folder.path()), QStringList{QStringLiteral("items.xlsx")});
 }
@@ -314,7 +327,7 @@ TEST(ExportOntoAFullDisk, SmallTmpfsKeepsTheOldFileAndNoTemporary) {
     fillLargeTable(table);
     const SaveResult result = save(table, target);
     EXPECT_EQ(result.log, kSaveLog);
-    EXPECT_TRUE(result.boxes.empty());
+    EXPECT_TRUE(failedWithAReason(result.boxes, "Файл не записан"));
     EXPECT_EQ(contentOf(target), kOldWorkbook);
     EXPECT_EQ(everyEntry(folder.path()), QStringList{QStringLiteral("items.xlsx")});
 }
@@ -334,7 +347,8 @@ TEST(ExportOntoAFullDisk, FileSizeLimitKeepsTheOldFileAndNoTemporary) {
         const rlimit limit{64 * 1024, 64 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const SaveResult result = save(table, target);
-        ::_exit(result.log == kSaveLog && result.boxes.empty() ? 0 : 1);
+        ::_exit(result.log == kSaveLog && failedWithAReason(result.boxes, "Файл не записан") ? 0
+                                                                                             : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -352,7 +366,7 @@ TEST(ExportOverAnExistingName, RefusedSheetNameKeepsTheOldFileAndSuccessReplaces
     fillTechnicianTable(table, 10);
 
     const SaveResult refused = save(table, target, QStringLiteral("a/b"));
-    EXPECT_EQ(refused.boxes, std::vector<Box>{kWorkbookFailure});
+    EXPECT_TRUE(failedWithAReason(refused.boxes, "Файл не записан"));
     EXPECT_EQ(contentOf(target), kOldWorkbook);
 
     const SaveResult saved = save(table, target);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -66,6 +68,116 @@ TEST(ReadWorkbook, FixturesOfOtherSpreadsheetProgramsGiveTheirCellTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(rowsOf(readWorkbook(fixture(c.file), russianStyle())), c.expected);
+    }
+}
+
+// The same item sheet as LibreOffice saves it in each of its formats: every kind of value a
+// cell holds (currency, percentage, date, time, date-time, formulas with number, text and
+// boolean results, an array formula, a text of 10000 characters, blanks kept) and the texts the
+// import makes of them.
+Rows libreOfficeSheet() {
+    QString longText;
+    for (int i = 0; i < 500; ++i)
+        longText += QStringLiteral("Длинный текст %1. ").arg(i, 4, 10, QChar(u'0'));
+    return {
+        {"код", "название", "цена", "отдел", "группа", "налог", "кол-во", "признак"},
+        {"101", "  Хлеб  белый", "12,5", "0,15", "05.03.2024", "10:30:00", "05.03.2024 08:15:30",
+         "True"},
+        {"0042", "строка 1\nстрока 2", "xy", "ab", "3", "False", "-1234567,891", "1E20"},
+        {"7", longText, "202", "1,2345E-5", "", "3", "0,1", "0"},
+    };
+}
+
+Rows openpyxlSheet() {
+    return {
+        {"код", "название", "цена", "дата", "время", "момент", "признак"},
+        {"101", "Хлеб", "12,5", "05.03.2024", "10:30:00", "05.03.2024 08:15:30", "True"},
+        {"0042", "Сыр", "0,15", "", "", "", "False"},
+    };
+}
+
+TEST(ReadWorkbook, WorkbooksOfOtherProgramsGiveEveryCellsText) {
+    const struct {
+        const char* file;
+        Rows expected;
+    } cases[] = {
+        {"foreign.xlsx", libreOfficeSheet()},
+        {"foreign.ods", libreOfficeSheet()},
+        {"foreign.xls", libreOfficeSheet()},
+        // Absolute part names, dates as numbers under date formats; the same in the 1904 system.
+        {"openpyxl.xlsx", openpyxlSheet()},
+        {"openpyxl_1904.xlsx", openpyxlSheet()},
+        // x:-prefixed XML, cells without addresses, rich text, a phonetic reading, _xHHHH_
+        // escapes, t="str", t="d" and boolean formulas, array and dynamic array formulas, shared
+        // formulas, a chart sheet before the worksheet, relative and absolute targets.
+        {"handmade.xlsx",
+         {{"код", "название", "цена"},
+          {"101", "Сыр \"Российский\"", "a\tb_x0041_c"},
+          {"True", "xy\nz", "05.03.2024 10:30:00"},
+          {"101", "05.03.2024", "05.03.2024 10:30:00"},
+          {"202", "102", ""},
+          {"", "", "shared"}}},
+        // Other prefixes, blanks collapsed and spelled out, tab, line break, paragraphs, an
+        // annotation, a covered cell, repeats, a time past 24 hours, empty rows to the end.
+        {"handmade.ods",
+         {{"a", "b", "c", "d", "e"},
+          {"  Хлеб  белый\tx\ny", "один\nдва", "5", "", "после"},
+          {"1", "1", "", "", ""},
+          {"1", "1", "", "", ""},
+          {"31.12.1899 12:00:00", "", "", "", ""}}},
+    };
+    const ValueTextFormat russian =
+        ValueTextFormat::fromLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(rowsOf(readWorkbook(fixture(c.file), russian)), c.expected);
+    }
+    // Under the C locale only the decimal separator changes.
+    const WorkbookGrid c =
+        readWorkbook(fixture("foreign.xls"), ValueTextFormat::fromLocale(QLocale::c()));
+    EXPECT_EQ(c.at(1, 2), QStringLiteral("12.5"));
+    EXPECT_EQ(c.at(2, 6), QStringLiteral("-1234567.891"));
+}
+
+TEST(ReadWorkbook, FailuresSayWhyInRussian) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder.xlsx"));
+    QDir().mkpath(folder);
+    using Kind = WorkbookError::Kind;
+    const struct {
+        QString path;
+        Kind kind;
+        const char* cell;
+        const char* reason;
+    } cases[] = {
+        {fixture("error_formula.xlsx"), Kind::ErrorValue, "C2",
+         "ячейка C2 содержит значение ошибки #DIV/0!"},
+        {fixture("error_formula.ods"), Kind::ErrorValue, "C2",
+         "ячейка C2 содержит значение ошибки #DIV/0!"},
+        {fixture("error_formula.xls"), Kind::ErrorValue, "C2",
+         "ячейка C2 содержит значение ошибки #DIV/0!"},
+        {fixture("openpyxl_formula.xlsx"), Kind::NoCachedValue, "B2", "ячейка B2 содержит формулу"},
+        {dir.filePath(QStringLiteral("missing.xlsx")), Kind::NotFound, "", "файл не найден"},
+        {folder, Kind::NotFound, "", "это папка"},
+        {QStringLiteral(KORSLENTA_BAD_FILES "/document.docx"), Kind::NotAWorkbook, "",
+         "файл не является книгой"},
+        {QStringLiteral(KORSLENTA_BAD_FILES "/encrypted.xlsx"), Kind::NotAWorkbook, "",
+         "файл не является книгой: книга защищена паролем"},
+        {QStringLiteral(KORSLENTA_BAD_FILES "/claims_4gib.xlsx"), Kind::Damaged, "",
+         "книга повреждена: "},
+        {QStringLiteral(KORSLENTA_BAD_FILES "/inflates_256mib.xlsx"), Kind::TooLarge, "",
+         "книга слишком велика: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            readWorkbook(c.path, russianStyle());
+            ADD_FAILURE() << "read without failure";
+        } catch (const WorkbookError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.cell(), QString::fromUtf8(c.cell));
+            EXPECT_TRUE(e.reason().startsWith(QString::fromUtf8(c.reason))) << e.what();
+        }
     }
 }
 

@@ -22,7 +22,12 @@ using Box = RecordingUi::Box;
 
 const Box kSaved{QStringLiteral("Данные записаны"), QStringLiteral("Корс-Лента")};
 const Box kLoaded{QStringLiteral("Данные считаны"), QStringLiteral("Корс-Лента")};
-const Box kFailed{QStringLiteral("Установите Microsoft Excel"), QStringLiteral("Ошибка")};
+// One box captioned "Ошибка" that says what failed, then why.
+bool failedBox(const std::vector<Box>& boxes, const QString& what) {
+    return boxes.size() == 1 && boxes[0].caption == QStringLiteral("Ошибка") &&
+           boxes[0].text.startsWith(what + QStringLiteral(": ")) &&
+           boxes[0].text.size() > what.size() + 2;
+}
 
 QString fixture(const char* name) {
     return QStringLiteral(KORSLENTA_WORKBOOK_FIXTURES "/") + QString::fromUtf8(name);
@@ -138,8 +143,8 @@ TEST_F(WorkbookCommands, SheetsWithoutItemRowsFailAndLeaveTheTableAsItWas) {
         const TableState before = stateOf(table);
         RecordingUi failing;
         loadWorkbook(failing, table, file);
-        EXPECT_EQ(failing.boxes, std::vector<Box>{kFailed});
-        EXPECT_EQ(failing.logLines, QStringList{QStringLiteral("чтение файла")});
+        EXPECT_TRUE(failedBox(failing.boxes, QStringLiteral("Файл не прочитан")));
+        EXPECT_EQ(failing.steps(), QStringList{QStringLiteral("чтение файла")});
         EXPECT_EQ(stateOf(table), before);
     }
 }
@@ -163,7 +168,7 @@ TEST_F(WorkbookCommands, ThirtyColumnImportExportsAgain) {
             EXPECT_EQ(exported.at(r, c), source.at(r, c)) << r << "," << c;
 }
 
-TEST_F(WorkbookCommands, FailedSaveReturnsFalseShowsNothingAndKeepsTheOldFile) {
+TEST_F(WorkbookCommands, FailedSaveSaysSoAndKeepsTheOldFile) {
     ItemTable table;
     fillOldItems(table, 3);
     EXPECT_FALSE(
@@ -172,8 +177,8 @@ TEST_F(WorkbookCommands, FailedSaveReturnsFalseShowsNothingAndKeepsTheOldFile) {
     // A folder standing where the file should go: the rename at the end fails.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("taken.xlsx/inside")));
     saveWorkbook(ui, table, path("taken.xlsx"));
-    EXPECT_EQ(ui.logLines, QStringList{QStringLiteral("запись файла")});
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(ui.steps(), QStringList{QStringLiteral("запись файла")});
+    EXPECT_TRUE(failedBox(ui.boxes, QStringLiteral("Файл не записан")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("taken.xlsx")});  // no temporary file left behind
 }
@@ -191,7 +196,8 @@ TEST_F(WorkbookCommands, SheetNameTheFormatRefusesShowsTheBoxBeforeSaving) {
         RecordingUi refused;
         refused.serial = name;
         saveWorkbook(refused, table, path("KL.xlsx"));
-        EXPECT_EQ(refused.boxes, std::vector<Box>{kFailed}) << name.toStdString();
+        EXPECT_TRUE(failedBox(refused.boxes, QStringLiteral("Файл не записан")))
+            << name.toStdString();
     }
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("the workbook saved before"));

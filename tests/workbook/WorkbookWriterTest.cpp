@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
-
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,20 +11,17 @@
 #include "tests/workbook/QtPrinters.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
+#include "workbook/ZipArchive.h"
 #include "workbook/ZipPackage.h"
 
 namespace korslenta {
 namespace {
 
 std::string entryOf(const std::string& package, const char* name) {
-    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t*>(package.data()),
-                                          package.size());
-    orcus::zip_archive archive(&stream);
-    archive.load();
-    std::vector<unsigned char> bytes;
-    if (!archive.read_file_entry(name, bytes)) throw std::runtime_error("no such entry");
-    bytes.pop_back();  // the archive adds a terminating NUL
-    return std::string(bytes.begin(), bytes.end());
+    const ZipArchive archive(package);
+    const ZipArchive::Entry* entry = archive.find(name);
+    if (!entry) throw std::runtime_error("no such entry");
+    return archive.read(*entry);
 }
 
 TEST(ZipPackage, EntriesComeBackWhetherDeflatedOrStored) {

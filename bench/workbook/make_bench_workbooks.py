@@ -1,0 +1,37 @@
+"""Writes the benchmark's workbooks: a 15000x8 item table (a header row and 14999 items with
+typed cells) as LibreOffice Calc saves it in .xlsx, .ods and .xls.
+  python3 make_bench_workbooks.py OUTDIR
+needs LibreOffice (soffice) on the PATH; the benchmark skips a format whose file is missing.
+"""
+import os
+import subprocess
+import sys
+from xml.sax.saxutils import escape
+
+out = sys.argv[1] if len(sys.argv) > 1 else '.'
+os.makedirs(out, exist_ok=True)
+HEAD = '''<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Items">
+'''
+TAIL = '</table:table></office:spreadsheet></office:body></office:document>\n'
+
+
+def s(v):
+    return '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' % escape(v)
+
+
+def f(v):
+    return '<table:table-cell office:value-type="float" office:value="%s"><text:p>%s</text:p></table:table-cell>' % (v, v)
+
+
+rows = ['<table:table-row>' + ''.join(s(h) for h in ["код", "название", "цена", "отдел", "группа", "налог", "кол-во", "признак"]) + '</table:table-row>']
+for r in range(1, 15000):
+    cells = [f(100000 + r), s('Товар номер %d, упаковка 0,5 кг' % r), f('%d.%02d' % (r % 1000, r % 100)),
+             f(r % 16 + 1), f(r % 8 + 1), f(r % 4 + 1), f('%d.5' % (r % 50)), f(r % 2)]
+    rows.append('<table:table-row>' + ''.join(cells) + '</table:table-row>')
+source = os.path.join(out, 'items15000.fods')
+open(source, 'w', encoding='utf-8').write(HEAD + '\n'.join(rows) + TAIL)
+for fmt in ('xlsx', 'ods', 'xls'):
+    subprocess.run(['soffice', '--headless', '--convert-to', fmt, '--outdir', out, source], check=True)
+os.remove(source)
