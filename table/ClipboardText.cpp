@@ -19,12 +19,14 @@ void pasteText(ItemTable& table, int left, int top, const QString& clipboard) {
     if (const qsizetype nul = rest.indexOf(QChar(u'\0')); nul >= 0) rest = rest.left(nul);
 
     ItemTable::BulkUpdate bulk(table);
-    for (qint64 row = top;; ++row) {
-        const qsizetype cr = rest.indexOf(u'\r');
-        if (cr < 0) break;
-        const QStringView line = rest.left(cr);
-        rest = rest.mid(cr + 1);
-        if (rest.startsWith(u'\n')) rest = rest.mid(1);
+    for (qint64 row = top; !rest.isEmpty(); ++row) {
+        // Text copied on Linux ends its lines with LF alone, and a single value often has no line
+        // end at all: either ends a line as CR LF does, and the last line is pasted too.
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != u'\r' && rest[end] != u'\n') ++end;
+        const QStringView line = rest.left(end);
+        const qsizetype lineEnd = rest.mid(end).startsWith(u"\r\n") ? 2 : 1;
+        rest = end < rest.size() ? rest.mid(end + lineEnd) : QStringView();
 
         if (row > table.rowCount() - 1) break;  // this line and every later one are dropped
         qint64 col = left;

@@ -11,9 +11,9 @@ namespace korslenta {
 QString copyText(const ItemTable& table, const Selection& selection);
 
 // Writes clipboard text into the table from (left, top) on. The text counts up to its first NUL;
-// a line is the text before a CR, one LF right after it is skipped, and text after the last CR is
-// not pasted. Fields beyond the column count and lines beyond the row count are dropped; marks,
-// counts and the editing state stay as they are.
+// a line ends at a CR, an LF or a CR LF pair (which ends one line), and text after the last line
+// end is a last line of its own. Fields beyond the column count and lines beyond the row count are
+// dropped; marks, counts and the editing state stay as they are.
 void pasteText(ItemTable& table, int left, int top, const QString& clipboard);
 
 }  // namespace korslenta

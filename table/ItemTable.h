@@ -77,6 +77,10 @@ public:
 
     // Number of columns that have storage (for whole-table walks beyond the column count).
     int storedColumns() const { return static_cast<int>(columns_.size()); }
+    // Number of rows of a column that have storage; every cell at or below it is empty.
+    int storedRows(int col) const {
+        return col >= 0 && col < storedColumns() ? static_cast<int>(columns_[col].size()) : 0;
+    }
 
     class BulkUpdate {
     public:

@@ -19,10 +19,9 @@ QString FileDialogSettings::choose(QWidget* parent, const QString& startDir) {
     // A wildcard as the first name only sets the filter; the dialog then starts in startDir.
     const bool wildcard = fileName.contains(u'*');
     const QString start = wildcard ? startDir : QDir(startDir).absoluteFilePath(fileName);
-    const QString chosen =
-        kind == Kind::Open ? QFileDialog::getOpenFileName(parent, caption, start, filter)
-                           : QFileDialog::getSaveFileName(parent, caption, start, filter, nullptr,
-                                                          QFileDialog::DontConfirmOverwrite);
+    const QString chosen = kind == Kind::Open
+                               ? QFileDialog::getOpenFileName(parent, caption, start, filter)
+                               : QFileDialog::getSaveFileName(parent, caption, start, filter);
     if (!chosen.isEmpty()) fileName = chosen;
     return chosen;
 }

@@ -17,7 +17,8 @@ struct FileDialogSettings {
     QString filter;
 
     // Shows the dialog in startDir (or where the last name lies); gives the chosen file or an
-    // empty text when the user cancels. A save never asks before overwriting.
+    // empty text when the user cancels. Choosing an existing file in the save dialog asks before
+    // it is replaced: one wrong click must not lose a workbook.
     QString choose(QWidget* parent, const QString& startDir);
 };
 

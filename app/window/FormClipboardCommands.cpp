@@ -17,13 +17,17 @@ void TForm1::CopyByf() {
 void TForm1::pasteByf() {
     runCommand([this] {
         const korslenta::Selection selection = StringGrid1->selectionRect();
+        const auto step = rememberTable();
         korslenta::pasteText(state().table, selection.left, selection.top,
                              QGuiApplication::clipboard()->text());
     });
 }
 
 void TForm1::N9Click() {
-    runCommand([this] { state().table.clearItemRows(); });
+    runCommand([this] {
+        const auto step = rememberTable();
+        state().table.clearItemRows();
+    });
 }
 
 void TForm1::ShellSortC(int Cols, int startInd, int endInd) {

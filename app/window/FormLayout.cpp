@@ -17,9 +17,14 @@ namespace {
 
 const QColor kMoneyGreen(192, 220, 192);
 
+// Windows gives Tahoma 8 pt a line of 13 pixels; Wine's Tahoma has the same widths but a shorter
+// line, so a label of the window font keeps the design's height.
+constexpr int kWindowFontLineHeight = 13;
+
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, parent);
     label->move(left, top);
+    label->setMinimumHeight(kWindowFontLineHeight);
     label->adjustSize();
     return label;
 }
@@ -101,6 +106,7 @@ void TForm1::buildMenus() {
     N7 = N3->addAction(QStringLiteral("Копировать"));
     N8 = N3->addAction(QStringLiteral("Вставить"));
     N9 = N3->addAction(QStringLiteral("Очистить"));
+    N21 = N3->addAction(QStringLiteral("Отменить"));
     N13 = MainMenu1->addMenu(QStringLiteral("Настройка"));
     N15 = N13->addAction(QStringLiteral("Регистрация ПК в РРО"));
     N16 = N13->addAction(QStringLiteral("Отмена Регистрации"));
@@ -134,6 +140,8 @@ void TForm1::wireCommands() {
     connect(N10, &QAction::triggered, this, &TForm1::CopyByf);
     connect(N11, &QAction::triggered, this, &TForm1::pasteByf);
     connect(N12, &QAction::triggered, this, &TForm1::N9Click);
+    connect(N21, &QAction::triggered, this, &TForm1::N21Click);
+    wireGridKeys();
     connect(N15, &QAction::triggered, this, &TForm1::N15Click);
     connect(N16, &QAction::triggered, this, &TForm1::N16Click);
     connect(N17, &QAction::triggered, this, &TForm1::N17Click);

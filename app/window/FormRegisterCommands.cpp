@@ -15,6 +15,7 @@ void TForm1::подключитьClick() {
 void TForm1::считатьClick() {
     runCommand([this] {
         korslenta::CommandContext ctx = context();
+        const auto step = rememberTable();
         korslenta::readPluTable(ctx);
     });
 }

@@ -6,6 +6,7 @@ void TForm1::N4Click() {
     runCommand([this] {
         const QString fileName = dlgOpen1.choose(this, state().startDir);
         if (fileName.isEmpty()) return;
+        const auto step = rememberTable();
         korslenta::loadWorkbook(ui(), state().table, fileName);
     });
 }

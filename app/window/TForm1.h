@@ -13,6 +13,7 @@
 #include "app/window/WindowUi.h"
 #include "register/RegisterLink.h"
 #include "table/ItemTable.h"
+#include "table/TableHistory.h"
 
 class QAction;
 class QLabel;
@@ -40,6 +41,7 @@ struct WindowOptions {
 // client), and the directory where prog.ini and the help pages lie.
 struct FormState {
     ItemTable table;
+    TableHistory history;  // the table before its last reads, imports, pastes and clears
     RegisterLink link;
     QString startDir;
 };
@@ -79,6 +81,7 @@ public:
     QMenu* N14 = nullptr;
     QAction *N15 = nullptr, *N16 = nullptr, *N17 = nullptr, *N18 = nullptr, *N19 = nullptr,
             *N20 = nullptr;
+    QAction* N21 = nullptr;  // "Отменить", after the design's items of "Правка"
 
     korslenta::FormState& state() { return *state_; }
     korslenta::CommandUi& ui() { return *ui_; }
@@ -101,6 +104,10 @@ public:
     void pasteByf();
     void N9Click();
     void ShellSortC(int Cols, int startInd, int endInd);
+    // Undo of table-wide changes: each such command records the table first (one line in its
+    // wrapper); the step is dropped again when the command changed nothing.
+    [[nodiscard]] korslenta::TableHistory::Step rememberTable();
+    void N21Click();
     // Help and exit.
     void N6Click();
     void N17Click();
@@ -117,6 +124,7 @@ private:
     void buildControls();
     void buildMenus();
     void wireCommands();
+    void wireGridKeys();
     void arrangeTabOrder();
     void FormCreate();
     void FormClose();

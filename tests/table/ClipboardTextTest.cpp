@@ -24,8 +24,6 @@ TEST(ClipboardPaste, LineAndFieldRules) {
     };
     const Case cases[] = {
         {"two lines at column 6", "a\tb\r\nc\r\n", 6, 3, {{6, 3, "a"}, {7, 3, "b"}, {6, 4, "c"}}},
-        {"last line without CR is not pasted", "a\r\nb", 0, 1, {{0, 1, "a"}, {0, 2, "old"}}},
-        {"LF-only text pastes nothing", "a\nb\n", 0, 1, {{0, 1, "old"}}},
         {"fields beyond the last column dropped",
          "0\t1\t2\t3\t4\t5\t6\t7\t8\t9\r\n",
          0,
@@ -37,7 +35,6 @@ TEST(ClipboardPaste, LineAndFieldRules) {
          0,
          1,
          {{0, 1, "x"}, {0, 2, ""}, {0, 3, "y"}}},
-        {"LF inside a field stays", "a\nb\r\n", 0, 1, {{0, 1, "a\nb"}}},
         {"text stops at the first NUL",
          QString("a\r\n") + QChar(0) + "b\r\n",
          0,
@@ -56,6 +53,39 @@ TEST(ClipboardPaste, LineAndFieldRules) {
         pasteText(t, c.left, c.top, c.text);
         for (const auto& [col, row, text] : c.expected) EXPECT_EQ(t.text(col, row), text) << c.name;
     }
+}
+
+// Text from LibreOffice, an editor or a terminal: LF line ends, or none after the last value.
+TEST(ClipboardPaste, LineEnds) {
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList column0;  // rows 1 to 4 afterwards
+    };
+    const Case cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b", "old", ""}},
+        {"LF", "a\nb\n", {"a", "b", "old", ""}},
+        {"LF, no final line end", "a\nb", {"a", "b", "old", ""}},
+        {"CR LF, no final line end", "a\r\nb", {"a", "b", "old", ""}},
+        {"a single value", "a", {"a", "old", "old", ""}},
+        {"CR alone ends a line", "a\rb\r", {"a", "b", "old", ""}},
+        {"mixed", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+        {"CR LF counts once, LF CR twice", "a\r\n\nb\n\rc", {"a", "", "b", ""}},
+        {"empty lines empty cells", "\n\nz", {"", "", "z", ""}},
+        {"nothing", "", {"old", "old", "old", ""}},
+    };
+    for (const Case& c : cases) {
+        ItemTable t;
+        for (int r = 1; r <= 3; ++r) t.setText(0, r, "old");
+        pasteText(t, 0, 1, c.text);
+        for (int r = 1; r <= 4; ++r)
+            EXPECT_EQ(t.text(0, r), c.column0[r - 1]) << c.name << " row " << r;
+    }
+    ItemTable t;
+    pasteText(t, 6, 2, "1\t2\n3\t4");
+    EXPECT_EQ(t.text(7, 2), "2");
+    EXPECT_EQ(t.text(6, 3), "3");
+    EXPECT_EQ(t.text(7, 3), "4");
 }
 
 TEST(ClipboardPaste, KeepsMarksAndCountsAndRoundTripsACopy) {

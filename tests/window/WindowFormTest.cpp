@@ -56,6 +56,10 @@ private slots:
 
     void helpPagesComeFromTheStartDirectory() {
         TestWindow w;
+        for (const char* page : {"Help.mht", "Error.mht"}) {
+            QFile file(QDir(w.dir.path()).filePath(page));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         const QString elsewhere = QDir::tempPath();
         const QString before = QDir::currentPath();
         QDir::setCurrent(elsewhere);  // as a file dialog in another folder would have done

@@ -196,13 +196,14 @@ private slots:
                  QStringLiteral("1\tХлеб\t12\r\n2\tМолоко\t20\r\n"));
 
         w->table().setMarked(6, 3, true);
-        QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\r\nlost"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\r\nlast"));
         w->grid().moveCurrent(6, 3);
         w->form->N11->trigger();
         QCOMPARE(w->table().text(6, 3), QStringLiteral("a"));
         QCOMPARE(w->table().text(7, 3), QStringLiteral("b"));
         QCOMPARE(w->table().text(6, 4), QStringLiteral("c"));
-        QCOMPARE(w->table().text(6, 5), QString());
+        QCOMPARE(w->table().text(6, 5), QStringLiteral("last"));  // a last line needs no line end
+        QCOMPARE(w->table().text(6, 6), QString());
         QVERIFY(w->table().marked(6, 3));
     }
 

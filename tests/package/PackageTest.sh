@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree with CPack (no network) and checks what a
+# technician's machine would get: the three programs, the desktop entry (valid, pointing at the
+# program and the icon), the help pages, the man pages and the declared dependencies.
+# Exits 77 (skipped) when the packaging tools are not installed.
+set -euo pipefail
+build=$1
+
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate file; do
+  command -v "$tool" >/dev/null || { echo "package test skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+debs=("$work"/out/korslenta_*_amd64.deb)
+[ -f "${debs[0]}" ] || fail "no korslenta_<version>_amd64.deb"
+deb=${debs[0]}
+
+dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
+expected=(
+  ./usr/bin/korslenta ./usr/bin/korslenta-cli ./usr/bin/register-emulator
+  ./usr/share/applications/korslenta.desktop
+  ./usr/share/icons/hicolor/scalable/apps/korslenta.svg
+  ./usr/share/korslenta/Help.html ./usr/share/korslenta/Error.html
+  ./usr/share/korslenta/Help.mht ./usr/share/korslenta/Error.mht
+)
+if command -v help2man >/dev/null; then
+  expected+=(./usr/share/man/man1/korslenta-cli.1.gz ./usr/share/man/man1/register-emulator.1.gz)
+fi
+for path in "${expected[@]}"; do
+  grep -qxF "$path" "$work/contents" || fail "$path is missing from the package"
+done
+# Nothing of the build tree's own (tests, libraries, headers) goes in.
+unexpected=$(grep -vE '^\./usr/(bin|share/(applications|icons|korslenta|man))(/|$)|^\./usr/(share/)?$' "$work/contents" || true)
+[ -z "$unexpected" ] || fail "unexpected files: $unexpected"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in fonts-wine fonts-liberation qt6-translations-l10n libqt6widgets6; do
+  [[ $depends == *"$dep"* ]] || fail "Depends lacks $dep: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "architecture"
+
+dpkg-deb -x "$deb" "$work/root"
+desktop=$work/root/usr/share/applications/korslenta.desktop
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+grep -qx 'Exec=korslenta' "$desktop" || fail "desktop entry does not start korslenta"
+grep -qx 'Icon=korslenta' "$desktop" || fail "desktop entry names another icon"
+grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/korslenta.svg" || fail "icon is no SVG"
+grep -q 'Подключение к РРО' "$work/root/usr/share/korslenta/Help.html" || fail "Help.html"
+grep -q '<html' "$work/root/usr/share/korslenta/Error.html" || fail "Error.html"
+if command -v help2man >/dev/null; then
+  zcat "$work/root/usr/share/man/man1/korslenta-cli.1.gz" | grep -q '^\.SH OPTIONS' || fail "man page"
+fi
+for program in korslenta korslenta-cli register-emulator; do
+  file "$work/root/usr/bin/$program" | grep -q 'ELF 64-bit' || fail "$program is not a program"
+done
+echo "package ok: $(basename "$deb")"

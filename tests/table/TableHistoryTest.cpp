@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "table/ClipboardText.h"
+#include "table/TableHistory.h"
+
+using korslenta::ItemTable;
+using korslenta::TableHistory;
+using korslenta::TableSnapshot;
+
+namespace {
+
+void fill(ItemTable& t) {
+    korslenta::appendHeaders(t);
+    t.setText(0, 1, "1");
+    t.setText(1, 1, "Хлеб");
+    t.setMarked(1, 1, true);
+    t.setText(0, 2, "2");
+    t.setMarked(5, 2, true);  // a mark on an empty cell is kept too
+    t.setText(3, 20000, "beyond the row count");
+}
+
+}  // namespace
+
+TEST(TableHistory, UndoBringsBackTextsMarksAndCountsAfterEachKindOfChange) {
+    struct Case {
+        const char* name;
+        void (*change)(ItemTable&);
+    };
+    const Case cases[] = {
+        {"clear", [](ItemTable& t) { t.clearItemRows(); }},
+        {"paste", [](ItemTable& t) { korslenta::pasteText(t, 0, 1, "9\tМолоко\n8\tСоль\n7"); }},
+        {"read or import: new rows, counts changed",
+         [](ItemTable& t) {
+             t.clearItemRows();
+             for (int r = 0; r < 300; ++r) t.append(0, QString::number(r));
+             t.setRowCount(1);
+             t.setColCount(12);
+             t.setText(11, 0, "wide");
+         }},
+    };
+    for (const Case& c : cases) {
+        ItemTable t;
+        fill(t);
+        const TableSnapshot before = TableSnapshot::of(t);
+        TableHistory history;
+        {
+            TableHistory::Step step(history, t);
+            c.change(t);
+        }
+        ASSERT_EQ(history.steps(), 1u) << c.name;
+        t.setEditing(true);
+        EXPECT_TRUE(history.undo(t)) << c.name;
+        EXPECT_EQ(TableSnapshot::of(t), before) << c.name;
+        EXPECT_EQ(t.text(1, 1), "Хлеб") << c.name;
+        EXPECT_TRUE(t.marked(1, 1)) << c.name;
+        EXPECT_TRUE(t.marked(5, 2)) << c.name;
+        EXPECT_EQ(t.text(3, 20000), "beyond the row count") << c.name;
+        EXPECT_EQ(t.text(11, 0), "") << c.name;
+        EXPECT_EQ(t.rowCount(), 15000) << c.name;
+        EXPECT_EQ(t.colCount(), 8) << c.name;
+        EXPECT_EQ(t.fixedRows(), 1) << c.name;
+        EXPECT_TRUE(t.editing()) << c.name;  // the editing state is no part of the table's data
+        EXPECT_FALSE(history.undo(t)) << c.name;
+    }
+}
+
+TEST(TableHistory, StepsGoBackInOrderUpToTheLimit) {
+    ItemTable t;
+    TableHistory history(12);
+    for (int i = 1; i <= 15; ++i) {
+        TableHistory::Step step(history, t);
+        t.setText(0, 1, QString::number(i));
+    }
+    EXPECT_EQ(history.steps(), 12u);
+    for (int i = 14; i >= 3; --i) {
+        ASSERT_TRUE(history.undo(t));
+        EXPECT_EQ(t.text(0, 1), QString::number(i));
+    }
+    EXPECT_FALSE(history.undo(t));
+    EXPECT_EQ(history.bytes(), 0u);
+}
+
+TEST(TableHistory, AChangeThatChangedNothingLeavesNoStep) {
+    ItemTable t;
+    fill(t);
+    TableHistory history;
+    { TableHistory::Step step(history, t); }
+    {
+        TableHistory::Step step(history, t);
+        korslenta::pasteText(t, 0, 1, "");
+    }
+    EXPECT_EQ(history.steps(), 0u);
+}
+
+TEST(TableHistory, ByteLimitDropsTheOldestButKeepsTheNewest) {
+    ItemTable t;
+    for (int r = 1; r < 15000; ++r) t.setText(1, r, QString(40, u'ж'));
+    const std::size_t one = TableSnapshot::of(t).bytes();
+    TableHistory history(16, one * 3 + one / 2);
+    for (int i = 0; i < 5; ++i) {
+        TableHistory::Step step(history, t);
+        t.setText(0, 1, QString::number(i));
+    }
+    EXPECT_EQ(history.steps(), 3u);
+    TableHistory tiny(16, 1);
+    tiny.record(t);
+    EXPECT_EQ(tiny.steps(), 1u);
+}

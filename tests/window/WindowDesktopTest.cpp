@@ -1,0 +1,244 @@
+// The window as a Linux desktop program: Qt's own texts in Russian, the save dialog's overwrite
+// question, help pages of our own, undo of table-wide changes and the grid's editing keys, and
+// the design's fonts fitting their controls.
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include "app/window/QtTranslations.h"
+#include "emulator/EmulatorServer.h"
+#include "tests/window/TestWindow.h"
+
+namespace {
+
+// Runs action on the next modal dialog of type T once it is open (file dialogs and boxes run
+// their own event loop, so the test acts from a timer inside it).
+template <class T>
+void whenModal(std::function<void(T*)> action) {
+    QTimer::singleShot(10, [action] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+            action(dialog);
+        else
+            whenModal<T>(action);
+    });
+}
+
+QStringList buttonTexts(QWidget* dialog) {
+    QStringList texts;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (!button->text().isEmpty()) texts << button->text();
+    return texts;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(korslenta::installQtTranslations()); }
+
+    void qtOwnTextsAreRussian() {
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList items;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) items << action->text().section(u'\t', 0, 0).remove(u'&');
+        QVERIFY2(items.contains(QStringLiteral("Выделить всё")), qPrintable(items.join('|')));
+        QVERIFY2(!items.join(' ').contains(QStringLiteral("Select")), qPrintable(items.join('|')));
+
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Корс-Лента"), QStringLiteral("x"),
+                        QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Да"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Нет"));
+    }
+
+    // A workbook of the same name is already there: the dialog asks, in Russian, and "Нет" keeps
+    // the dialog open instead of handing the name on.
+    void saveDialogAsksBeforeReplacingAFile() {
+        TestWindow w;
+        writeFile(QDir(w.dir.path()).filePath("KL .xlsx"), "old");
+        bool confirms = false;
+        QStringList dialogButtons;
+        QString question;
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialogButtons = buttonTexts(dialog);
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            });
+            static_cast<QDialog*>(dialog)
+                ->accept();  // the question runs inside; "Нет" keeps the dialog open
+            QVERIFY(dialog->isVisible());
+            dialog->reject();
+        });
+        w.form->N5Click();
+        QVERIFY(confirms);
+        QVERIFY2(question.contains(QStringLiteral("KL .xlsx")) &&
+                     question.contains(QStringLiteral("существует")),
+                 qPrintable(question));
+        QVERIFY2(dialogButtons.contains(QStringLiteral("Отмена")),
+                 qPrintable(dialogButtons.join('|')));
+        QCOMPARE(QFile(QDir(w.dir.path()).filePath("KL .xlsx")).size(), 3);
+        QVERIFY(w.boxes.empty());
+    }
+
+    void helpOpensOurOwnPagesWithoutAPageInTheStartFolder() {
+        TestWindow w;
+        w.form->N17->trigger();
+        w.form->N18->trigger();
+        QVERIFY(w.opened.empty());
+        const struct {
+            const char* page;
+            QString heading;
+        } pages[] = {{"help:Help", QStringLiteral("Подключение к РРО")},
+                     {"help:Error", QStringLiteral("Ошибки РРО")}};
+        for (const auto& p : pages) {
+            auto* browser = w.form->findChild<QTextBrowser*>(p.page);
+            QVERIFY2(browser, p.page);
+            QVERIFY(browser->isVisible());
+            QVERIFY(browser->isWindow());
+            QVERIFY2(browser->toPlainText().startsWith(p.heading),
+                     qPrintable(browser->toPlainText()));
+            QCOMPARE(browser->windowTitle(), p.heading);
+        }
+        w.form->N17->trigger();  // raised again, not made twice
+        QCOMPARE(w.form->findChildren<QTextBrowser*>().size(), 2);
+    }
+
+    void undoAfterEachTableWideCommand_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("read") << "read";
+        QTest::newRow("import") << "import";
+        QTest::newRow("paste") << "paste";
+        QTest::newRow("clear") << "clear";
+    }
+    void undoAfterEachTableWideCommand() {
+        QFETCH(QString, command);
+        TestWindow w;
+        auto& t = w.table();
+        t.setText(0, 1, "1");
+        t.setText(1, 1, "Хлеб");
+        t.setMarked(1, 1, true);
+        t.setText(0, 2, "2");
+        t.setMarked(2, 2, true);
+
+        if (command == "read") {
+            korslenta::emulator::RegisterCore core{[] {
+                korslenta::emulator::RegisterOptions o;
+                o.log = [](const std::string&) {};
+                return o;
+            }()};
+            core.fillWithSamples(3);
+            korslenta::emulator::ServerOptions options;
+            options.listen.port = 0;
+            korslenta::emulator::EmulatorServer server(core, options);
+            server.start();
+            w.form->edt1->setText(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+            w.form->считатьClick();
+            QCOMPARE(w.form->Label2->text(), QStringLiteral("3"));
+        } else if (command == "import") {
+            const QString csv = QDir(w.dir.path()).filePath("items.csv");
+            writeFile(csv, "код;название\n7;Соль\n");
+            whenModal<QFileDialog>([csv](QFileDialog* dialog) {
+                dialog->selectFile(csv);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            w.form->N4Click();
+        } else if (command == "paste") {
+            QGuiApplication::clipboard()->setText("9\tМолоко\n8");
+            w.grid().moveCurrent(0, 1);
+            w.form->N8->trigger();
+        } else {
+            w.form->N9->trigger();
+        }
+        QVERIFY2(t.text(1, 1) != "Хлеб" || t.text(0, 2) != "2", qPrintable(t.text(1, 1)));
+
+        w.form->N21->trigger();
+        QCOMPARE(t.text(0, 1), QStringLiteral("1"));
+        QCOMPARE(t.text(1, 1), QStringLiteral("Хлеб"));
+        QCOMPARE(t.text(0, 2), QStringLiteral("2"));
+        QVERIFY(t.marked(1, 1));
+        QVERIFY(t.marked(2, 2));
+        QCOMPARE(t.text(0, 3), QString());
+        QCOMPARE(t.text(0, 0), QStringLiteral("код"));
+        QCOMPARE(t.rowCount(), 15000);
+        QCOMPARE(t.colCount(), 8);
+        QCOMPARE(t.fixedRows(), 1);
+    }
+
+    void undoItemComesAfterTheDesignsItems() {
+        TestWindow w;
+        QStringList items;
+        for (QAction* action : w.form->N3->actions()) items << action->text();
+        QCOMPARE(items, (QStringList{"Копировать", "Вставить", "Очистить", "Отменить"}));
+    }
+
+    // Ctrl+C, Ctrl+V and Ctrl+Z in the grid run the menu's commands; twelve steps go back.
+    void standardKeysInTheGrid() {
+        TestWindow w;
+        QVERIFY(w.showActive());
+        w.grid().setFocus();
+        w.table().setText(0, 1, "5");
+        w.grid().moveCurrent(0, 1);
+        QTest::keyClick(&w.grid(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("5\r\n"));
+
+        for (int i = 1; i <= 12; ++i) {
+            QGuiApplication::clipboard()->setText(QString::number(100 + i));
+            QTest::keyClick(&w.grid(), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(w.table().text(0, 1), QString::number(100 + i));
+        }
+        for (int i = 11; i >= 0; --i) {
+            QTest::keyClick(&w.grid(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(w.table().text(0, 1), i == 0 ? QStringLiteral("5") : QString::number(100 + i));
+        }
+    }
+
+    // The counter at its widest and a full address with a port fit the design's rectangles.
+    void designFontsFitTheirControls() {
+        TestWindow w;
+        QVERIFY(w.showActive());
+        QCOMPARE(w.form->Label1->size(), QSize(32, 13));
+        QCOMPARE(w.form->Label2->size(), QSize(11, 24));
+        QCOMPARE(w.form->Label3->size(), QSize(62, 13));
+        w.form->Label2->setText("15000");
+        w.form->Label2->adjustSize();
+        QVERIFY2(w.form->Label2->geometry().right() < w.form->считать->geometry().left(),
+                 qPrintable(QString::number(w.form->Label2->geometry().right())));
+
+        QLineEdit* address = w.form->edt1;
+        address->setText("127.0.0.1:41747");
+        address->setCursorPosition(0);
+        const auto cursorX = [address] {
+            return address->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int start = cursorX();
+        address->setCursorPosition(address->text().size());
+        const int end = cursorX();
+        QCOMPARE(end - start, address->fontMetrics().horizontalAdvance(address->text()));
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "WindowDesktopTest.moc"
