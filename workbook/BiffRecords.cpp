@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "workbook/LittleEndian.h"
 #include "workbook/WorkbookError.h"
 
 namespace korslenta {
@@ -15,8 +16,9 @@ constexpr std::uint16_t kContinue = 0x003C;
 }
 
 std::uint16_t u16At(std::string_view s, std::size_t at) {
-    return std::uint16_t(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1])
-                                                                 << 8);
+    const std::optional<std::uint64_t> value = littleEndianAt(s, at, 2);
+    if (!value) broken("запись BIFF выходит за конец потока");
+    return std::uint16_t(*value);
 }
 
 }  // namespace

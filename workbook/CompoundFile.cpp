@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "workbook/LittleEndian.h"
 #include "workbook/WorkbookError.h"
 
 namespace korslenta {
@@ -22,12 +23,9 @@ constexpr int kRootEntry = 5;
 }
 
 std::uint64_t littleEndian(std::string_view bytes, std::size_t at, int width) {
-    if (at > bytes.size() || bytes.size() - at < std::size_t(width))
-        broken("поле составного файла за его концом");
-    std::uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
-    return value;
+    const std::optional<std::uint64_t> value = littleEndianAt(bytes, at, width);
+    if (!value) broken("поле составного файла за его концом");
+    return *value;
 }
 std::uint32_t u32(std::string_view bytes, std::size_t at) {
     return std::uint32_t(littleEndian(bytes, at, 4));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "workbook/LittleEndian.h"
 #include "workbook/WorkbookError.h"
 
 namespace korslenta {
@@ -28,12 +29,9 @@ class Bytes {
 public:
     explicit Bytes(std::string_view data) : data_(data) {}
     std::uint64_t get(std::uint64_t at, int width) const {
-        if (at > data_.size() || data_.size() - at < std::uint64_t(width))
-            broken("запись архива выходит за конец файла");
-        std::uint64_t value = 0;
-        for (int i = width - 1; i >= 0; --i)
-            value = value << 8 | static_cast<unsigned char>(data_[size_t(at) + size_t(i)]);
-        return value;
+        const std::optional<std::uint64_t> value = littleEndianAt(data_, at, width);
+        if (!value) broken("запись архива выходит за конец файла");
+        return *value;
     }
     std::uint16_t u16(std::uint64_t at) const { return std::uint16_t(get(at, 2)); }
     std::uint32_t u32(std::uint64_t at) const { return std::uint32_t(get(at, 4)); }
