@@ -277,7 +277,9 @@ int main(int argc, char** argv) {
                           .arg(QString::fromStdString(o.inputFile), QString::fromUtf8(e.what())));
             return kExitUsage;
         }
-        if (const std::optional<QString> nothing = nothingToWrite(items)) {
+        // A dry run shows the same in its plan, and sends nothing anyway.
+        const std::optional<QString> nothing = o.dryRun ? std::nullopt : nothingToWrite(items);
+        if (nothing) {
             printLine(stderr,
                       QString::fromStdString(o.inputFile) + QStringLiteral(": ") + *nothing);
             return kExitRegisterFailed;
