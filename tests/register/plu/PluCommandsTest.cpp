@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <functional>
 
+#include "register/ConnectCommands.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluRecord.h"
 #include "tests/support/LinkFixture.h"
@@ -267,3 +269,61 @@ TEST(DeleteAllCommand, UnreachableRegisterStillEndsWithCompleted) {
     EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"},
                                             {"завершено", "Корс-Лента"}}));
 }
+
+namespace {
+
+// A small embedded server: its 401 comes as HTTP/1.0 without a Connection header, and it closes
+// the connection a moment later, while the client may already be sending the repeat on it.
+TEST(EveryCommand, SurvivesARegisterThatClosesAfterItsChallenge) {
+    using namespace std::chrono_literals;
+    const std::string challenge =
+        "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+        "Content-Length: 0\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::function<bool(CommandContext&)> run;
+        std::vector<std::string> answers;  // each after its own challenge
+    };
+    const Case cases[] = {
+        {"connect",
+         [](CommandContext& c) { return connectRegister(c).answered; },
+         {answer200("{\"model\":\"M\",\"serial\":\"S\",")}},
+        {"read",
+         [](CommandContext& c) { return readPluTable(c).answered; },
+         {answer200(array({record("7")}))}},
+        {"write",
+         [](CommandContext& c) {
+             const WriteOutcome out = writePluTable(c);
+             return out.tableFetched && out.requestsFailed == 0;
+         },
+         {answer200("[]"), answer200("[]")}},
+        {"delete-all",
+         [](CommandContext& c) { return deleteAllPlu(c).answered; },
+         {answer200("[]")}},
+    };
+    for (const auto closeDelay : {0ms, 10ms, 50ms}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " closing after " +
+                         std::to_string(closeDelay.count()) + " ms");
+            LinkFixture f;
+            appendHeaders(f.table);
+            fillCodes(f.table, 1, 1);
+            std::vector<RecordingPeer::Answer> script;
+            for (const std::string& answer : c.answers) {
+                script.push_back({challenge, true, false, 0ms, 0ms, closeDelay});
+                script.push_back({answer});
+            }
+            f.peer.scriptAnswers(script);
+            EXPECT_TRUE(c.run(f.ctx));
+            const auto requests = f.peer.requests();
+            // Each request once, and once more with its answer to the challenge: no more.
+            ASSERT_EQ(requests.size(), 2 * c.answers.size());
+            for (std::size_t i = 1; i < requests.size(); i += 2) {
+                EXPECT_EQ(requests[i].body, requests[i - 1].body);
+                EXPECT_NE(requests[i].head.find("\r\nAuthorization: Basic "), std::string::npos);
+            }
+        }
+    }
+}
+
+}  // namespace
