@@ -8,6 +8,7 @@
 
 #include "cli/AddressRanges.h"
 #include "cli/Discover.h"
+#include "cli/PrintLine.h"
 #include "cli/Progress.h"
 
 namespace korslenta::cli {
@@ -17,12 +18,6 @@ namespace {
 constexpr int kExitFound = 0;
 constexpr int kExitNoneFound = 1;
 constexpr int kExitUsage = 2;
-
-void printLine(FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-    std::fputc('\n', stream);
-}
 
 // A value may span lines or hold tabs (the patterns take what the register sends); the text
 // output keeps one register a line and three fields.

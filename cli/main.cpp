@@ -16,6 +16,7 @@
 #include "cli/AddressFile.h"
 #include "cli/DiscoverCommand.h"
 #include "cli/Fleet.h"
+#include "cli/PrintLine.h"
 #include "cli/Progress.h"
 #include "cli/RegisterJobs.h"
 #include "cli/TextTable.h"
@@ -33,12 +34,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitRegisterFailed = 1;
 constexpr int kExitUsage = 2;
-
-void printLine(FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, bytes.size(), stream);
-    std::fputc('\n', stream);
-}
 
 struct Options {
     std::vector<std::string> addresses;
