@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -180,6 +181,13 @@ RegisterResult writeJob(const QString& address, const JobEnvironment& env,
     r.json[QStringLiteral("failedRequests")] = write.requestsFailed;
     r.json[QStringLiteral("refused")] = write.recordsRefused;
     r.json[QStringLiteral("summary")] = write.summary;
+    // Every refusal as data, the code (null when the record named none) with its error code.
+    QJsonArray refusals;
+    for (const Refusal& refusal : write.refusals)
+        refusals.append(QJsonObject{
+            {QStringLiteral("code"), refusal.code.isNull() ? QJsonValue() : refusal.code},
+            {QStringLiteral("error"), refusal.error.isNull() ? QJsonValue() : refusal.error}});
+    r.json[QStringLiteral("refusals")] = refusals;
     if (verify) reportVerify(r, verifyWrite(s.ctx));
     return r;
 }

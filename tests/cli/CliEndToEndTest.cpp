@@ -138,4 +138,6 @@ TEST(CliEndToEnd, RefusedRecordsGiveExitOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.contains("\"ok\":false")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("Неверный параметр")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\"refusals\":[{\"code\":\"1\",\"error\":\"xC2\"}]"))
+        << run.out.toStdString();
 }
