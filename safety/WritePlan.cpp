@@ -32,9 +32,7 @@ int WritePlan::count(PlannedKind kind) const {
 }
 
 QList<QStringList> registerRecords(const QString& registerTable) {
-    QList<QStringList> columns;
-    for (int col = 0; col < ItemTable::kDefaultColCount; ++col)
-        columns << memberValues(registerTable, kMemberPatterns[col]);
+    const std::array<QStringList, 8> columns = allMemberValues(registerTable);
     QList<QStringList> records;
     for (qsizetype n = 0; n < columns[0].size(); ++n) {
         QStringList record;

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
+
 namespace korslenta {
 
 class ItemTable;
@@ -62,5 +64,10 @@ inline constexpr ValuePattern kMemberPatterns[8] = {kCodePattern, kNamePattern, 
 // span lines, matches never overlap (each search starts where the previous match ended), and a
 // value is taken exactly as it stands. Linear in the length of the text.
 QStringList memberValues(QStringView text, const ValuePattern& pattern);
+
+// memberValues of each of the eight member patterns, in column order, found in one walk over the
+// text instead of eight: every member key starts with a double quote followed by a letter no
+// other member key starts with, so each quote tells which pattern, if any, may match there.
+std::array<QStringList, 8> allMemberValues(QStringView text);
 
 }  // namespace korslenta

@@ -11,9 +11,9 @@ FillResult fillTableFromAnswer(ItemTable& table, const QString& answer,
     FillResult result;
     ItemTable::BulkUpdate bulk(table);
     table.clearItemRows();
+    const std::array<QStringList, 8> members = allMemberValues(answer);
     for (int col = 0; col < ItemTable::kDefaultColCount; ++col) {
-        const QStringList values = memberValues(answer, kMemberPatterns[col]);
-        for (const QString& value : values) {
+        for (const QString& value : members[std::size_t(col)]) {
             const int row = table.append(col, value);
             if (col != 0) continue;
             ++result.codes;

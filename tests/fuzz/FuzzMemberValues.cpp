@@ -13,8 +13,12 @@ namespace {
 
 void checkAll(const QString& text) {
     qsizetype taken = 0;
-    for (const ValuePattern& pattern : kMemberPatterns) {
-        for (const QString& value : memberValues(text, pattern)) {
+    const std::array<QStringList, 8> all = allMemberValues(text);
+    for (std::size_t col = 0; col < all.size(); ++col) {
+        const QStringList values = memberValues(text, kMemberPatterns[col]);
+        // The one walk over the text finds exactly what each pattern finds on its own.
+        if (values != all[col]) __builtin_trap();
+        for (const QString& value : values) {
             // A value is a piece of the answer between a key and its terminator.
             if (value.size() > text.size()) __builtin_trap();
             taken += value.size();

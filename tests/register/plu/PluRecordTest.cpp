@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "register/plu/PluRecord.h"
 #include "register/plu/WriteSummary.h"
 #include "table/ItemTable.h"
@@ -84,6 +86,26 @@ TEST(PluValues, ValuesReadBackWriteTheSameRecord) {
     for (int c = 0; c < 8; ++c)
         back.setText(c, 1, memberValues(record, kMemberPatterns[c]).value(0));
     EXPECT_EQ(recordText(back, 1), record);
+}
+
+TEST(PluValues, OneWalkFindsWhatEachPatternFindsAlone) {
+    // Texts made of the pieces the patterns react to, so keys, terminators and quotes meet in
+    // every order: nested keys, keys inside values, values without terminators.
+    const QStringList pieces{
+        "\"Code\":", "\"Name\":\"", "\"Price\":", "\"Dep\":", "\"Grp\":", "\"Tax\":",
+        "\"Qty\":",  "\"Flg\":",    ",",          "\",",      "}",        "\"",
+        "7",         "Хлеб",        "\"Cod",      "\"C"};
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = std::uniform_int_distribution<int>(0, 40)(random);
+        for (int i = 0; i < length; ++i)
+            text += pieces[std::uniform_int_distribution<int>(0, int(pieces.size()) - 1)(random)];
+        const std::array<QStringList, 8> all = allMemberValues(text);
+        for (std::size_t col = 0; col < all.size(); ++col)
+            ASSERT_EQ(all[col], memberValues(text, kMemberPatterns[col]))
+                << "column " << col << " of " << text.toStdString();
+    }
 }
 
 TEST(WriteSummary, BuildsTheClosingMessageFromEveryAnswer) {
