@@ -47,7 +47,9 @@ QString kindName(PlannedKind kind) {
 
 void printPlan(RegisterResult& r, const WritePlan& plan) {
     QString& out = r.output;
-    out += r.address + QStringLiteral("\tплан записи (ничего не отправлено)\n");
+    out += r.address +
+           QStringLiteral(
+               "\tплан записи (ничего не отправлено; строки таблицы после сортировки по коду)\n");
     QJsonArray items;
     for (const PlannedItem& item : plan.items) {
         out += QStringLiteral("  строка %1, код %2: %3")

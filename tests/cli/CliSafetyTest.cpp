@@ -44,14 +44,15 @@ TEST(CliSafety, DryRunPrintsThePlanAndSendsNothing) {
 
     const CliRun run = runCli({"-a", at(reg), "write", "--dry-run", "-"}, items);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, at(reg) +
-                           "\tплан записи (ничего не отправлено)\n"
-                           "  строка 1, код 1: без изменений\n"
-                           "  строка 2, код 2: изменится: цена: 159.38 -> 160\n"
-                           "  строка 3, код 7: новый\n"
-                           "  код 3: есть в РРО, нет в файле (остаётся)\n"
-                           "  итого: новых 1, изменится 1, без изменений 1, только в РРО 1, "
-                           "не будет записано 0\n");
+    EXPECT_EQ(run.out,
+              at(reg) +
+                  "\tплан записи (ничего не отправлено; строки таблицы после сортировки по коду)\n"
+                  "  строка 1, код 1: без изменений\n"
+                  "  строка 2, код 2: изменится: цена: 159.38 -> 160\n"
+                  "  строка 3, код 7: новый\n"
+                  "  код 3: есть в РРО, нет в файле (остаётся)\n"
+                  "  итого: новых 1, изменится 1, без изменений 1, только в РРО 1, "
+                  "не будет записано 0\n");
     const CliRun json = runCli({"-a", at(reg), "--json", "write", "--dry-run", "-"}, items);
     EXPECT_TRUE(json.out.contains(
         R"("totals":{"changed":1,"heldOnly":1,"new":1,"notSent":0,"unchanged":1})"))
