@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace korslenta::testing {
 
@@ -12,10 +14,21 @@ struct CliRun {
     QString err;
 };
 
+// Where the writes of a test run back their registers up unless a test names a folder: never
+// the folder the tests were started from. Removed when the test program ends.
+inline QString testBackupFolder() {
+    static const QTemporaryDir folder;
+    return folder.path();
+}
+
 // Runs korslenta-cli with the arguments (and optional standard input) and waits for it.
 inline CliRun runCli(const QStringList& arguments, const QByteArray& input = {},
                      int timeoutMs = 60000) {
     QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("KORSLENTA_BACKUP_DIR")))
+        environment.insert(QStringLiteral("KORSLENTA_BACKUP_DIR"), testBackupFolder());
+    p.setProcessEnvironment(environment);
     p.setProgram(QStringLiteral(KORSLENTA_CLI_PATH));
     p.setArguments(arguments);
     p.start();
