@@ -160,10 +160,14 @@ private slots:
         } else if (command == "import") {
             const QString csv = QDir(w.dir.path()).filePath("items.csv");
             writeFile(csv, "код;название\n7;Соль\n");
-            whenModal<QFileDialog>([csv](QFileDialog* dialog) {
+            // On a busy machine the dialog may not take the name at the first try: try again
+            // until it has closed.
+            std::function<void(QFileDialog*)> choose = [csv, &choose](QFileDialog* dialog) {
                 dialog->selectFile(csv);
                 static_cast<QDialog*>(dialog)->accept();
-            });
+                if (dialog->isVisible()) whenModal<QFileDialog>(choose);
+            };
+            whenModal<QFileDialog>(choose);
             w.form->N4Click();
         } else if (command == "paste") {
             QGuiApplication::clipboard()->setText("9\tМолоко\n8");
