@@ -58,16 +58,17 @@ WorkbookFormat detectWorkbookFormat(const QByteArray& content) {
 
 WorkbookGrid readWorkbookContent(const QByteArray& content, const ValueTextFormat& format) {
     const std::string_view bytes = viewOf(content);
-    if (content.startsWith(oleSignature)) return readXls(bytes, format);
-    if (!looksLikeZip(bytes)) return readDelimitedText(bytes);
-    const ZipArchive package(bytes);
-    switch (zipFormat(package)) {
+    // The format test walks only the zip directory, so walking it again here costs next to
+    // nothing; the parts themselves are inflated once, by the reader.
+    switch (detectWorkbookFormat(content)) {
+        case WorkbookFormat::Xls:
+            return readXls(bytes, format);
+        case WorkbookFormat::Csv:
+            return readDelimitedText(bytes);
         case WorkbookFormat::Ods:
-            return readOds(package, format);
+            return readOds(ZipArchive(bytes), format);
         case WorkbookFormat::Xlsx:
-            return readXlsx(package, format);
-        default:
-            break;
+            return readXlsx(ZipArchive(bytes), format);
     }
     throw WorkbookError::notAWorkbook();
 }

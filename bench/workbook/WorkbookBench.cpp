@@ -63,35 +63,9 @@ void BM_ExportFullTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportFullTable)->Unit(benchmark::kMillisecond);
 
-void BM_ImportFullTable(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("KL.xlsx"));
-    {
-        ItemTable source;
-        fillFullTable(source);
-        if (!SaveGridToWorkbook(source, QStringLiteral("ЗН12345678"), file))
-            state.SkipWithError("save failed");
-    }
-    SilentUi ui;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ItemTable table;
-        appendHeaders(table);
-        state.ResumeTiming();
-        loadWorkbook(ui, table, file);
-        benchmark::DoNotOptimize(table.text(1, 14999));
-    }
-    state.counters["peak_rss_mb"] = peakRssMb();
-}
-BENCHMARK(BM_ImportFullTable)->Unit(benchmark::kMillisecond);
-
-void BM_ImportForeignWorkbook(benchmark::State& state, const char* name) {
-    const QString file = QString::fromLocal8Bit(qgetenv("KORSLENTA_BENCH_WORKBOOKS")) + u'/' +
-                         QString::fromLatin1(name);
-    if (!QFileInfo::exists(file)) {
-        state.SkipWithError("no such workbook: see make_bench_workbooks.py");
-        return;
-    }
+// The window's import of the file into a fresh table with its headers, once per iteration; the
+// 15000-row file must fill the last item row.
+void importEach(benchmark::State& state, const QString& file) {
     SilentUi ui;
     for (auto _ : state) {
         state.PauseTiming();
@@ -102,6 +76,29 @@ void BM_ImportForeignWorkbook(benchmark::State& state, const char* name) {
         if (table.text(0, 14999).isEmpty()) state.SkipWithError("import failed");
     }
     state.counters["peak_rss_mb"] = peakRssMb();
+}
+
+void BM_ImportFullTable(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("KL.xlsx"));
+    {
+        ItemTable source;
+        fillFullTable(source);
+        if (!SaveGridToWorkbook(source, QStringLiteral("ЗН12345678"), file))
+            state.SkipWithError("save failed");
+    }
+    importEach(state, file);
+}
+BENCHMARK(BM_ImportFullTable)->Unit(benchmark::kMillisecond);
+
+void BM_ImportForeignWorkbook(benchmark::State& state, const char* name) {
+    const QString file = QString::fromLocal8Bit(qgetenv("KORSLENTA_BENCH_WORKBOOKS")) + u'/' +
+                         QString::fromLatin1(name);
+    if (!QFileInfo::exists(file)) {
+        state.SkipWithError("no such workbook: see make_bench_workbooks.py");
+        return;
+    }
+    importEach(state, file);
 }
 BENCHMARK_CAPTURE(BM_ImportForeignWorkbook, LibreOfficeXlsx, "items15000.xlsx")
     ->Unit(benchmark::kMillisecond);
