@@ -137,10 +137,13 @@ int main(int argc, char** argv) {
     app.add_option("-a,--address", o.addresses,
                    "Register address (host or host:port); repeat for several registers. Default: "
                    "IP of prog.ini "
-                   "in the current directory, else 192.168.0.2");
+                   "in the current directory, else 192.168.0.2")
+        // One address per -a, so that "write -a HOST FILE" leaves FILE to the command.
+        ->allow_extra_args(false);
     app.add_option("-A,--address-file", o.addressFiles,
                    "File of register addresses, one a line (# comments; - for standard input), "
-                   "as discover prints them; repeatable, adds to -a");
+                   "as discover prints them; repeatable, adds to -a")
+        ->allow_extra_args(false);
     app.add_option("--user", o.user,
                    "User name for the register's authentication (default: KORSLENTA_USER or 1)");
     app.add_option("--password", o.password,

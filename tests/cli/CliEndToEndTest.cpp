@@ -123,8 +123,9 @@ TEST(CliEndToEnd, BadFileIsRefusedBeforeAnythingIsSent) {
 
 TEST(CliEndToEnd, FileThatWouldSendNothingFailsAndNamesTheRow) {
     EmulatorProcess reg({"--items", "1"});
+    // The address after the command leaves the file to it.
     const CliRun run =
-        runCli({"-a", at(reg), "write", "-"}, "код\tназвание\n5\tЧай\n\tКофе без кода\n7\tСахар\n");
+        runCli({"write", "-a", at(reg), "-"}, "код\tназвание\n5\tЧай\n\tКофе без кода\n7\tСахар\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("в строке 3 файла нет кода")) << run.err.toStdString();
     EXPECT_EQ(lines(runCli({"-a", at(reg), "read"}).out).size(), 2);  // nothing was sent
