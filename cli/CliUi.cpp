@@ -12,7 +12,11 @@ void CliUi::log(const QString& line) {
 }
 
 void CliUi::setCounterCaption(const QString& text) {
-    if (counterSink_) counterSink_(address_, text.toInt());
+    setCounter(text.toInt());
+}
+
+void CliUi::setCounter(int value) {
+    if (counterSink_) counterSink_(address_, value);
 }
 
 }  // namespace korslenta::cli

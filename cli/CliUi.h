@@ -22,6 +22,7 @@ public:
     void messageBox(const QString&, const QString&) override {}
     void setModelCaption(const QString&) override {}
     void setCounterCaption(const QString& text) override;
+    void setCounter(int value) override;
     void setSerialCaption(const QString& text) override { serial_ = text; }
     QString serialCaption() const override { return serial_; }
     QString address() const override { return address_; }

@@ -38,7 +38,19 @@ QString joinRows(const ItemTable& table, int items, QChar separator, Field field
 }  // namespace
 
 QString tableToTsv(const ItemTable& table, int items) {
-    return joinRows(table, items, u'\t', [](const QString& s) { return s; });
+    // Sized first, then filled in place: a table of 15000 items is 120,000 fields.
+    qsizetype size = 0;
+    for (int row = 0; row <= items; ++row)
+        for (int col = 0; col < kColumns; ++col) size += table.textRef(col, row).size() + 1;
+    QString out(size, Qt::Uninitialized);
+    QChar* at = out.data();
+    for (int row = 0; row <= items; ++row)
+        for (int col = 0; col < kColumns; ++col) {
+            const QString& text = table.textRef(col, row);
+            at = std::copy(text.cbegin(), text.cend(), at);
+            *at++ = col + 1 < kColumns ? u'\t' : u'\n';
+        }
+    return out;
 }
 
 QByteArray tableToCsv(const ItemTable& table, int items) {

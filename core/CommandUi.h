@@ -31,6 +31,8 @@ public:
     virtual void setModelCaption(const QString& text) = 0;
     // Label2: the counter of codes or rows.
     virtual void setCounterCaption(const QString& text) = 0;
+    // The counter as a number; a front end that keeps the number needs no text made for it.
+    virtual void setCounter(int value) { setCounterCaption(QString::number(value)); }
     // Label3: the register's serial number, also the sheet name of an exported workbook.
     virtual void setSerialCaption(const QString& text) = 0;
     virtual QString serialCaption() const = 0;

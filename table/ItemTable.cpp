@@ -14,11 +14,9 @@ void appendHeaders(ItemTable& table) {
 
 ItemTable::ItemTable(QObject* parent) : QObject(parent) {}
 
-const ItemTable::Cell* ItemTable::find(int col, int row) const {
-    if (col < 0 || row < 0 || col >= static_cast<int>(columns_.size())) return nullptr;
-    const Column& column = columns_[col];
-    if (row >= static_cast<int>(column.size())) return nullptr;
-    return &column[row];
+const QString& ItemTable::emptyText() {
+    static const QString empty;
+    return empty;
 }
 
 ItemTable::Cell& ItemTable::at(int col, int row) {
@@ -49,12 +47,6 @@ QString ItemTable::text(int col, int row) const {
     return textRef(col, row);
 }
 
-const QString& ItemTable::textRef(int col, int row) const {
-    static const QString empty;
-    const Cell* cell = find(col, row);
-    return cell ? cell->text : empty;
-}
-
 bool ItemTable::marked(int col, int row) const {
     const Cell* cell = find(col, row);
     return cell && cell->marked;
@@ -76,6 +68,10 @@ void ItemTable::setMarked(int col, int row, bool marked) {
 }
 
 int ItemTable::append(int col, const QString& text) {
+    return append(col, QString(text));
+}
+
+int ItemTable::append(int col, QString&& text) {
     if (col < 0) return -1;
     if (col >= static_cast<int>(columns_.size())) {
         columns_.resize(col + 1);
@@ -90,7 +86,7 @@ int ItemTable::append(int col, const QString& text) {
         hint = row;  // every row below the count is filled
         return -1;
     }
-    at(col, row).text = text.isEmpty() ? QStringLiteral(" ") : text;
+    at(col, row).text = text.isEmpty() ? QStringLiteral(" ") : std::move(text);
     hint = row + 1;
     notifyCell(col, row);
     return row;

@@ -36,7 +36,10 @@ public:
     // Cells ------------------------------------------------------------------------------
     QString text(int col, int row) const;
     // The same text without a copy, for walks over the whole table: valid until the table changes.
-    const QString& textRef(int col, int row) const;
+    const QString& textRef(int col, int row) const {
+        const Cell* cell = find(col, row);
+        return cell ? cell->text : emptyText();
+    }
     bool marked(int col, int row) const;
     // Replaces the text; the mark stays as it is.
     void setText(int col, int row, const QString& text);
@@ -46,6 +49,8 @@ public:
     // is empty; an empty text is stored as " ". Gives the row written, or -1 when the column is
     // full (the text is then lost).
     int append(int col, const QString& text);
+    // The same, taking the text over (no reference count to raise and drop).
+    int append(int col, QString&& text);
 
     // Every cell of the row that holds a text or a mark, at any column, becomes empty and unmarked.
     void clearRow(int row);
@@ -107,7 +112,13 @@ private:
     };
     using Column = std::vector<Cell>;
 
-    const Cell* find(int col, int row) const;
+    const Cell* find(int col, int row) const {
+        if (col < 0 || row < 0 || col >= static_cast<int>(columns_.size())) return nullptr;
+        const Column& column = columns_[col];
+        if (row >= static_cast<int>(column.size())) return nullptr;
+        return &column[row];
+    }
+    static const QString& emptyText();
     Cell& at(int col, int row);
     void lowerHint(int col, int row);
     void notifyCell(int col, int row);

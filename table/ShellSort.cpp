@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -17,6 +18,16 @@ long double sortKey(const QString& text, QChar decimalSeparator) {
     qsizetype end = text.size();
     while (begin < end && text[begin] == u' ') ++begin;
     while (end > begin && text[end - 1] == u' ') --end;
+
+    // Codes are mostly plain digits: up to 18 of them fit an integer and convert exactly, as
+    // they would through the text form below.
+    if (end > begin && end - begin <= 18) {
+        std::int64_t whole = 0;
+        qsizetype i = begin;
+        for (; i < end && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            whole = whole * 10 + (text[i].unicode() - u'0');
+        if (i == end) return static_cast<long double>(whole);
+    }
 
     // Rewrite the number in the C form that from_chars reads, checking the shape on the way.
     std::string ascii;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "table/ItemTable.h"
@@ -39,12 +40,6 @@ bool isBlank(QChar ch) {
     return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r';
 }
 
-void appendNumber(std::string& out, int n) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
-}
-
 // The letters of every column name, so that a cell name is letters plus digits.
 std::vector<std::string> columnLetters(int cols) {
     std::vector<std::string> letters;
@@ -53,11 +48,10 @@ std::vector<std::string> columnLetters(int cols) {
     return letters;
 }
 
-}  // namespace
-
-void appendXmlText(std::string& out, QStringView text, bool forAttribute) {
+// Every unit from `from` on, with escapes, surrogate pairs and references.
+void appendXmlTextFrom(std::string& out, QStringView text, qsizetype from, bool forAttribute) {
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = from; i < n; ++i) {
         const char16_t u = text[i].unicode();
         if (u < 0x80) {
             switch (u) {
@@ -100,6 +94,41 @@ void appendXmlText(std::string& out, QStringView text, bool forAttribute) {
             appendUtf8(out, u);
         }
     }
+}
+
+// Units that go into the text as their UTF-8 and nothing else: printable ASCII other than the
+// markup characters and the underscore, and the rest of the basic plane short of surrogates and
+// the two non-characters.
+bool isPlain(char16_t u) {
+    if (u < 0x80) return u >= 0x20 && u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != u'_';
+    return !QChar::isSurrogate(u) && u < 0xFFFE;
+}
+
+}  // namespace
+
+void appendXmlText(std::string& out, QStringView text, bool forAttribute) {
+    // Plain units are written straight into room for their longest form (three bytes); the first
+    // unit that needs more care hands the rest to the careful path.
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(text.size()) * 3);
+    char* p = out.data() + start;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (!isPlain(u)) break;
+        if (u < 0x80) {
+            *p++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (u >> 6));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xE0 | (u >> 12));
+            *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    if (i < text.size()) appendXmlTextFrom(out, text, i, forAttribute);
 }
 
 std::string worksheetXml(const ItemTable& table, int rowLimit) {
@@ -149,18 +178,21 @@ std::string worksheetXml(const ItemTable& table, int rowLimit) {
 
     for (int r = firstRow < 0 ? rows : firstRow; r <= lastRow; ++r) {
         bool rowOpen = false;
+        char number[16];
+        const std::string_view rowNumber(number,
+                                         std::to_chars(number, number + sizeof number, r + 1).ptr);
         for (int c = firstCol; c <= lastCol; ++c) {
             const QString& text = table.textRef(c, r);
             if (text.isEmpty()) continue;
             if (!rowOpen) {
                 xml.append("<row r=\"");
-                appendNumber(xml, r + 1);
+                xml.append(rowNumber);
                 xml.append("\">");
                 rowOpen = true;
             }
             xml.append("<c r=\"");
             xml.append(letters[static_cast<std::size_t>(c)]);
-            appendNumber(xml, r + 1);
+            xml.append(rowNumber);
             xml.append(isBlank(text.front()) || isBlank(text.back())
                            ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
                            : "\" t=\"inlineStr\"><is><t>");

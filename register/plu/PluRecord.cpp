@@ -2,6 +2,8 @@
 
 #include "table/ItemTable.h"
 
+#include <algorithm>
+
 namespace korslenta {
 
 QString applyCommaRule(const QString& text) {
@@ -76,29 +78,86 @@ int columnOfKeyLetter(QChar letter) {
     return -1;
 }
 
+// Whether `text` holds `part` at `at` (which must leave room for it); an inline loop, as the
+// parts are a few units long.
+bool holdsAt(QStringView text, qsizetype at, QStringView part) {
+    return std::equal(part.begin(), part.end(), text.begin() + at);
+}
+
+// Where `unit` next stands in `text` at or after `from`, or -1. A plain loop: in an answer the
+// units looked for are a few characters apart, too close for a library search to pay its way.
+qsizetype indexOfUnit(QStringView text, char16_t unit, qsizetype from) {
+    const QChar* const begin = text.data();
+    const QChar* const end = begin + text.size();
+    for (const QChar* p = begin + from; p < end; ++p)
+        if (p->unicode() == unit) return p - begin;
+    return -1;
+}
+
+// Where `needle` (one or two units, as the terminators are) next starts in `text` at or after
+// `from`, or -1.
+qsizetype indexOfShort(QStringView text, QStringView needle, qsizetype from) {
+    const char16_t first = needle.front().unicode();
+    const qsizetype rest = needle.size() - 1;
+    for (qsizetype at = indexOfUnit(text, first, from); at >= 0;
+         at = indexOfUnit(text, first, at + 1)) {
+        if (at + rest >= text.size()) return -1;
+        if (holdsAt(text, at + 1, needle.sliced(1))) return at;
+    }
+    return -1;
+}
+
+// The values an answer repeats most (departments, groups, taxes, quantities, flags of one or
+// two ASCII characters) are made once and shared: a copy of a QString is a reference, and a
+// table of 15000 items then holds some 75,000 fewer blocks.
+class ShortValues {
+public:
+    QString make(QStringView value) {
+        if (value.size() == 1 && value[0].unicode() < 128)
+            return take(one_[value[0].unicode()], value);
+        if (value.size() == 2 && isDigit(value[0]) && isDigit(value[1]))
+            return take(two_[(value[0].unicode() - u'0') * 10 + (value[1].unicode() - u'0')],
+                        value);
+        return value.toString();
+    }
+
+private:
+    static bool isDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
+    static const QString& take(QString& slot, QStringView value) {
+        if (slot.isNull()) slot = value.toString();
+        return slot;
+    }
+
+    std::array<QString, 128> one_;
+    std::array<QString, 100> two_;
+};
+
 }  // namespace
 
 std::array<QStringList, 8> allMemberValues(QStringView text) {
     std::array<QStringList, 8> values;
     for (QStringList& column : values) column.reserve(text.size() / 128);
+    ShortValues shortValues;
     // Where each pattern's next key may start, as in memberValues; -1 once its terminator ran out.
     std::array<qsizetype, 8> from{};
     int searching = 8;
-    for (qsizetype at = text.indexOf(u'"'); at >= 0 && at + 1 < text.size() && searching > 0;
-         at = text.indexOf(u'"', at + 1)) {
+    for (qsizetype at = indexOfUnit(text, u'"', 0);
+         at >= 0 && at + 1 < text.size() && searching > 0; at = indexOfUnit(text, u'"', at + 1)) {
         const int col = columnOfKeyLetter(text[at + 1]);
         if (col < 0 || from[col] < 0 || at < from[col]) continue;
         const ValuePattern& pattern = kMemberPatterns[col];
-        if (!text.sliced(at).startsWith(pattern.key)) continue;
+        // The quote and the letter are known; the rest of the key must follow.
+        if (at + pattern.key.size() > text.size() || !holdsAt(text, at + 2, pattern.key.sliced(2)))
+            continue;
         // The leftmost key at or after `from`: quotes are visited in order.
         const qsizetype valueStart = at + pattern.key.size();
-        const qsizetype end = text.indexOf(pattern.terminator, valueStart);
+        const qsizetype end = indexOfShort(text, pattern.terminator, valueStart);
         if (end < 0) {
             from[col] = -1;
             --searching;
             continue;
         }
-        values[col] << text.sliced(valueStart, end - valueStart).toString();
+        values[col] << shortValues.make(text.sliced(valueStart, end - valueStart));
         from[col] = end + pattern.terminator.size();
     }
     return values;

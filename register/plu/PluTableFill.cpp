@@ -11,10 +11,10 @@ FillResult fillTableFromAnswer(ItemTable& table, const QString& answer,
     FillResult result;
     ItemTable::BulkUpdate bulk(table);
     table.clearItemRows();
-    const std::array<QStringList, 8> members = allMemberValues(answer);
+    std::array<QStringList, 8> members = allMemberValues(answer);
     for (int col = 0; col < ItemTable::kDefaultColCount; ++col) {
-        for (const QString& value : members[std::size_t(col)]) {
-            const int row = table.append(col, value);
+        for (QString& value : members[std::size_t(col)]) {
+            const int row = table.append(col, std::move(value));
             if (col != 0) continue;
             ++result.codes;
             if (row < 0) ++result.notFitted;

@@ -19,8 +19,8 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     if (outcome.answered) {
         // The table is emptied only now that the register's table is here: a failed request
         // leaves the technician's rows as they were.
-        const FillResult filled = fillTableFromAnswer(
-            table, answer, [&ui](int codes) { ui.setCounterCaption(QString::number(codes)); });
+        const FillResult filled =
+            fillTableFromAnswer(table, answer, [&ui](int codes) { ui.setCounter(codes); });
         outcome.codes = filled.codes;
         outcome.notFitted = filled.notFitted;
     }

@@ -87,7 +87,7 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
         }
         ui.processEvents();
         const int lastRow = row - 1;
-        ui.setCounterCaption(QString::number(lastRow));
+        ui.setCounter(lastRow);
         for (auto [items, methodOverride] :
              {std::pair{&newItems, QString()}, std::pair{&heldItems, QStringLiteral(" PATCH")}}) {
             if (items->isEmpty()) continue;

@@ -62,6 +62,10 @@ TEST(SortKey, ReadsDecimalNumbersAndGivesZeroForAnythingElse) {
         {u"-", u'.', 0},
         {u"\t1", u'.', 0},
         {u"9999999999999999999", u'.', 9999999999999999999.0L},
+        {u"999999999999999999", u'.', 999999999999999999.0L},
+        {u"000123", u'.', 123},
+        {u"0", u',', 0},
+        {u" 42 ", u',', 42},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sortKey(QString::fromUtf16(c.text), QChar(c.sep)), c.key)

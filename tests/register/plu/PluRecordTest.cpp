@@ -91,10 +91,10 @@ TEST(PluValues, ValuesReadBackWriteTheSameRecord) {
 TEST(PluValues, OneWalkFindsWhatEachPatternFindsAlone) {
     // Texts made of the pieces the patterns react to, so keys, terminators and quotes meet in
     // every order: nested keys, keys inside values, values without terminators.
-    const QStringList pieces{
-        "\"Code\":", "\"Name\":\"", "\"Price\":", "\"Dep\":", "\"Grp\":", "\"Tax\":",
-        "\"Qty\":",  "\"Flg\":",    ",",          "\",",      "}",        "\"",
-        "7",         "Хлеб",        "\"Cod",      "\"C"};
+    const QStringList pieces{"\"Code\":", "\"Name\":\"", "\"Price\":", "\"Dep\":", "\"Grp\":",
+                             "\"Tax\":",  "\"Qty\":",    "\"Flg\":",   ",",        "\",",
+                             "}",         "\"",          "7",          "Хлеб",     "\"Cod",
+                             "\"C",       "0",           "12",         "я"};
     std::mt19937 random(20261216);
     for (int round = 0; round < 3000; ++round) {
         QString text;
