@@ -116,7 +116,6 @@ int report(const std::vector<RegisterResult>& results, bool json) {
 
 int main(int argc, char** argv) {
     reserveHeapForTables();
-    QCoreApplication qapp(argc, argv);
     Options o;
 
     CLI::App app{"Programs the PLU table of fiscal cash registers (РРО) over their HTTP interface.",
@@ -231,6 +230,8 @@ int main(int argc, char** argv) {
         app.exit(e);
         return kExitUsage;
     }
+    // Made only once the command is known: help and usage errors need none of it.
+    QCoreApplication qapp(argc, argv);
 
     if (discover.parsed())
         return discover.run({settingsFrom(o), o.connectTimeout > 0, o.readTimeout > 0,
