@@ -11,6 +11,7 @@
 #include "tests/workbook/QtPrinters.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
+#include "workbook/WorksheetXml.h"
 #include "workbook/ZipArchive.h"
 #include "workbook/ZipPackage.h"
 
@@ -68,6 +69,37 @@ TEST_F(WorkbookWriter, TextsThatNeedEscapingComeBackUnchanged) {
     const WorkbookGrid grid = readWorkbook(path("escapes.xlsx"));
     ASSERT_EQ(grid.rows, static_cast<int>(texts.size()));
     for (int r = 0; r < grid.rows; ++r) EXPECT_EQ(grid.at(r, 0), texts[r]) << "row " << r;
+}
+
+// The bytes of a text in the XML, with what needs care at the start, in the middle after plain
+// text (Latin and Cyrillic) and at the end.
+TEST(WorksheetText, EscapesWhatNeedsItWhereverItStands) {
+    struct Case {
+        const char16_t* text;
+        bool forAttribute;
+        const char* xml;
+    };
+    const Case cases[] = {
+        {u"", false, ""},
+        {u"Хлеб 1", false, "\xD0\xA5\xD0\xBB\xD0\xB5\xD0\xB1 1"},
+        {u"a&b<c>d", false, "a&amp;b&lt;c&gt;d"},
+        {u"\"q\"", false, "\"q\""},
+        {u"\"q\"", true, "&quot;q&quot;"},
+        {u"ж_x0041_", false, "\xD0\xB6_x005F_x0041_"},
+        {u"ж_x00_", false, "\xD0\xB6_x00_"},
+        {u"_", false, "_"},
+        {u"ab\u0001", false, "ab_x0001_"},
+        {u"a\tb\nc", false, "a\tb\nc"},
+        {u"ЖЖ\U0001F600", false, "\xD0\x96\xD0\x96\xF0\x9F\x98\x80"},
+        {u"Ж\xD800Ж", false, "\xD0\x96\xEF\xBF\xBD\xD0\x96"},
+        {u"№\uFFFE\uFFFF\uFFFD", false, "\xE2\x84\x96_xFFFE__xFFFF_\xEF\xBF\xBD"},
+        {u"\u07FF\u0800", false, "\xDF\xBF\xE0\xA0\x80"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "<";
+        appendXmlText(out, QStringView(c.text), c.forAttribute);
+        EXPECT_EQ(out, std::string("<") + c.xml) << QString::fromUtf16(c.text).toStdString();
+    }
 }
 
 TEST_F(WorkbookWriter, ALoneSurrogateBecomesTheReplacementCharacter) {
