@@ -36,6 +36,25 @@ void whenModal(std::function<void(T*)> action) {
     });
 }
 
+// Gives the next file dialog this file and closes it as chosen. The dialog is looked for among
+// the visible windows every 10 ms and closed once it names the file.
+void chooseInFileDialog(const QString& file) {
+    QTimer::singleShot(10, [file] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (!dialog || !dialog->isVisible()) continue;
+            // The dialog leaves its name field alone while the field has the focus.
+            if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
+            dialog->selectFile(file);
+            if (!dialog->selectedFiles().isEmpty()) {
+                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+                return;
+            }
+        }
+        chooseInFileDialog(file);
+    });
+}
+
 QStringList buttonTexts(QWidget* dialog) {
     QStringList texts;
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
@@ -160,14 +179,7 @@ private slots:
         } else if (command == "import") {
             const QString csv = QDir(w.dir.path()).filePath("items.csv");
             writeFile(csv, "код;название\n7;Соль\n");
-            // On a busy machine the dialog may not take the name at the first try: try again
-            // until it has closed.
-            std::function<void(QFileDialog*)> choose = [csv, &choose](QFileDialog* dialog) {
-                dialog->selectFile(csv);
-                static_cast<QDialog*>(dialog)->accept();
-                if (dialog->isVisible()) whenModal<QFileDialog>(choose);
-            };
-            whenModal<QFileDialog>(choose);
+            chooseInFileDialog(csv);
             w.form->N4Click();
         } else if (command == "paste") {
             QGuiApplication::clipboard()->setText("9\tМолоко\n8");
