@@ -1,7 +1,6 @@
 // korslenta-cli: the register commands of the window for scripts and for many registers at once.
 #include <CLI/CLI.hpp>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -230,9 +229,6 @@ int main(int argc, char** argv) {
         app.exit(e);
         return kExitUsage;
     }
-    // Made only once the command is known: help and usage errors need none of it.
-    QCoreApplication qapp(argc, argv);
-
     if (discover.parsed())
         return discover.run({settingsFrom(o), o.connectTimeout > 0, o.readTimeout > 0,
                              app.get_option("--jobs")->count() > 0 ? o.jobs : 0, o.verbose, o.json,

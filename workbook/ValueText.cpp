@@ -1,7 +1,7 @@
 #include "workbook/ValueText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace korslenta {
@@ -55,11 +55,13 @@ QString numberText(double value, const ValueTextFormat& format) {
     // Whole numbers below 10^15 are their digits in either form; most cells hold one.
     if (std::abs(value) < 1e15 && value == std::trunc(value))
         return QString::number(static_cast<qint64>(value));
-    // %.15g switches to the exponent form exactly where the general format does (exponent below
+    // The general form with 15 digits (printf's %.15g, but with a point whatever the C library's
+    // locale) switches to the exponent form exactly where the general format does (exponent below
     // -4 or from 15 on), and drops trailing zeros.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    QString text = QString::fromLatin1(buffer);
+    const char* const end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    QString text = QString::fromLatin1(buffer, end - buffer);
     const qsizetype e = text.indexOf(u'e');
     if (e >= 0) {
         // "1.5e+20" -> "1.5E20", "1e-05" -> "1E-5"
