@@ -134,9 +134,8 @@ private:
 
 }  // namespace
 
-std::array<QStringList, 8> allMemberValues(QStringView text) {
-    std::array<QStringList, 8> values;
-    for (QStringList& column : values) column.reserve(text.size() / 128);
+void forEachMemberValue(QStringView text,
+                        const std::function<void(int column, QString&& value)>& take) {
     ShortValues shortValues;
     // Where each pattern's next key may start, as in memberValues; -1 once its terminator ran out.
     std::array<qsizetype, 8> from{};
@@ -157,9 +156,17 @@ std::array<QStringList, 8> allMemberValues(QStringView text) {
             --searching;
             continue;
         }
-        values[col] << shortValues.make(text.sliced(valueStart, end - valueStart));
+        take(col, shortValues.make(text.sliced(valueStart, end - valueStart)));
         from[col] = end + pattern.terminator.size();
     }
+}
+
+std::array<QStringList, 8> allMemberValues(QStringView text) {
+    std::array<QStringList, 8> values;
+    for (QStringList& column : values) column.reserve(text.size() / 128);
+    forEachMemberValue(text, [&values](int column, QString&& value) {
+        values[std::size_t(column)] << std::move(value);
+    });
     return values;
 }
 

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 
 namespace korslenta {
 
@@ -69,5 +70,10 @@ QStringList memberValues(QStringView text, const ValuePattern& pattern);
 // text instead of eight: every member key starts with a double quote followed by a letter no
 // other member key starts with, so each quote tells which pattern, if any, may match there.
 std::array<QStringList, 8> allMemberValues(QStringView text);
+
+// The same values handed one by one to `take` as they stand in the text, the columns interleaved
+// (each column's values still in their order).
+void forEachMemberValue(QStringView text,
+                        const std::function<void(int column, QString&& value)>& take);
 
 }  // namespace korslenta

@@ -11,16 +11,14 @@ FillResult fillTableFromAnswer(ItemTable& table, const QString& answer,
     FillResult result;
     ItemTable::BulkUpdate bulk(table);
     table.clearItemRows();
-    std::array<QStringList, 8> members = allMemberValues(answer);
-    for (int col = 0; col < ItemTable::kDefaultColCount; ++col) {
-        for (QString& value : members[std::size_t(col)]) {
-            const int row = table.append(col, std::move(value));
-            if (col != 0) continue;
-            ++result.codes;
-            if (row < 0) ++result.notFitted;
-            if (onCode) onCode(result.codes);
-        }
-    }
+    // Each column fills from its own first empty row, so the columns may come interleaved.
+    forEachMemberValue(answer, [&](int col, QString&& value) {
+        const int row = table.append(col, std::move(value));
+        if (col != 0) return;
+        ++result.codes;
+        if (row < 0) ++result.notFitted;
+        if (onCode) onCode(result.codes);
+    });
     const int placed = result.codes - result.notFitted;
     table.setRowCount(placed + 1);
     sortRowsByNumber(table, 0, 1, placed);
