@@ -23,21 +23,13 @@ QString recordText(const ItemTable& table, int row);
 // and is closed by dropping its last character and appending "]" (so an empty one becomes "]").
 class ArrayText {
 public:
-    void append(const QString& record) {
-        text_ += record;
-        ++records_;
-    }
+    void append(const QString& record) { text_ += record; }
     QString close() const { return text_.chopped(1) + u']'; }
-    bool isEmpty() const { return records_ == 0; }
-    int records() const { return records_; }
-    void clear() {
-        text_ = QStringLiteral("[");
-        records_ = 0;
-    }
+    bool isEmpty() const { return text_.size() == 1; }
+    void clear() { text_ = QStringLiteral("["); }
 
 private:
     QString text_ = QStringLiteral("[");
-    int records_ = 0;
 };
 
 // A value pattern: a key, then the shortest text up to the first terminator after it.
