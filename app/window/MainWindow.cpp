@@ -68,7 +68,7 @@ void MainWindow::startUp() {
     ui_->log(QStringLiteral("запуск программы"));
     for (int col = 0; col < ItemTable::kDefaultColCount; ++col)
         itemGrid_->setColumnWidth(col, kDesignColumnWidths[col]);
-    itemGrid_->setColumnWidth(1, kNameColumnWidth);
+    itemGrid_->setColumnWidth(kNameColumn, kNameColumnWidth);
     appendHeaders(state_->table);
     addressEdit_->setText(readAddress(state_->startDir));
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+#include "table/Columns.h"
+
 namespace korslenta {
 
 class ItemTable;
@@ -48,10 +50,10 @@ inline constexpr ValuePattern kQtyPattern{u"\"Qty\":", u","};
 inline constexpr ValuePattern kFlgPattern{u"\"Flg\":", u"}"};
 inline constexpr ValuePattern kErrorPattern{u"\"e\":\"", u"\""};
 
-// The member patterns in column order (column 0 Code ... column 7 Flg).
-inline constexpr ValuePattern kMemberPatterns[8] = {kCodePattern, kNamePattern, kPricePattern,
-                                                    kDepPattern,  kGrpPattern,  kTaxPattern,
-                                                    kQtyPattern,  kFlgPattern};
+// The member patterns in column order (kCodeColumn Code ... kFlagsColumn Flg).
+inline constexpr ValuePattern kMemberPatterns[kColumnCount] = {
+    kCodePattern, kNamePattern, kPricePattern, kDepPattern,
+    kGrpPattern,  kTaxPattern,  kQtyPattern,   kFlgPattern};
 
 // Every value the pattern captures in the text, in order. Matching is case-sensitive, values may
 // span lines, matches never overlap (each search starts where the previous match ended), and a
