@@ -98,7 +98,7 @@ void printPlan(RegisterResult& r, const WritePlan& plan) {
 
 void reportVerify(RegisterResult& r, const VerifyOutcome& verify) {
     if (!verify.tableRead) {
-        fail(r, QStringLiteral("проверка не выполнена: ") + noConnection(verify.failure));
+        fail(r, ru(text::kVerifyNotDone) + noConnection(verify.failure));
         return;
     }
     QJsonArray mismatches;
@@ -130,6 +130,19 @@ void reportVerify(RegisterResult& r, const VerifyOutcome& verify) {
     if (!verify.mismatches.isEmpty())
         fail(r, QStringLiteral("проверка: РРО хранит не то, что записано (расхождений: %1)")
                     .arg(verify.mismatches.size()));
+}
+
+BeforeChange backupHook(RegisterSession& s, const JobEnvironment& env, BackupRecord& record) {
+    if (!env.backup) return {};
+    return backupBeforeChange(s.ctx, *env.backup, record);
+}
+
+void reportBackup(RegisterResult& r, const BackupRecord& record) {
+    if (!record.file.isEmpty()) {
+        r.notes << kBackupWrittenLine + record.file;
+        r.json[QStringLiteral("backup")] = record.file;
+    }
+    if (!record.error.isEmpty()) fail(r, record.error);
 }
 
 }  // namespace korslenta::cli
