@@ -47,6 +47,11 @@ inline constexpr char kLabelExcludes[] = "несовместим с";
 inline constexpr char kPositive[] = "больше 0";
 inline constexpr char kRange[] = "от %1 до %2";
 
+// The names of the commands' arguments.
+inline constexpr char kFileArgument[] = "ФАЙЛ";
+inline constexpr char kBackupArgument[] = "КОПИЯ";
+inline constexpr char kRangeArgument[] = "ДИАПАЗОН";
+
 // Usage errors: what the command line holds that the program cannot take.
 inline constexpr char kUsageErrorLine[] = "korslenta-cli: %1";
 inline constexpr char kUsageHelpLine[] = "Справка: %1 --help";
@@ -208,6 +213,40 @@ inline constexpr char kProbeNoState[] = "ответ на /cgi/state без model
 
 // Addresses.
 inline constexpr char kNoAddressesInFiles[] = "в файлах -A нет ни одного адреса";
+
+// Address files and ranges.
+inline constexpr char kAddressLineWithBlanks[] =
+    "строка %1: «%2» — один адрес на строку, без пробелов внутри";
+inline constexpr char kAddressFileUnreadable[] = "файл адресов %1 не открыт: %2";
+inline constexpr char kNotARange[] = "«%1» — не диапазон адресов: %2";
+inline constexpr char kNotIpv4[] = "«%1» не адрес IPv4 (четыре числа 0–255 через точку)";
+inline constexpr char kBadPrefix[] = "длина префикса после «/» — число от 0 до 32";
+inline constexpr char kBadRangeEnd[] = "после «-» нужен адрес или последнее число адреса (0–255)";
+inline constexpr char kRangeBackwards[] = "конец диапазона меньше начала";
+inline constexpr char kEmptyRange[] = "пустая строка";
+inline constexpr char kSlashAndDash[] = "«/» и «-» вместе";
+inline constexpr char kRangeTooLarge[] = "%1 адресов — больше, чем %2: разбейте сеть на части";
+inline constexpr char kRangeNeedsForce[] =
+    "%1 адресов — больше %2; проверьте диапазон или добавьте --force";
+
+// The plan of a write (--dry-run) and the verify after it.
+inline constexpr char kPlanNew[] = "новый";
+inline constexpr char kPlanChanged[] = "изменится";
+inline constexpr char kPlanUnchanged[] = "без изменений";
+inline constexpr char kPlanItem[] = "  строка %1, код %2: %3";
+inline constexpr char kPlanHeldOnly[] = "  код %1: есть в РРО, нет в файле (остаётся)\n";
+inline constexpr char kVerifyItem[] = "\tрасхождение: строка %1, код %2: ";
+inline constexpr char kVerifyMissing[] = "нет в РРО\n";
+inline constexpr char kVerifyField[] = "%1: записано %2, в РРО %3";
+inline constexpr char kVerifyTotals[] = "\tпроверка: сверено %1, расхождений %2\n";
+inline constexpr char kVerifyFailed[] =
+    "проверка: РРО хранит не то, что записано (расхождений: %1)";
+inline constexpr char kPlanHeader[] =
+    "\tплан записи (ничего не отправлено; строки таблицы после сортировки по коду)\n";
+inline constexpr char kPlanNotSent[] =
+    "  строка %1: нет кода, запись останавливается на ней; не будет записано строк: %2\n";
+inline constexpr char kPlanTotals[] =
+    "  итого: новых %1, изменится %2, без изменений %3, только в РРО %4, не будет записано %5\n";
 
 // Every register's lines.
 inline constexpr char kRegisterLine[] = "%1: %2";

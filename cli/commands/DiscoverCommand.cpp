@@ -35,7 +35,7 @@ DiscoverCommand::DiscoverCommand(CLI::App& app)
     : Command(app, "discover", text::kDiscover, text::kDiscoverFooter) {
     // The global options may follow the ranges: "discover 10.0.0.0/24 -v --json".
     command_->fallthrough();
-    command_->add_option("ДИАПАЗОН", ranges_, text::kDiscoverRange)->required();
+    command_->add_option(text::kRangeArgument, ranges_, text::kDiscoverRange)->required();
     command_->add_option("--port", port_, text::kDiscoverPort)
         ->check(numberRange(1, 65535))
         ->capture_default_str();

@@ -15,7 +15,7 @@ namespace korslenta::cli {
 RestoreCommand::RestoreCommand(CLI::App& app)
     : FleetCommand(app, "restore", text::kRestore, text::kRestoreFooter),
       backup_(*command_, BackupOptions::Switch::always) {
-    command_->add_option("КОПИЯ", restoreFile_, text::kRestoreFile)->required();
+    command_->add_option(text::kBackupArgument, restoreFile_, text::kRestoreFile)->required();
     command_->add_flag("--yes", yes_, text::kRestoreYes);
 }
 

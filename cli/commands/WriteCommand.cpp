@@ -58,7 +58,7 @@ std::optional<QString> nothingToWrite(const WorkbookGrid& items) {
 WriteCommand::WriteCommand(CLI::App& app)
     : FleetCommand(app, "write", text::kWrite, text::kWriteFooter),
       backup_(*command_, BackupOptions::Switch::canBeTurnedOff) {
-    command_->add_option("ФАЙЛ", inputFile_, text::kWriteFile)->required();
+    command_->add_option(text::kFileArgument, inputFile_, text::kWriteFile)->required();
     command_->add_flag("--dry-run", dryRun_, text::kDryRun);
     command_->add_flag("--verify", verify_, text::kVerify);
 }
