@@ -7,7 +7,7 @@ namespace {
 const QString kStatePath = QStringLiteral("/cgi/state");
 
 HttpClient& newStateClient(RegisterLink& link, CommandUi& ui) {
-    HttpClient& client = link.httpsetup(ui);
+    HttpClient& client = link.newClient(ui);
     ui.log(QStringLiteral("Get запрос ") + kStatePath + u' ');
     return client;
 }
@@ -23,7 +23,7 @@ std::optional<QString> requestState(CommandContext& ctx, Failure& failure) {
 QString requestState(RegisterLink& link, CommandUi& ui) {
     ClientRelease release(link);
     HttpClient& client = newStateClient(link, ui);
-    return client.getJoiningUtf8Pairs(link.BaseUrl() + kStatePath);
+    return client.getJoiningUtf8Pairs(link.baseUrl() + kStatePath);
 }
 
 }  // namespace korslenta
