@@ -9,14 +9,6 @@
 
 namespace korslenta {
 
-enum class WorkbookFormat { Xlsx, Ods, Xls, Csv };
-
-// Tells the format by the content, whatever the file is called: a zip package is .ods by its
-// mimetype entry and .xlsx/.xlsm by its package relationships, an OLE2 compound file is a legacy
-// .xls, anything else is read as delimited text. Throws WorkbookError on a zip package that is
-// neither, or whose directory cannot be read.
-WorkbookFormat detectWorkbookFormat(const QByteArray& content);
-
 // The used range from A1 of the first worksheet of the file, as texts. Reads the whole file
 // before it returns and throws WorkbookError on any failure, with the reason in Russian: no
 // such file, not a workbook, a damaged or too large one, a cell holding an error value such as

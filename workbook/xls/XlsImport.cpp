@@ -213,7 +213,7 @@ private:
             case kString:
                 // The text result of the formula just before.
                 if (pendingText_) {
-                    grid_.put(pendingText_->first, pendingText_->second, data.unicodeString());
+                    grid_.put(pendingText_->first, pendingText_->second, data.formulaText());
                     pendingText_.reset();
                 }
                 break;

@@ -350,7 +350,8 @@ private:
             return cellNumberText(number, date, origin_, format_);
         }
         if (t == u"s") {
-            if (!cell.hasValue) return {};
+            // <v/>: other readers take it as an empty cell, and so do we.
+            if (!cell.hasValue || QStringView(cell.value).trimmed().isEmpty()) return {};
             bool ok = false;
             const qulonglong index = QStringView(cell.value).trimmed().toULongLong(&ok);
             if (!ok || index >= strings_.size())
