@@ -15,9 +15,9 @@ namespace korslenta {
 namespace {
 
 constexpr std::string_view kOle2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-constexpr QStringView kContentTypes =
-    u"http://schemas.openxmlformats.org/package/2006/content-types";
-constexpr QStringView kManifest = u"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+constexpr std::string_view kContentTypes =
+    "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr std::string_view kManifest = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 
 struct Signature {
     std::string_view bytes;
@@ -55,8 +55,8 @@ bool isEncryptedOdf(const ZipArchive& package) {
     const ZipArchive::Entry* manifest = package.find("META-INF/manifest.xml");
     if (!manifest) return false;
     XmlPart xml(package, *manifest);
-    while (xml.next() != QXmlStreamReader::EndDocument)
-        if (xml.isStart() && xml.is(kManifest, u"encryption-data")) return true;
+    while (xml.next() != XmlPart::Event::EndOfPart)
+        if (xml.isStart() && xml.is(kManifest, "encryption-data")) return true;
     return false;
 }
 
@@ -66,9 +66,10 @@ QString officeDocumentType(const ZipArchive& package) {
     const ZipArchive::Entry* types = package.find("[Content_Types].xml");
     if (!types) return {};
     XmlPart xml(package, *types);
-    while (xml.next() != QXmlStreamReader::EndDocument) {
-        if (!xml.isStart() || !xml.is(kContentTypes, u"Override")) continue;
-        const QString type = xml.attribute(u"ContentType").toString();
+    while (xml.next() != XmlPart::Event::EndOfPart) {
+        if (!xml.isStart() || !xml.is(kContentTypes, "Override")) continue;
+        const std::string_view value = xml.attribute("ContentType");
+        const QString type = QString::fromUtf8(value.data(), qsizetype(value.size()));
         if (type.endsWith(u".main+xml")) return type;
     }
     return {};

@@ -114,6 +114,14 @@ TEST(TechnicianFiles, TheFormatAndTheReasonComeFromTheContent) {
           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
           "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
           "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"}});
+    const std::string doctype = package(
+        {{"_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+          "2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+         {"xl/workbook.xml",
+          "<!DOCTYPE workbook [<!ENTITY a \"aaaaaaaa\">]><workbook "
+          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">&a;</workbook>"}});
     const struct {
         std::string content;
         const char* reason;
@@ -130,6 +138,7 @@ TEST(TechnicianFiles, TheFormatAndTheReasonComeFromTheContent) {
         {std::string("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10), "формат Excel 2.x–4.0"},
         {encryptedOds, "файл не является книгой: книга защищена паролем"},
         {twice, "книга повреждена: часть XL/Workbook.xml повторяется"},
+        {doctype, "книга повреждена: часть xl/workbook.xml содержит объявление DTD"},
         {word, "файл не является книгой: это документ Word"},
         {package({{"readme.txt", "hello"}}), "файл не является книгой: архив, но не книга"},
     };
