@@ -1,5 +1,7 @@
 #include "cli/TextTable.h"
 
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 
 #include "table/DelimitedText.h"
 #include "table/ItemTable.h"
+#include "workbook/write/WorkbookWriter.h"
 
 namespace korslenta::cli {
 
@@ -15,7 +18,6 @@ namespace {
 constexpr int kColumns = ItemTable::kDefaultColCount;
 
 const DelimitedTextRules kTsv{u'\t', u"\n", false, false};
-const DelimitedTextRules kCsv{u',', u"\n", false, true};
 
 QString joinRows(const ItemTable& table, int items, const DelimitedTextRules& rules) {
     // Sized first: a table of 15000 items is 120,000 fields.
@@ -36,8 +38,31 @@ QString tableToTsv(const ItemTable& table, int items) {
     return joinRows(table, items, kTsv);
 }
 
-QByteArray tableToCsv(const ItemTable& table, int items) {
-    return QByteArray("\xEF\xBB\xBF") + joinRows(table, items, kCsv).toUtf8();
+QByteArray tableToCsv(const ItemTable& table, int items, QChar separator) {
+    const DelimitedTextRules csv{separator, u"\n", false, true};
+    return QByteArray("\xEF\xBB\xBF") + joinRows(table, items, csv).toUtf8();
+}
+
+void saveTableAs(const ItemTable& table, int items, const QString& fileName,
+                 const QString& sheetName, QChar csvSeparator) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QByteArray content;
+    if (suffix == u"csv") {
+        content = tableToCsv(table, items, csvSeparator);
+    } else if (suffix == u"tsv" || suffix == u"txt") {
+        content = tableToTsv(table, items).toUtf8();
+    } else {
+        // A workbook holds the header and the items only, not the table's empty rows.
+        if (!saveGridToWorkbook(table, sheetName, fileName, items + 1))
+            throw std::runtime_error(
+                QStringLiteral("Не удалось записать файл %1").arg(fileName).toStdString());
+        return;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Не удалось записать файл %1: %2")
+                                     .arg(fileName, file.errorString())
+                                     .toStdString());
 }
 
 WorkbookGrid tsvToGrid(const QString& text) {

@@ -14,8 +14,15 @@ namespace korslenta::cli {
 // The header line and item rows 1..items of the table as tab-separated text, lines ended by LF.
 QString tableToTsv(const ItemTable& table, int items);
 // The same as comma-separated values (RFC 4180 quoting), UTF-8 with a byte-order mark so that
-// spreadsheet programs recognise the encoding.
-QByteArray tableToCsv(const ItemTable& table, int items);
+// spreadsheet programs recognise the encoding; Russian Excel splits fields at ";" instead.
+QByteArray tableToCsv(const ItemTable& table, int items, QChar separator = u',');
+
+// Writes the header line and item rows 1..items to fileName in one step (an existing file is
+// replaced only when the new one is complete), the format by the suffix: .csv, .tsv or .txt,
+// anything else an .xlsx workbook whose sheet is sheetName. Throws std::runtime_error with the
+// reason in Russian.
+void saveTableAs(const ItemTable& table, int items, const QString& fileName,
+                 const QString& sheetName, QChar csvSeparator = u',');
 
 // Tab-separated text with a header line (as tableToTsv writes it) as a grid: row 0 is the header
 // line, fields of a line beyond the header's width widen the grid. CR before LF is dropped; a

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "cli/AddressFile.h"
+#include "cli/ConvertCommand.h"
 #include "cli/DiscoverCommand.h"
 #include "cli/Fleet.h"
 #include "cli/PrintLine.h"
@@ -218,6 +219,7 @@ int main(int argc, char** argv) {
         "unregister", "Remove this PC from each register's permitted addresses; print the list");
     unregisterPc->footer("Example:\n  korslenta-cli -a 192.168.0.2 unregister");
     const DiscoverCommand discover(app);
+    const ConvertCommand convert(app);
 
     try {
         app.parse(argc, argv);
@@ -229,6 +231,7 @@ int main(int argc, char** argv) {
         app.exit(e);
         return kExitUsage;
     }
+    if (convert.parsed()) return convert.run();
     if (discover.parsed())
         return discover.run({settingsFrom(o), o.connectTimeout > 0, o.readTimeout > 0,
                              app.get_option("--jobs")->count() > 0 ? o.jobs : 0, o.verbose, o.json,
