@@ -1,6 +1,5 @@
 #include "cli/ConvertCommand.h"
 
-#include <QByteArray>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -57,9 +56,7 @@ int ConvertCommand::run() const {
     importGrid(table, grid);
     const int items = grid.rows - 1;
     if (output_.empty()) {
-        const QByteArray text = tableToTsv(table, items).toUtf8();
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-        std::fflush(stdout);
+        writeTsv(stdout, table, items);
         return status;
     }
     const QString output = QString::fromStdString(output_);

@@ -38,6 +38,17 @@ QString tableToTsv(const ItemTable& table, int items) {
     return joinRows(table, items, kTsv);
 }
 
+void writeTsv(std::FILE* out, const ItemTable& table, int items) {
+    for (int row = 0; row <= items; ++row) {
+        DelimitedTextWriter line(kTsv);
+        for (int col = 0; col < kColumns; ++col) line.field(table.textRef(col, row));
+        line.endLine();
+        const QByteArray bytes = line.take().toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+    }
+    std::fflush(out);
+}
+
 QByteArray tableToCsv(const ItemTable& table, int items, QChar separator) {
     const DelimitedTextRules csv{separator, u"\n", false, true};
     return QByteArray("\xEF\xBB\xBF") + joinRows(table, items, csv).toUtf8();
