@@ -12,6 +12,7 @@
 #include "tests/workbook/QtPrinters.h"
 #include "workbook/WorkbookFormat.h"
 #include "workbook/WorkbookReader.h"
+#include "workbook/xls/FormulaTokens.h"
 #include "workbook/zip/ZipPackage.h"
 
 namespace korslenta {
@@ -151,6 +152,49 @@ TEST(TechnicianFiles, TheFormatAndTheReasonComeFromTheContent) {
             EXPECT_TRUE(e.reason().startsWith(QString::fromUtf8(c.reason))) << e.what();
         }
     }
+}
+
+TEST(TechnicianFiles, ANumberKeptForAFormulaThatGivesTextIsNoResult) {
+    // LibreOffice saves the cells it has not calculated with the result 0.
+    try {
+        readWorkbook(fixture("formula_text_stale.xls"), russianStyle());
+        ADD_FAILURE() << "read without failure";
+    } catch (const WorkbookError& e) {
+        EXPECT_EQ(e.kind(), WorkbookError::Kind::NoCachedValue);
+        EXPECT_EQ(e.cell(), QStringLiteral("B2"));
+    }
+    const struct {
+        std::string tokens;
+        bool text;
+    } cases[] = {
+        {std::string("\x17\x02\x00"
+                     "ab"
+                     "\x17\x01\x00"
+                     "c"
+                     "\x08",
+                     10),
+         true},                                                               // "ab"&"c"
+        {std::string("\x24\x01\x00\x00\xC0\x41\x30\x00", 8), true},           // TEXT(A2)
+        {std::string("\x19\x40\x00\x01\x42\x02\x50\x01", 8), true},           // CONCATENATE(,)
+        {std::string("\x1E\x07\x00\x41\x30\x00\x19\x01\x00\x00", 10), true},  // volatile
+        {std::string("\x24\x01\x00\x00\xC0", 5), false},                      // =A2
+        {std::string("\x1D\x01\x17\x01\x00"
+                     "a"
+                     "\x17\x01\x00"
+                     "b"
+                     "\x42\x03\x01\x00",
+                     14),
+         false},  // IF
+        {std::string("\x17\x09\x00"
+                     "ab",
+                     5),
+         false},  // cut short
+        {std::string("\x18\x00\x17\x01\x00"
+                     "a",
+                     6),
+         false},  // a token not walked
+    };
+    for (const auto& c : cases) EXPECT_EQ(formulaGivesText(c.tokens), c.text) << c.tokens;
 }
 
 }  // namespace
