@@ -40,6 +40,9 @@ QString withoutTimeZone(const QString& qtFormat) {
 
 ValueTextFormat ValueTextFormat::fromLocale(const QLocale& locale) {
     ValueTextFormat format;
+    // The C locale (a script, a service, LANG unset) is no user's regional setting: its dates
+    // would read "15 Mar 2024" and reach the register so. The house formats stand in for it.
+    if (locale.language() == QLocale::C) return format;
     const QString decimal = locale.decimalPoint();
     format.decimalSeparator = decimal.isEmpty() ? QChar(u'.') : decimal.front();
     format.shortDateFormat = withDotSeparators(locale.dateFormat(QLocale::ShortFormat));
