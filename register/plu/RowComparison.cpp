@@ -1,6 +1,7 @@
 #include "register/plu/RowComparison.h"
 
 #include <QHash>
+#include <QSet>
 
 #include "register/plu/PluRecord.h"
 #include "table/ItemTable.h"
@@ -43,18 +44,20 @@ bool sameValue(int column, const QString& sent, const QString& held) {
 
 TableComparison compareTable(const ItemTable& table, const QString& registerTable) {
     TableComparison result;
-    QHash<QString, QStringList> held;
-    QStringList heldOrder;
-    for (QStringList& record : registerRecords(registerTable)) {
-        if (!held.contains(record[kCodeColumn])) heldOrder << record[kCodeColumn];
-        held.insert(record[kCodeColumn], std::move(record));
-    }
+    // Each held code with the index of its record in the member columns; a code the register
+    // names twice counts with its last record, as a lookup of the read table would find it.
+    const std::array<QStringList, 8> held = allMemberValues(registerTable);
+    const QStringList& heldCodes = held[kCodeColumn];
+    QHash<QString, qsizetype> recordOfCode;
+    recordOfCode.reserve(heldCodes.size());
+    for (qsizetype n = 0; n < heldCodes.size(); ++n) recordOfCode.insert(heldCodes[n], n);
 
     QHash<QString, qsizetype> firstRowOfCode;  // index into result.rows
+    firstRowOfCode.reserve(heldCodes.size());
     for (int row = 1; row < table.rowCount() && !table.textRef(kCodeColumn, row).isEmpty(); ++row) {
         RowComparison item;
         item.row = row;
-        item.code = table.text(kCodeColumn, row);
+        item.code = table.textRef(kCodeColumn, row);
         const auto first = firstRowOfCode.constFind(item.code);
         if (first != firstRowOfCode.cend()) {
             item.codeRepeated = true;
@@ -62,21 +65,25 @@ TableComparison compareTable(const ItemTable& table, const QString& registerTabl
         } else {
             firstRowOfCode.insert(item.code, result.rows.size());
         }
-        const auto found = held.constFind(item.code);
-        if (found == held.cend()) {
+        const auto found = recordOfCode.constFind(item.code);
+        if (found == recordOfCode.cend()) {
             item.kind = PlannedKind::New;
         } else {
             for (int col = kNameColumn; col < kColumnCount; ++col) {
-                const QString sent = table.text(col, row);
-                if (!sameValue(col, sent, found->value(col)))
-                    item.changes << FieldChange{col, found->value(col), sent};
+                const QString& sent = table.textRef(col, row);
+                const QString value = held[col].value(*found);
+                if (!sameValue(col, sent, value)) item.changes << FieldChange{col, value, sent};
             }
             item.kind = item.changes.isEmpty() ? PlannedKind::Unchanged : PlannedKind::Changed;
         }
         result.rows << std::move(item);
     }
-    for (const QString& code : heldOrder)
-        if (!firstRowOfCode.contains(code)) result.heldOnly << code;
+    QSet<QString> listed;
+    for (const QString& code : heldCodes)
+        if (!firstRowOfCode.contains(code) && !listed.contains(code)) {
+            listed.insert(code);
+            result.heldOnly << code;
+        }
     return result;
 }
 
