@@ -19,6 +19,8 @@ bool asNumber(const QString& text, double& value) {
     return ok && !t.isEmpty();
 }
 
+const QString kNone;  // a member the register's record lacks
+
 }  // namespace
 
 QList<QStringList> registerRecords(const QString& registerTable) {
@@ -54,6 +56,7 @@ TableComparison compareTable(const ItemTable& table, const QString& registerTabl
 
     QHash<QString, qsizetype> firstRowOfCode;  // index into result.rows
     firstRowOfCode.reserve(heldCodes.size());
+    result.rows.reserve(heldCodes.size());
     for (int row = 1; row < table.rowCount() && !table.textRef(kCodeColumn, row).isEmpty(); ++row) {
         RowComparison item;
         item.row = row;
@@ -71,7 +74,7 @@ TableComparison compareTable(const ItemTable& table, const QString& registerTabl
         } else {
             for (int col = kNameColumn; col < kColumnCount; ++col) {
                 const QString& sent = table.textRef(col, row);
-                const QString value = held[col].value(*found);
+                const QString& value = *found < held[col].size() ? held[col].at(*found) : kNone;
                 if (!sameValue(col, sent, value)) item.changes << FieldChange{col, value, sent};
             }
             item.kind = item.changes.isEmpty() ? PlannedKind::Unchanged : PlannedKind::Changed;
