@@ -47,13 +47,15 @@ QString kindName(PlannedKind kind) {
 
 }  // namespace
 
-void printPlan(RegisterResult& r, const WritePlan& plan) {
+void printPlan(RegisterResult& r, const WritePlan& plan, bool changedOnly) {
     QString& out = r.output;
     out += r.address + ru(text::kPlanHeader);
     QJsonArray items;
     for (const PlannedItem& item : plan.items) {
         out += ru(text::kPlanItem).arg(item.row).arg(item.code, kindName(item.kind));
         if (!item.changes.isEmpty()) out += QStringLiteral(": ") + changesText(item.changes);
+        if (changedOnly && item.kind == PlannedKind::Unchanged)
+            out += ru(item.codeRepeated ? text::kPlanSentRepeated : text::kPlanSkipped);
         out += u'\n';
         QJsonObject o{{QStringLiteral("row"), item.row},
                       {QStringLiteral("code"), item.code},
@@ -63,6 +65,7 @@ void printPlan(RegisterResult& r, const WritePlan& plan) {
         if (!item.changes.isEmpty())
             o[QStringLiteral("changes")] =
                 changesJson(item.changes, QStringLiteral("old"), QStringLiteral("new"));
+        if (changedOnly) o[QStringLiteral("skipped")] = !item.sentWhenChangedOnly();
         items.append(o);
     }
     for (const QString& code : plan.heldOnly) out += ru(text::kPlanHeldOnly).arg(code);
@@ -74,6 +77,7 @@ void printPlan(RegisterResult& r, const WritePlan& plan) {
                .arg(plan.count(PlannedKind::Unchanged))
                .arg(plan.heldOnly.size())
                .arg(plan.rowsNotSent);
+    if (changedOnly) out += ru(text::kPlanSkippedTotal).arg(plan.countSkippedWhenChangedOnly());
     r.json[QStringLiteral("items")] = items;
     r.json[QStringLiteral("heldOnly")] = QJsonArray::fromStringList(plan.heldOnly);
     r.json[QStringLiteral("notSent")] =
@@ -85,6 +89,11 @@ void printPlan(RegisterResult& r, const WritePlan& plan) {
                     {QStringLiteral("unchanged"), plan.count(PlannedKind::Unchanged)},
                     {QStringLiteral("heldOnly"), static_cast<int>(plan.heldOnly.size())},
                     {QStringLiteral("notSent"), plan.rowsNotSent}};
+    if (changedOnly) {
+        QJsonObject totals = r.json[QStringLiteral("totals")].toObject();
+        totals[QStringLiteral("skipped")] = plan.countSkippedWhenChangedOnly();
+        r.json[QStringLiteral("totals")] = totals;
+    }
 }
 
 void reportVerify(RegisterResult& r, const VerifyOutcome& verify) {

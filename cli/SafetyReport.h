@@ -9,8 +9,9 @@
 namespace korslenta::cli {
 
 // The plan of a write as lines for standard output (each row new, changed with its fields, or
-// unchanged; codes only the register holds; rows not sent; totals) and as --json data.
-void printPlan(RegisterResult& r, const WritePlan& plan);
+// unchanged; codes only the register holds; rows not sent; totals) and as --json data. For a
+// write of only what changed, each unchanged row also says whether it is left out.
+void printPlan(RegisterResult& r, const WritePlan& plan, bool changedOnly = false);
 // The differences a verify found, one line each, then the count; any difference fails the
 // register.
 void reportVerify(RegisterResult& r, const VerifyOutcome& verify);

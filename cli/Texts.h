@@ -134,6 +134,12 @@ inline constexpr char kWriteFile[] =
     "стандартном вводе";
 inline constexpr char kDryRun[] =
     "Прочитать РРО и показать, что сделала бы запись; ничего не отправлять";
+inline constexpr char kChanged[] =
+    "Отправить только новые и изменённые товары (сравнение с таблицей РРО, как в --dry-run); "
+    "РРО после этого хранит то же, что после полной записи";
+inline constexpr char kChangedSent[] = "\tотправлено: %1, без изменений: %2";
+inline constexpr char kNothingChanged[] =
+    "\tничего не отправлено: РРО уже хранит каждый товар файла (без изменений: %1)\n";
 inline constexpr char kVerify[] =
     "После записи прочитать таблицу обратно и сверить каждый отправленный товар; код выхода 1 "
     "при любом расхождении";
@@ -143,6 +149,7 @@ inline constexpr char kWriteFooter[] =
     "Примеры:\n"
     "  korslenta-cli -a 192.168.0.2 write items.xlsx\n"
     "  korslenta-cli -a 192.168.0.2 write --dry-run items.xlsx\n"
+    "  korslenta-cli -a 192.168.0.2 write --changed items.xlsx\n"
     "  korslenta-cli -a 192.168.0.2 read | korslenta-cli -a 192.168.0.3 write -";
 inline constexpr char kStdinUnreadable[] = "стандартный ввод не читается";
 inline constexpr char kFileUnreadable[] = "%1: файл не прочитан: %2";
@@ -249,6 +256,9 @@ inline constexpr char kPlanChanged[] = "изменится";
 inline constexpr char kPlanUnchanged[] = "без изменений";
 inline constexpr char kPlanItem[] = "  строка %1, код %2: %3";
 inline constexpr char kPlanHeldOnly[] = "  код %1: есть в РРО, нет в файле (остаётся)\n";
+inline constexpr char kPlanSkipped[] = " (не отправляется)";
+inline constexpr char kPlanSentRepeated[] = " (отправляется: код повторяется в файле)";
+inline constexpr char kPlanSkippedTotal[] = "  не отправится, РРО уже хранит: %1\n";
 inline constexpr char kVerifyItem[] = "\tрасхождение: строка %1, код %2: ";
 inline constexpr char kVerifyMissing[] = "нет в РРО\n";
 inline constexpr char kVerifyField[] = "%1: записано %2, в РРО %3";

@@ -9,7 +9,7 @@
 namespace korslenta {
 
 // The register's state as connect, the backup and discover ask for it: a fresh client, the log
-// line "Get запрос /cgi/state ", GET BaseUrl + "/cgi/state", the answer through DecodeUtf8Pairs.
+// line "Get запрос /cgi/state ", GET base URL + "/cgi/state", the answer through decodeUtf8Pairs.
 // The client is released before either returns.
 
 // Guarded: a failure runs the common failure report, is kept in `failure` and gives nothing.

@@ -4,26 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "register/plu/RowComparison.h"
+
 namespace korslenta {
 
 class ItemTable;
 
-// One field whose value the register holds differently from the row.
-struct FieldChange {
-    int column = 0;  // 0..7, the item table's column
-    QString held;    // as the register gives it
-    QString sent;    // as the row holds it
-};
-
-enum class PlannedKind { New, Changed, Unchanged };
-
-// One row the write sends.
-struct PlannedItem {
-    int row = 0;
-    QString code;
-    PlannedKind kind = PlannedKind::New;
-    QList<FieldChange> changes;  // for Changed
-};
+// One row the write sends, as the plan shows it.
+using PlannedItem = RowComparison;
 
 // What a write of the table would do to a register holding registerTable.
 struct WritePlan {
@@ -33,19 +21,12 @@ struct WritePlan {
     int rowsNotSent = 0;          // filled rows from that row on: the write does not reach them
 
     int count(PlannedKind kind) const;
+    // Rows a write of only what changed leaves out: the register holds them already.
+    int countSkippedWhenChangedOnly() const;
 };
 
-// The register's records from its PLU table text, matched by position as the read does: record
-// n holds the n-th value of each member. Only as many records as codes.
-QList<QStringList> registerRecords(const QString& registerTable);
-
-// True when the register stores sent and held as the same value of the column: the name is
-// compared as text; the other members as numbers when both read as numbers (after the comma rule:
-// "12,5" equals 12.5, "012" equals 12), else as text.
-bool sameValue(int column, const QString& sent, const QString& held);
-
 // Pure: the walk of the write over the rows (up to the first empty code) against the register's
-// table. A code counts as held when the register names exactly that text, as the write decides.
+// table (compareTable), and the filled rows the walk does not reach.
 WritePlan planWrite(const ItemTable& table, const QString& registerTable);
 
 }  // namespace korslenta

@@ -146,6 +146,8 @@ private:
     void connectToRegister();
     void readTable();
     void writeTable();
+    // "Записать изменения": the write of only the rows the register does not hold as they are.
+    void writeChanges();
     void deleteAll();
     void registerPc();
     void unregisterPc();
@@ -200,6 +202,7 @@ private:
     QAction* pasteAction_ = nullptr;
     QAction* clearAction_ = nullptr;
     QAction* undoAction_ = nullptr;
+    QAction* writeChangesAction_ = nullptr;
     QMenu* settingsMenu_ = nullptr;
     QAction* registerPcAction_ = nullptr;
     QAction* unregisterPcAction_ = nullptr;

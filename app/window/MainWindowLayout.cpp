@@ -107,6 +107,7 @@ void MainWindow::buildMenus() {
     pasteAction_ = editMenu_->addAction(QStringLiteral("Вставить"));
     clearAction_ = editMenu_->addAction(QStringLiteral("Очистить"));
     undoAction_ = editMenu_->addAction(QStringLiteral("Отменить"));
+    writeChangesAction_ = editMenu_->addAction(QStringLiteral("Записать изменения"));
     settingsMenu_ = bar->addMenu(QStringLiteral("Настройка"));
     registerPcAction_ = settingsMenu_->addAction(QStringLiteral("Регистрация ПК в РРО"));
     unregisterPcAction_ = settingsMenu_->addAction(QStringLiteral("Отмена Регистрации"));
@@ -149,6 +150,7 @@ void MainWindow::nameObjects() {
         {pasteAction_, "pasteAction"},
         {clearAction_, "clearAction"},
         {undoAction_, "undoAction"},
+        {writeChangesAction_, "writeChangesAction"},
         {settingsMenu_, "settingsMenu"},
         {registerPcAction_, "registerPcAction"},
         {unregisterPcAction_, "unregisterPcAction"},
@@ -181,6 +183,7 @@ void MainWindow::wireCommands() {
         {gridPasteAction_, &MainWindow::pasteClipboard},
         {gridClearAction_, &MainWindow::clearItems},
         {undoAction_, &MainWindow::undo},
+        {writeChangesAction_, &MainWindow::writeChanges},
         {registerPcAction_, &MainWindow::registerPc},
         {unregisterPcAction_, &MainWindow::unregisterPc},
         {connectionHelpAction_, &MainWindow::showConnectionHelp},

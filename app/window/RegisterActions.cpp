@@ -31,6 +31,15 @@ void MainWindow::writeTable() {
     });
 }
 
+void MainWindow::writeChanges() {
+    runCommand([this] {
+        CommandContext ctx = context();
+        BackupRecord backup;
+        writeChangedPluTable(ctx,
+                             backupBeforeChange(ctx, {backupFolder(state_->startDir)}, backup));
+    });
+}
+
 void MainWindow::deleteAll() {
     runCommand([this] {
         CommandContext ctx = context();

@@ -47,6 +47,7 @@ WriteCommand::WriteCommand(CLI::App& app)
     : FleetCommand(app, "write", text::kWrite, text::kWriteFooter),
       backup_(*command_, BackupOptions::Switch::canBeTurnedOff) {
     command_->add_option(text::kFileArgument, inputFile_, text::kWriteFile)->required();
+    command_->add_flag("--changed", changedOnly_, text::kChanged);
     command_->add_flag("--dry-run", dryRun_, text::kDryRun);
     command_->add_flag("--verify", verify_, text::kVerify);
 }
@@ -76,7 +77,9 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
     RegisterResult r;
     r.address = address;
     BackupRecord backup;
-    const WriteOutcome write = writePluTable(s.ctx, backupHook(s, env, backup));
+    const BeforeChange hook = backupHook(s, env, backup);
+    const WriteOutcome write =
+        changedOnly_ ? writeChangedPluTable(s.ctx, hook) : writePluTable(s.ctx, hook);
     reportBackup(r, backup);
     if (write.stoppedBeforeChange) return r;
     if (write.failure.failed()) fail(r, noConnection(write.failure));
@@ -87,8 +90,18 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
         r.errors << kWriteNotDone;
         return r;
     }
-    r.output = address + u'\t' + write.summary + u'\n';
+    if (!changedOnly_)
+        r.output = address + u'\t' + write.summary + u'\n';
+    else if (write.rowsSent == 0)
+        r.output = address + ru(text::kNothingChanged).arg(write.rowsUnchanged);
+    else
+        r.output = address + u'\t' + write.summary +
+                   ru(text::kChangedSent).arg(write.rowsSent).arg(write.rowsUnchanged) + u'\n';
     r.json[QStringLiteral("rows")] = write.rowsWritten;
+    if (changedOnly_) {
+        r.json[QStringLiteral("sent")] = write.rowsSent;
+        r.json[QStringLiteral("skipped")] = write.rowsUnchanged;
+    }
     r.json[QStringLiteral("failedRequests")] = write.requestsFailed;
     r.json[QStringLiteral("refused")] = write.recordsRefused;
     r.json[QStringLiteral("summary")] = write.summary;
@@ -108,7 +121,7 @@ RegisterResult WriteCommand::plan(const QString& address, const JobEnvironment& 
         fail(r, noConnection(failure));
         return r;
     }
-    printPlan(r, planWrite(s.table, *held));
+    printPlan(r, planWrite(s.table, *held), changedOnly_);
     return r;
 }
 

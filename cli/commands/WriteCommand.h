@@ -8,8 +8,9 @@
 
 namespace korslenta::cli {
 
-// `write FILE [--dry-run] [--verify]`: the items of a workbook, CSV file or tab-separated
-// standard input into each register's PLU table, as the window's write sends them.
+// `write FILE [--changed] [--dry-run] [--verify]`: the items of a workbook, CSV file or
+// tab-separated standard input into each register's PLU table, as the window's write sends them;
+// with --changed only the items the register does not hold as they are.
 class WriteCommand : public FleetCommand {
 public:
     explicit WriteCommand(CLI::App& app);
@@ -25,6 +26,7 @@ private:
     RegisterResult plan(const QString& address, const JobEnvironment& env) const;
 
     std::string inputFile_;
+    bool changedOnly_ = false;
     bool dryRun_ = false;
     bool verify_ = false;
     BackupOptions backup_;

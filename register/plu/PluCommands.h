@@ -22,12 +22,19 @@ struct ReadOutcome {
     Failure failure;        // why the table did not arrive
 };
 
+// What a write of only what changed logs before its batches, followed by the count of rows it
+// leaves out.
+inline const QString kUnchangedLine = QStringLiteral("без изменений: ");
+
 // What the write logs when it sends nothing because the register's codes could not be read.
 inline const QString kWriteNotDone = QStringLiteral("запись не выполнена: коды РРО не прочитаны");
 
 struct WriteOutcome {
     bool tableFetched = false;         // the register's codes arrived; without them nothing is sent
     int rowsWritten = 0;               // item rows walked, up to the first empty code
+    int rowsSent = 0;                  // rows the batches took (all walked ones but for
+                                       // writeChangedPluTable)
+    int rowsUnchanged = 0;             // rows writeChangedPluTable left out: held as they are
     int requestsFailed = 0;            // batch requests that did not reach the register
     int recordsRefused = 0;            // records the register named as refused
     bool stoppedBeforeChange = false;  // beforeChange said no: nothing was sent
@@ -49,6 +56,11 @@ ReadOutcome readPluTable(CommandContext& ctx);
 // Writes the item rows to the register in batches of 100: codes the register holds are updated,
 // the others added. When the register's codes cannot be read first, nothing is sent.
 WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange = {});
+// The same write sending only the rows the register does not hold as they are (compareTable):
+// new rows, changed rows and every row of a code that stands in several rows, in batches of 100
+// of those rows formed as the full write forms them. The register then holds what the full write
+// would leave. With nothing to send no write request goes out and beforeChange is not asked.
+WriteOutcome writeChangedPluTable(CommandContext& ctx, const BeforeChange& beforeChange = {});
 // The item rows a write sends: rows 1, 2, … up to the first one whose code is empty.
 int rowsToWrite(const ItemTable& table);
 // Empties the register's PLU table. With beforeChange the table is read first (nothing is sent

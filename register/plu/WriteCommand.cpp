@@ -1,9 +1,12 @@
 #include <QSet>
 
+#include <algorithm>
+
 #include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluPost.h"
 #include "register/plu/PluRecord.h"
+#include "register/plu/RowComparison.h"
 #include "register/plu/WriteSummary.h"
 #include "table/ItemTable.h"
 
@@ -54,7 +57,32 @@ int rowsToWrite(const ItemTable& table) {
     return rows;
 }
 
-WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange) {
+namespace {
+
+// The rows a write sends, in row order: every row up to the first empty code, or for a write of
+// only what changed those the register does not hold as they are (logged as "без изменений: N").
+QList<int> rowsToSend(CommandContext& ctx, const QString& registerTable, bool changedOnly,
+                      WriteOutcome& outcome) {
+    QList<int> rows;
+    if (!changedOnly) {
+        const int count = rowsToWrite(ctx.table);
+        rows.reserve(count);
+        for (int row = 1; row <= count; ++row) rows << row;
+        outcome.rowsWritten = count;
+        outcome.rowsSent = count;
+        return rows;
+    }
+    const TableComparison compared = compareTable(ctx.table, registerTable);
+    for (const RowComparison& row : compared.rows)
+        if (row.sentWhenChangedOnly()) rows << row.row;
+    outcome.rowsWritten = static_cast<int>(compared.rows.size());
+    outcome.rowsSent = static_cast<int>(rows.size());
+    outcome.rowsUnchanged = outcome.rowsWritten - outcome.rowsSent;
+    ctx.ui.log(kUnchangedLine + QString::number(outcome.rowsUnchanged));
+    return rows;
+}
+
+WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bool changedOnly) {
     CommandUi& ui = ctx.ui;
     const ItemTable& table = ctx.table;
     WriteOutcome outcome;
@@ -69,8 +97,9 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
         ui.log(kWriteNotDone);
         return outcome;
     }
-    // A table whose first row has no code changes nothing: the hook is not asked then.
-    if (beforeChange && !table.text(kCodeColumn, 1).isEmpty() && !beforeChange(held.tableText)) {
+    const QList<int> rows = rowsToSend(ctx, held.tableText, changedOnly, outcome);
+    // A write that sends nothing changes nothing: the hook is not asked then.
+    if (beforeChange && !rows.isEmpty() && !beforeChange(held.tableText)) {
         outcome.stoppedBeforeChange = true;
         return outcome;
     }
@@ -78,14 +107,15 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
     QStringList answers;
     ArrayText newItems;
     ArrayText heldItems;
-    int row = 1;
-    for (int batch = 1; !table.text(kCodeColumn, row).isEmpty(); ++batch) {
-        for (; row <= batch * kBatchRows && !table.text(kCodeColumn, row).isEmpty(); ++row) {
+    for (qsizetype next = 0; next < rows.size();) {
+        const qsizetype batchEnd = std::min(next + kBatchRows, rows.size());
+        for (; next < batchEnd; ++next) {
+            const int row = rows[next];
             (held.codes.contains(table.text(kCodeColumn, row)) ? heldItems : newItems)
                 .append(recordText(table, row));
         }
         ui.processEvents();
-        const int lastRow = row - 1;
+        const int lastRow = rows[batchEnd - 1];
         ui.setCounter(lastRow);
         for (auto [items, methodOverride] :
              {std::pair{&newItems, QString()}, std::pair{&heldItems, QStringLiteral(" PATCH")}}) {
@@ -100,7 +130,6 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
             items->clear();
         }
     }
-    outcome.rowsWritten = row - 1;
 
     outcome.refusals = refusals(answers);
     outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
@@ -112,6 +141,16 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
         ui.detailedMessageBox(box.text, kCaptionProgram, box.details);
     ui.log(outcome.summary);
     return outcome;
+}
+
+}  // namespace
+
+WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange) {
+    return writeRows(ctx, beforeChange, false);
+}
+
+WriteOutcome writeChangedPluTable(CommandContext& ctx, const BeforeChange& beforeChange) {
+    return writeRows(ctx, beforeChange, true);
 }
 
 }  // namespace korslenta

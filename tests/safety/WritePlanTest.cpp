@@ -66,11 +66,56 @@ TEST(WritePlan, ValuesComparedAsTheRegisterStoresThem) {
         bool same;
     };
     const Case cases[] = {
-        {2, "12,5", "12.5", true},  {2, "12.50", "12.5", true},  {3, "012", "12", true},
-        {2, "12,6", "12.5", false}, {6, "", "0", false},         {2, "abc", "abc", true},
-        {1, "Хлеб", "Хлеб", true},  {1, "Хлеб ", "Хлеб", false}, {1, "12", "12.0", false},
+        {2, "12,5", "12.5", true},
+        {2, "12.50", "12.5", true},
+        {3, "012", "12", true},
+        {2, "12,6", "12.5", false},
+        {6, "", "0", false},
+        {2, "abc", "abc", true},
+        {1, "Хлеб", "Хлеб", true},
+        {1, "Хлеб ", "Хлеб", false},
+        {1, "12", "12.0", false},
+        // Trailing zeros as the register answers its numbers, with and without the comma rule.
+        {2, "159.380", "159.38", true},
+        {6, "1,000", "1", true},
+        // Blanks around a number are not part of it; an empty cell is no number.
+        {3, " 1", "1", true},
+        {5, "1 ", "1", true},
+        {2, "", "0", false},
+        {2, " ", "0", false},
+        // The register keeps an empty name as a single space; other blanks in a name count.
+        {1, "", " ", true},
+        {1, " ", "", false},
+        {1, "", "", true},
+        {1, "  ", " ", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sameValue(c.column, c.sent, c.held), c.same)
             << c.column << " " << c.sent.toStdString() << " " << c.held.toStdString();
+}
+
+TEST(WritePlan, ChangedOnlySendsWhatTheRegisterDoesNotHoldAsItIs) {
+    const QString held =
+        kRegister.chopped(1) +
+        R"(,{"Code":3,"Name":" ","Price":4,"Dep":1,"Grp":1,"Tax":1,"Qty":0,"Flg":0}])";
+    ItemTable table;
+    appendHeaders(table);
+    setRow(table, 1, {"1", "Хлеб", "12,50", "1", "1", "1", "0", "0"});  // held as it is
+    setRow(table, 2, {"3", "", "4.0", "1", "1", "1", "0", "0"});        // empty name held as " "
+    setRow(table, 3, {"9", "Сыр", "100", "1", "1", "1", "0", "0"});     // held, but code twice:
+    setRow(table, 4, {"9", "Сыр", "110", "1", "1", "1", "0", "0"});     // both rows go
+    setRow(table, 5, {"5", "Кефир", "20", "1", "1", "1", "0", "0"});    // new, twice
+    setRow(table, 6, {"5", "Кефир 2", "20", "1", "1", "1", "0", "0"});
+    setRow(table, 7, {"2", "Молоко", "30", "1", "1", "1", "2,6", "0"});  // quantity changes
+
+    const WritePlan plan = planWrite(table, held);
+    ASSERT_EQ(plan.items.size(), 7);
+    const bool sent[] = {false, false, true, true, true, true, true};
+    const bool repeated[] = {false, false, true, true, true, true, false};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(plan.items[i].sentWhenChangedOnly(), sent[i]) << "row " << i + 1;
+        EXPECT_EQ(plan.items[i].codeRepeated, repeated[i]) << "row " << i + 1;
+    }
+    EXPECT_EQ(plan.items[2].kind, PlannedKind::Unchanged);
+    EXPECT_EQ(plan.countSkippedWhenChangedOnly(), 2);
 }

@@ -207,7 +207,8 @@ private slots:
         TestWindow w;
         QStringList items;
         for (QAction* action : w.child<QMenu>("editMenu").actions()) items << action->text();
-        QCOMPARE(items, (QStringList{"Копировать", "Вставить", "Очистить", "Отменить"}));
+        QCOMPARE(items, (QStringList{"Копировать", "Вставить", "Очистить", "Отменить",
+                                     "Записать изменения"}));
     }
 
     // Ctrl+C, Ctrl+V and Ctrl+Z in the grid run the menu's commands; twelve steps go back.

@@ -327,3 +327,40 @@ TEST(EveryCommand, SurvivesARegisterThatClosesAfterItsChallenge) {
 }
 
 }  // namespace
+
+TEST(WriteCommand, ChangedOnlyBatchesTheRowsTheRegisterDoesNotHoldAsTheyAre) {
+    // 250 rows the register holds as they are, but for a new name in each of rows 3, 150 and
+    // 240, and row 251 it does not hold: one POST and one PATCH, both in the one batch.
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 251);
+    std::vector<std::string> held;
+    for (int code = 1; code <= 250; ++code)  // as fillCodes fills the rows
+        held.push_back("{\"Code\":" + std::to_string(code) + ",\"Name\":\"Товар " +
+                       std::to_string(code) +
+                       "\",\"Price\":1.5,\"Dep\":1,\"Grp\":1,\"Tax\":1,\"Qty\":1.0,\"Flg\":1}");
+    for (int row : {3, 150, 240}) f.table.setText(1, row, QStringLiteral("Новое имя"));
+    f.peer.script({answer200(array(held)), answer200("[]"), answer200("[]")});
+    const WriteOutcome out = writeChangedPluTable(f.ctx);
+    const auto requests = f.peer.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(recordsIn(requests[1].body), 1);
+    EXPECT_EQ(requests[1].body.substr(0, 14), "[{\"Code\":251,\"");
+    EXPECT_TRUE(hasOverride(requests[2], " PATCH"));
+    EXPECT_EQ(recordsIn(requests[2].body), 3);
+    EXPECT_TRUE(f.ui.logLines.contains("без изменений: 247"));
+    EXPECT_EQ(f.ui.logLines.filter(QRegularExpression("^загрузка ")),
+              (QStringList{"загрузка 251", "загрузка 251"}));
+    EXPECT_EQ(out.rowsSent, 4);
+    EXPECT_EQ(out.rowsUnchanged, 247);
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"завершено", "Корс-Лента"}}));
+
+    // Nothing left to change: the read only, no write request, the closing box all the same.
+    LinkFixture same;
+    appendHeaders(same.table);
+    fillCodes(same.table, 1, 250);
+    same.peer.script({answer200(array(held))});
+    EXPECT_EQ(writeChangedPluTable(same.ctx).rowsSent, 0);
+    EXPECT_EQ(same.peer.requests().size(), 1u);
+    EXPECT_TRUE(same.ui.logLines.contains("без изменений: 250"));
+}

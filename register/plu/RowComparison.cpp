@@ -1,0 +1,93 @@
+#include "register/plu/RowComparison.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "register/plu/PluRecord.h"
+#include "table/ItemTable.h"
+
+namespace korslenta {
+
+namespace {
+
+// A value as the register keeps a number: the first comma is the decimal point, blanks around
+// it are not part of the number.
+bool asNumber(const QString& text, double& value) {
+    const QString t = applyCommaRule(text.trimmed());
+    bool ok = false;
+    value = t.toDouble(&ok);
+    return ok && !t.isEmpty();
+}
+
+const QString kNone;  // a member the register's record lacks
+
+}  // namespace
+
+QList<QStringList> registerRecords(const QString& registerTable) {
+    const std::array<QStringList, 8> columns = allMemberValues(registerTable);
+    QList<QStringList> records;
+    records.reserve(columns[kCodeColumn].size());
+    for (qsizetype n = 0; n < columns[kCodeColumn].size(); ++n) {
+        QStringList record;
+        for (const QStringList& values : columns) record << values.value(n);
+        records << record;
+    }
+    return records;
+}
+
+bool sameValue(int column, const QString& sent, const QString& held) {
+    if (sent == held) return true;
+    // The register keeps an empty name as one blank.
+    if (column == kNameColumn) return sent.isEmpty() && held == u" ";
+    double a = 0;
+    double b = 0;
+    return asNumber(sent, a) && asNumber(held, b) && a == b;
+}
+
+TableComparison compareTable(const ItemTable& table, const QString& registerTable) {
+    TableComparison result;
+    // Each held code with the index of its record in the member columns; a code the register
+    // names twice counts with its last record, as a lookup of the read table would find it.
+    const std::array<QStringList, 8> held = allMemberValues(registerTable);
+    const QStringList& heldCodes = held[kCodeColumn];
+    QHash<QString, qsizetype> recordOfCode;
+    recordOfCode.reserve(heldCodes.size());
+    for (qsizetype n = 0; n < heldCodes.size(); ++n) recordOfCode.insert(heldCodes[n], n);
+
+    QHash<QString, qsizetype> firstRowOfCode;  // index into result.rows
+    firstRowOfCode.reserve(heldCodes.size());
+    result.rows.reserve(heldCodes.size());
+    for (int row = 1; row < table.rowCount() && !table.textRef(kCodeColumn, row).isEmpty(); ++row) {
+        RowComparison item;
+        item.row = row;
+        item.code = table.textRef(kCodeColumn, row);
+        const auto first = firstRowOfCode.constFind(item.code);
+        if (first != firstRowOfCode.cend()) {
+            item.codeRepeated = true;
+            result.rows[*first].codeRepeated = true;
+        } else {
+            firstRowOfCode.insert(item.code, result.rows.size());
+        }
+        const auto found = recordOfCode.constFind(item.code);
+        if (found == recordOfCode.cend()) {
+            item.kind = PlannedKind::New;
+        } else {
+            for (int col = kNameColumn; col < kColumnCount; ++col) {
+                const QString& sent = table.textRef(col, row);
+                const QString& value = *found < held[col].size() ? held[col].at(*found) : kNone;
+                if (!sameValue(col, sent, value)) item.changes << FieldChange{col, value, sent};
+            }
+            item.kind = item.changes.isEmpty() ? PlannedKind::Unchanged : PlannedKind::Changed;
+        }
+        result.rows << std::move(item);
+    }
+    QSet<QString> listed;
+    for (const QString& code : heldCodes)
+        if (!firstRowOfCode.contains(code) && !listed.contains(code)) {
+            listed.insert(code);
+            result.heldOnly << code;
+        }
+    return result;
+}
+
+}  // namespace korslenta
