@@ -58,6 +58,7 @@ CommandContext MainWindow::context() {
 
 void MainWindow::runCommand(const std::function<void()>& command) {
     runner_->run(command);
+    updateUndoActions();
     if (closePending_ && !runner_->running()) {
         closePending_ = false;
         close();

@@ -105,7 +105,7 @@ struct WindowOptions {
 // client), and the directory where prog.ini and the help pages lie.
 struct WindowState {
     ItemTable table;
-    TableHistory history;  // the table before its last reads, imports, pastes and clears
+    TableHistory history;  // the table-wide changes and the user's cell edits, for undo and redo
     RegisterLink link;
     QString startDir;
 };
@@ -134,7 +134,6 @@ private:
     void buildMenus();
     void nameObjects();
     void wireCommands();
-    void wireGridKeys();
     void arrangeTabOrder();
     CommandContext context();
 
@@ -156,10 +155,13 @@ private:
     void copySelection();
     void pasteClipboard();
     void clearItems();
-    // Undo of table-wide changes: each such command records the table first (one line in its
-    // wrapper); the step is dropped again when the command changed nothing.
+    // Undo and redo. Each table-wide command records the table first (one line in its wrapper);
+    // the step is dropped again when the command changed nothing. Cell edits are recorded by the
+    // grid.
     [[nodiscard]] TableHistory::Step rememberTable();
     void undo();
+    void redo();
+    void updateUndoActions();
     // Help.
     void showConnectionHelp();
     void showRegisterErrors();
@@ -200,6 +202,7 @@ private:
     QAction* pasteAction_ = nullptr;
     QAction* clearAction_ = nullptr;
     QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
     QMenu* settingsMenu_ = nullptr;
     QAction* registerPcAction_ = nullptr;
     QAction* unregisterPcAction_ = nullptr;

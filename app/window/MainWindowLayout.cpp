@@ -1,4 +1,5 @@
 // The window's controls and menus as designed: places, sizes, fonts, stacking and tab order.
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -107,6 +108,14 @@ void MainWindow::buildMenus() {
     pasteAction_ = editMenu_->addAction(QStringLiteral("Вставить"));
     clearAction_ = editMenu_->addAction(QStringLiteral("Очистить"));
     undoAction_ = editMenu_->addAction(QStringLiteral("Отменить"));
+    redoAction_ = editMenu_->addAction(QStringLiteral("Вернуть"));
+    // Window-wide keys, shown in the menu. A focused text field (the address, an open cell
+    // editor) keeps them for its own text.
+    copyAction_->setShortcut(QKeySequence::Copy);
+    pasteAction_->setShortcut(QKeySequence::Paste);
+    undoAction_->setShortcut(QKeySequence::Undo);
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     settingsMenu_ = bar->addMenu(QStringLiteral("Настройка"));
     registerPcAction_ = settingsMenu_->addAction(QStringLiteral("Регистрация ПК в РРО"));
     unregisterPcAction_ = settingsMenu_->addAction(QStringLiteral("Отмена Регистрации"));
@@ -149,6 +158,7 @@ void MainWindow::nameObjects() {
         {pasteAction_, "pasteAction"},
         {clearAction_, "clearAction"},
         {undoAction_, "undoAction"},
+        {redoAction_, "redoAction"},
         {settingsMenu_, "settingsMenu"},
         {registerPcAction_, "registerPcAction"},
         {unregisterPcAction_, "unregisterPcAction"},
@@ -181,6 +191,7 @@ void MainWindow::wireCommands() {
         {gridPasteAction_, &MainWindow::pasteClipboard},
         {gridClearAction_, &MainWindow::clearItems},
         {undoAction_, &MainWindow::undo},
+        {redoAction_, &MainWindow::redo},
         {registerPcAction_, &MainWindow::registerPc},
         {unregisterPcAction_, &MainWindow::unregisterPc},
         {connectionHelpAction_, &MainWindow::showConnectionHelp},
@@ -190,7 +201,9 @@ void MainWindow::wireCommands() {
     };
     for (const auto& [action, command] : actions)
         connect(action, &QAction::triggered, this, command);
-    wireGridKeys();
+    itemGrid_->setHistory(&state_->history);
+    connect(itemGrid_, &ItemGrid::edited, this, &MainWindow::updateUndoActions);
+    updateUndoActions();
 
     for (QWidget* button : {connectButton_, readButton_, deleteAllButton_, writeButton_})
         runner_->guard(button);

@@ -20,7 +20,10 @@
 
 #include "app/window/QtTranslations.h"
 #include "emulator/EmulatorServer.h"
+#include "table/TableHistory.h"
 #include "tests/window/TestWindow.h"
+
+using korslenta::TableSnapshot;
 
 namespace {
 
@@ -189,8 +192,23 @@ private slots:
             w.action("clearAction").trigger();
         }
         QVERIFY2(t.text(1, 1) != "Хлеб" || t.text(0, 2) != "2", qPrintable(t.text(1, 1)));
+        const TableSnapshot afterCommand = TableSnapshot::of(t);
+
+        // A name typed after the command is its own step: taken back first, never with the
+        // command, and both come back.
+        QVERIFY(w.showActive());
+        w.grid().setFocus();
+        w.grid().moveCurrent(1, 5);
+        w.type(QStringLiteral("Сыр"));
+        w.enter();
+        QCOMPARE(t.text(1, 5), QStringLiteral("Сыр"));
+        QVERIFY(t.marked(1, 5));
+        w.action("undoAction").trigger();
+        QCOMPARE(TableSnapshot::of(t), afterCommand);
 
         w.action("undoAction").trigger();
+        QVERIFY(!w.action("undoAction").isEnabled());
+        QVERIFY(w.action("redoAction").isEnabled());
         QCOMPARE(t.text(0, 1), QStringLiteral("1"));
         QCOMPARE(t.text(1, 1), QStringLiteral("Хлеб"));
         QCOMPARE(t.text(0, 2), QStringLiteral("2"));
@@ -201,16 +219,28 @@ private slots:
         QCOMPARE(t.rowCount(), 15000);
         QCOMPARE(t.colCount(), 8);
         QCOMPARE(t.fixedRows(), 1);
+
+        w.action("redoAction").trigger();
+        QCOMPARE(TableSnapshot::of(t), afterCommand);
+        w.action("redoAction").trigger();
+        QCOMPARE(t.text(1, 5), QStringLiteral("Сыр"));
+        QVERIFY(t.marked(1, 5));
+        QVERIFY(!w.action("redoAction").isEnabled());
     }
 
-    void undoItemComesAfterTheDesignsItems() {
+    void undoItemsComeAfterTheDesignsItemsWithTheirKeys() {
         TestWindow w;
         QStringList items;
-        for (QAction* action : w.child<QMenu>("editMenu").actions()) items << action->text();
-        QCOMPARE(items, (QStringList{"Копировать", "Вставить", "Очистить", "Отменить"}));
+        for (QAction* action : w.child<QMenu>("editMenu").actions())
+            items << action->text() + u' ' + action->shortcut().toString();
+        QCOMPARE(items, (QStringList{"Копировать Ctrl+C", "Вставить Ctrl+V", "Очистить ",
+                                     "Отменить Ctrl+Z", "Вернуть Ctrl+Y"}));
+        QVERIFY(!w.action("undoAction").isEnabled());
+        QVERIFY(!w.action("redoAction").isEnabled());
     }
 
-    // Ctrl+C, Ctrl+V and Ctrl+Z in the grid run the menu's commands; twelve steps go back.
+    // Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in the grid run the menu's commands;
+    // twelve steps go back and forth.
     void standardKeysInTheGrid() {
         TestWindow w;
         QVERIFY(w.showActive());
@@ -228,6 +258,13 @@ private slots:
         for (int i = 11; i >= 0; --i) {
             QTest::keyClick(&w.grid(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(w.table().text(0, 1), i == 0 ? QStringLiteral("5") : QString::number(100 + i));
+        }
+        for (int i = 1; i <= 12; ++i) {
+            if (i % 2)
+                QTest::keyClick(&w.grid(), Qt::Key_Y, Qt::ControlModifier);
+            else
+                QTest::keyClick(&w.grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(w.table().text(0, 1), QString::number(100 + i));
         }
     }
 
