@@ -75,6 +75,7 @@
 #include "app/window/FileDialogSettings.h"
 #include "app/window/PageOpener.h"
 #include "app/window/WindowUi.h"
+#include "http/Cancellation.h"
 #include "register/RegisterLink.h"
 #include "table/ItemTable.h"
 #include "table/TableHistory.h"
@@ -98,6 +99,7 @@ inline constexpr QSize kClientSize(828, 587);
 struct WindowOptions {
     QString startDir;               // empty: the current directory at start-up
     MessageBoxFunction messageBox;  // empty: modal boxes
+    QuestionFunction ask;           // empty: modal questions
     UrlOpener openUrl;              // empty: the desktop's opener
 };
 
@@ -123,6 +125,7 @@ public:
 
     // Every command runs through here: one at a time, failures reach the error box.
     void runCommand(const std::function<void()>& command);
+    bool commandRunning() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -135,8 +138,17 @@ private:
     void nameObjects();
     void wireCommands();
     void arrangeTabOrder();
-    CommandContext context();
+    // A register command runs on a thread of its own (BackgroundCommand): meanwhile the window
+    // paints, every control that starts a command is disabled, the cursor is busy, and Esc or
+    // "Отмена" cancels the request at once. What the command does with the item table:
+    enum class TableUse {
+        None,     // nothing beyond switching editing off
+        Reads,    // reads it (the grid is disabled, so nothing changes it meanwhile)
+        Changes,  // replaces it: the command works on a copy that the table takes at the end
+    };
+    void runInBackground(TableUse use, const std::function<void(CommandContext&)>& command);
 
+    void cancelCommand();
     void startUp();
     void saveAddressAndOpenDeveloperPage();
     void switchEditingOff();
@@ -175,6 +187,7 @@ private:
     std::unique_ptr<CommandRunner> runner_;
     bool centred_ = false;
     bool closePending_ = false;
+    Cancellation cancellation_;
 
     // Controls, in creation (stacking) order.
     QWidget* surface_ = nullptr;
@@ -211,6 +224,7 @@ private:
     QAction* registerErrorsAction_ = nullptr;
     QAction* developerPageAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction* cancelAction_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QAction* gridCopyAction_ = nullptr;
     QAction* gridPasteAction_ = nullptr;

@@ -125,6 +125,13 @@ void MainWindow::buildMenus() {
     developerPageAction_ = helpMenu_->addAction(QStringLiteral("О разработчике"));
     aboutAction_ = helpMenu_->addAction(QStringLiteral("О программе"));
 
+    // Esc stops a running register command wherever the focus is in the program's windows.
+    cancelAction_ = new QAction(QStringLiteral("Отмена"), this);
+    cancelAction_->setShortcut(Qt::Key_Escape);
+    cancelAction_->setShortcutContext(Qt::ApplicationShortcut);
+    cancelAction_->setEnabled(false);
+    addAction(cancelAction_);
+
     gridMenu_ = new QMenu(this);
     gridCopyAction_ = gridMenu_->addAction(QStringLiteral("Копировать"));
     gridPasteAction_ = gridMenu_->addAction(QStringLiteral("Вставить"));
@@ -167,6 +174,7 @@ void MainWindow::nameObjects() {
         {registerErrorsAction_, "registerErrorsAction"},
         {developerPageAction_, "developerPageAction"},
         {aboutAction_, "aboutAction"},
+        {cancelAction_, "cancelAction"},
         {gridMenu_, "gridMenu"},
         {gridCopyAction_, "gridCopyAction"},
         {gridPasteAction_, "gridPasteAction"},
@@ -181,6 +189,7 @@ void MainWindow::wireCommands() {
     connect(writeButton_, &QPushButton::clicked, this, &MainWindow::writeTable);
     connect(deleteAllButton_, &QPushButton::clicked, this, &MainWindow::deleteAll);
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+    connect(cancelAction_, &QAction::triggered, this, &MainWindow::cancelCommand);
     const std::pair<QAction*, void (MainWindow::*)()> actions[] = {
         {openWorkbookAction_, &MainWindow::openWorkbook},
         {saveWorkbookAction_, &MainWindow::saveWorkbook},

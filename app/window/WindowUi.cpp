@@ -19,6 +19,15 @@ MessageBoxFunction modalMessageBox() {
         };
 }
 
+QuestionFunction modalQuestion() {
+    return [](QWidget* parent, const QString& text, const QString& caption) {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
+}
+
 WindowUi::WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox)
     : widgets_(widgets), messageBox_(std::move(messageBox)) {}
 

@@ -21,6 +21,12 @@ using MessageBoxFunction = std::function<void(QWidget* parent, const QString& te
 
 MessageBoxFunction modalMessageBox();
 
+// Asks a question with the buttons "Да" and "Нет"; true for "Да".
+using QuestionFunction =
+    std::function<bool(QWidget* parent, const QString& text, const QString& caption)>;
+
+QuestionFunction modalQuestion();
+
 // How commands reach the window: the log pane, message boxes, the three labels, the address.
 struct WindowWidgets {
     QWidget* window = nullptr;

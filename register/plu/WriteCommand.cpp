@@ -1,5 +1,7 @@
 #include <QSet>
 
+#include <algorithm>
+
 #include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluPost.h"
@@ -80,7 +82,8 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
     ArrayText newItems;
     ArrayText heldItems;
     int row = 1;
-    for (int batch = 1; !table.text(kCodeColumn, row).isEmpty(); ++batch) {
+    for (int batch = 1; !outcome.cancelled && !table.text(kCodeColumn, row).isEmpty(); ++batch) {
+        const int firstRow = row;
         for (; row <= batch * kBatchRows && !table.text(kCodeColumn, row).isEmpty(); ++row) {
             (held.codes.contains(table.text(kCodeColumn, row)) ? heldItems : newItems)
                 .append(recordText(table, row));
@@ -97,16 +100,37 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
             } else {
                 if (!outcome.failure.failed()) outcome.failure = failure;
                 ++outcome.requestsFailed;
+                if (failure.cause == FailureCause::Cancelled) {
+                    outcome.cancelled = true;
+                    break;
+                }
             }
             items->clear();
         }
+        if (!outcome.cancelled) outcome.rowsAnswered = lastRow;
+        if (outcome.cancelled) row = firstRow;
     }
     outcome.rowsWritten = row - 1;
 
     outcome.refusals = refusals(answers);
     outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
     outcome.summary = writeSummary(outcome.refusals);
-    const SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
+    SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
+    if (outcome.cancelled) {
+        // Nothing half-done is hidden: the batch on its way may or may not have been taken.
+        const int rows = rowsToWrite(table);
+        QString stopped = QStringLiteral("запись прервана пользователем: ");
+        if (outcome.rowsAnswered > 0)
+            stopped += QStringLiteral("в РРО отправлены строки 1–%1 из %2; ")
+                           .arg(outcome.rowsAnswered)
+                           .arg(rows);
+        stopped += QStringLiteral("пакет строк %1–%2 прерван, РРО мог его принять")
+                       .arg(outcome.rowsAnswered + 1)
+                       .arg(std::min(outcome.rowsAnswered + kBatchRows, rows));
+        const bool refused = !outcome.refusals.isEmpty();
+        outcome.summary = refused ? stopped + u'\n' + outcome.summary : stopped;
+        box.text = refused ? stopped + u'\n' + box.text : stopped;
+    }
     if (box.details.isEmpty())
         ui.messageBox(box.text, kCaptionProgram);
     else

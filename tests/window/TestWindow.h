@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct TestWindow {
             boxes.push_back({text, caption, details});
         };
         options.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+        options.ask = [this](QWidget*, const QString& text, const QString&) {
+            return askAnswers && askAnswers(text);
+        };
         form = std::make_unique<korslenta::MainWindow>(options);
     }
 
@@ -80,5 +84,6 @@ struct TestWindow {
     QTemporaryDir dir;
     std::vector<Box> boxes;
     std::vector<QUrl> opened;
+    std::function<bool(const QString& question)> askAnswers;  // none: every question gets "Нет"
     std::unique_ptr<korslenta::MainWindow> form;
 };
