@@ -60,6 +60,9 @@
 // | httpsetup, BaseUrl        | RegisterLink::newClient, baseUrl         |                        |
 // | IdHTTP1Authorization      | authorizationForPost (register/)         |                        |
 // | DecodeUtf8Pairs           | decodeUtf8Pairs (http/)                  |                        |
+// | CellName                  | cellName (workbook/)                     |                        |
+// | SaveGridToWorkbook        | saveGridToWorkbook (workbook/)           |                        |
+// | LoadGridFromWorkbook      | loadWorkbook (workbook/)                 |                        |
 //
 // The object name (QObject::objectName) of each control, menu and action is its name in the
 // middle column; the member that holds it adds a trailing underscore.
