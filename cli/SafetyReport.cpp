@@ -31,18 +31,6 @@ QJsonArray changesJson(const QList<FieldChange>& changes, const QString& heldKey
     return fields;
 }
 
-QString kindName(PlannedKind kind) {
-    switch (kind) {
-        case PlannedKind::New:
-            return QStringLiteral("новый");
-        case PlannedKind::Changed:
-            return QStringLiteral("изменится");
-        case PlannedKind::Unchanged:
-            break;
-    }
-    return QStringLiteral("без изменений");
-}
-
 }  // namespace
 
 void printPlan(RegisterResult& r, const WritePlan& plan) {
@@ -54,7 +42,7 @@ void printPlan(RegisterResult& r, const WritePlan& plan) {
     for (const PlannedItem& item : plan.items) {
         out += QStringLiteral("  строка %1, код %2: %3")
                    .arg(item.row)
-                   .arg(item.code, kindName(item.kind));
+                   .arg(item.code, plannedKindText(item.kind));
         if (!item.changes.isEmpty()) out += QStringLiteral(": ") + changesText(item.changes);
         out += u'\n';
         QJsonObject o{{QStringLiteral("row"), item.row},

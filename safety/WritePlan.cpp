@@ -29,6 +29,18 @@ int WritePlan::count(PlannedKind kind) const {
     return n;
 }
 
+QString plannedKindText(PlannedKind kind) {
+    switch (kind) {
+        case PlannedKind::New:
+            return QStringLiteral("новый");
+        case PlannedKind::Changed:
+            return QStringLiteral("изменится");
+        case PlannedKind::Unchanged:
+            break;
+    }
+    return QStringLiteral("без изменений");
+}
+
 QList<QStringList> registerRecords(const QString& registerTable) {
     const std::array<QStringList, 8> columns = allMemberValues(registerTable);
     QList<QStringList> records;

@@ -35,6 +35,9 @@ struct WritePlan {
     int count(PlannedKind kind) const;
 };
 
+// How a row's kind is named: "новый", "изменится", "без изменений".
+QString plannedKindText(PlannedKind kind);
+
 // The register's records from its PLU table text, matched by position as the read does: record
 // n holds the n-th value of each member. Only as many records as codes.
 QList<QStringList> registerRecords(const QString& registerTable);

@@ -126,6 +126,14 @@ KeyPressOutcome ItemGrid::applyRules(const QString& characters) {
 }
 
 void ItemGrid::keyPressEvent(QKeyEvent* event) {
+    // The context menu from the keyboard, beside the current cell.
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        if (popupMenu_)
+            popupMenu_->popup(viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+        return;
+    }
     const QString characters = typedCharacters(*event);
     if (characters.isEmpty()) {  // arrows, pages, F2: the grid's own moves
         QTableView::keyPressEvent(event);

@@ -36,7 +36,7 @@ public:
     // The rectangle spanned by the current cell and the selection's anchor, never in a fixed row.
     Selection selectionRect() const;
 
-    // Opens on the release of the right mouse button.
+    // Opens on the release of the right mouse button, and with the Menu key or Shift+F10.
     void setPopupMenu(QMenu* menu) { popupMenu_ = menu; }
 
     // Every edit the user makes in a cell (its text, and the mark that Tab or Enter sets) becomes

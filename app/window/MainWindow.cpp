@@ -18,7 +18,9 @@
 #include "app/window/BuildInfo.h"
 #include "app/window/CommandRunner.h"
 #include "app/window/ItemGrid.h"
+#include "app/window/LogFile.h"
 #include "app/window/LogPane.h"
+#include "app/window/LogWindow.h"
 #include "core/Settings.h"
 
 namespace korslenta {
@@ -49,6 +51,12 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
         WindowWidgets{this, logPane_, modelLabel_, counterLabel_, serialLabel_, addressEdit_},
         options_.messageBox);
     runner_ = std::make_unique<CommandRunner>(*ui_);
+    logFile_ = std::make_unique<LogFile>(options_.logFile.isEmpty() ? defaultLogFilePath()
+                                                                    : options_.logFile);
+    ui_->addLogListener([this](const QString& line) {
+        logFile_->append(line);
+        if (logWindow_) logWindow_->appendLine(line);
+    });
     wireCommands();
     arrangeTabOrder();
     startUp();
@@ -114,6 +122,14 @@ void MainWindow::runInBackground(TableUse use,
 
 void MainWindow::cancelCommand() {
     cancellation_.cancel();
+}
+
+void MainWindow::showLog() {
+    if (!logWindow_) {
+        logWindow_ = new LogWindow(this, cancelAction_);
+        logWindow_->setLog(logPane_->toPlainText());
+    }
+    logWindow_->open();
 }
 
 void MainWindow::startUp() {

@@ -93,7 +93,9 @@ namespace korslenta {
 
 class CommandRunner;
 class ItemGrid;
+class LogFile;
 class LogPane;
+class LogWindow;
 
 inline const QString kWindowCaption = QStringLiteral("Программирование РРО  КОРС-ЛЕНТА v1.0");
 inline constexpr QSize kClientSize(828, 587);
@@ -103,6 +105,7 @@ struct WindowOptions {
     QString startDir;               // empty: the current directory at start-up
     MessageBoxFunction messageBox;  // empty: modal boxes
     QuestionFunction ask;           // empty: modal questions
+    QString logFile;                // empty: defaultLogFilePath()
     UrlOpener openUrl;              // empty: the desktop's opener
 };
 
@@ -152,6 +155,10 @@ private:
     void runInBackground(TableUse use, const std::function<void(CommandContext&)>& command);
 
     void cancelCommand();
+    // The safety net: the plan of a write, a register put back from a backup.
+    void checkWrite();
+    void restoreFromBackup();
+    void showLog();
     void startUp();
     void saveAddressAndOpenDeveloperPage();
     void switchEditingOff();
@@ -188,6 +195,8 @@ private:
     std::unique_ptr<WindowState> state_;
     std::unique_ptr<WindowUi> ui_;
     std::unique_ptr<CommandRunner> runner_;
+    std::unique_ptr<LogFile> logFile_;
+    LogWindow* logWindow_ = nullptr;  // made when first opened
     bool centred_ = false;
     bool closePending_ = false;
     Cancellation cancellation_;
@@ -206,6 +215,7 @@ private:
     QLineEdit* addressEdit_ = nullptr;
     FileDialogSettings openDialog_;
     FileDialogSettings saveDialog_;
+    FileDialogSettings restoreDialog_;
 
     // Menus.
     QAction* barMarkAction_ = nullptr;
@@ -227,6 +237,11 @@ private:
     QAction* registerErrorsAction_ = nullptr;
     QAction* developerPageAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QMenu* registerMenu_ = nullptr;
+    QAction* checkWriteAction_ = nullptr;
+    QAction* restoreAction_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* logWindowAction_ = nullptr;
     QAction* cancelAction_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QAction* gridCopyAction_ = nullptr;

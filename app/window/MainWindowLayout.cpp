@@ -78,6 +78,8 @@ void MainWindow::buildControls() {
     logPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logPane_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     logPane_->setTabChangesFocus(true);
+    // It lies behind the grid: nothing there to take the focus. The log window shows its lines.
+    logPane_->setFocusPolicy(Qt::NoFocus);
 
     itemGrid_ = new ItemGrid(state_->table, surface_);
     itemGrid_->setGeometry(8, 46, 809, 533);
@@ -94,6 +96,7 @@ void MainWindow::buildControls() {
 
     openDialog_ = openDialogSettings();
     saveDialog_ = saveDialogSettings();
+    restoreDialog_ = restoreDialogSettings();
 }
 
 void MainWindow::buildMenus() {
@@ -116,6 +119,16 @@ void MainWindow::buildMenus() {
     undoAction_->setShortcut(QKeySequence::Undo);
     redoAction_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // Commands of the register beyond the design's buttons. A write of the changed rows only
+    // belongs here too, between the plan and the restore.
+    registerMenu_ = bar->addMenu(QStringLiteral("РРО"));
+    checkWriteAction_ = registerMenu_->addAction(QStringLiteral("Проверить запись"));
+    restoreAction_ = registerMenu_->addAction(QStringLiteral("Восстановить из копии…"));
+    // Not disabled while a command runs: the log is most wanted then.
+    viewMenu_ = bar->addMenu(QStringLiteral("Вид"));
+    logWindowAction_ = viewMenu_->addAction(QStringLiteral("Журнал"));
+    logWindowAction_->setShortcut(Qt::CTRL | Qt::Key_L);
+    logWindowAction_->setShortcutContext(Qt::ApplicationShortcut);
     settingsMenu_ = bar->addMenu(QStringLiteral("Настройка"));
     registerPcAction_ = settingsMenu_->addAction(QStringLiteral("Регистрация ПК в РРО"));
     unregisterPcAction_ = settingsMenu_->addAction(QStringLiteral("Отмена Регистрации"));
@@ -137,6 +150,12 @@ void MainWindow::buildMenus() {
     gridPasteAction_ = gridMenu_->addAction(QStringLiteral("Вставить"));
     gridClearAction_ = gridMenu_->addAction(QStringLiteral("Очистить"));
     itemGrid_->setPopupMenu(gridMenu_);
+    // Shown in the menu; the keys themselves are the window's (the edit menu's).
+    for (auto [action, key] : {std::pair{gridCopyAction_, QKeySequence::Copy},
+                               std::pair{gridPasteAction_, QKeySequence::Paste}}) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
 
     // The client area has the design's size; the menu bar comes on top of it.
     resize(kClientSize.width(), kClientSize.height() + bar->sizeHint().height());
@@ -166,6 +185,11 @@ void MainWindow::nameObjects() {
         {clearAction_, "clearAction"},
         {undoAction_, "undoAction"},
         {redoAction_, "redoAction"},
+        {registerMenu_, "registerMenu"},
+        {checkWriteAction_, "checkWriteAction"},
+        {restoreAction_, "restoreAction"},
+        {viewMenu_, "viewMenu"},
+        {logWindowAction_, "logWindowAction"},
         {settingsMenu_, "settingsMenu"},
         {registerPcAction_, "registerPcAction"},
         {unregisterPcAction_, "unregisterPcAction"},
@@ -201,6 +225,9 @@ void MainWindow::wireCommands() {
         {gridClearAction_, &MainWindow::clearItems},
         {undoAction_, &MainWindow::undo},
         {redoAction_, &MainWindow::redo},
+        {checkWriteAction_, &MainWindow::checkWrite},
+        {restoreAction_, &MainWindow::restoreFromBackup},
+        {logWindowAction_, &MainWindow::showLog},
         {registerPcAction_, &MainWindow::registerPc},
         {unregisterPcAction_, &MainWindow::unregisterPc},
         {connectionHelpAction_, &MainWindow::showConnectionHelp},
@@ -216,13 +243,13 @@ void MainWindow::wireCommands() {
 
     for (QWidget* button : {connectButton_, readButton_, deleteAllButton_, writeButton_})
         runner_->guard(button);
-    for (QMenu* menu : {fileMenu_, editMenu_, settingsMenu_, helpMenu_})
+    for (QMenu* menu : {fileMenu_, editMenu_, registerMenu_, settingsMenu_, helpMenu_})
         runner_->guard(menu->menuAction());
     for (QAction* action : gridMenu_->actions()) runner_->guard(action);
 }
 
 void MainWindow::arrangeTabOrder() {
-    QWidget* const order[] = {connectButton_,   readButton_,  logPane_,    itemGrid_,
+    QWidget* const order[] = {connectButton_,   readButton_,  itemGrid_,
                               deleteAllButton_, writeButton_, addressEdit_};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }

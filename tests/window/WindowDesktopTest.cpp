@@ -27,37 +27,6 @@ using korslenta::TableSnapshot;
 
 namespace {
 
-// Runs action on the next modal dialog of type T once it is open (file dialogs and boxes run
-// their own event loop, so the test acts from a timer inside it).
-template <class T>
-void whenModal(std::function<void(T*)> action) {
-    QTimer::singleShot(10, [action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
-            action(dialog);
-        else
-            whenModal<T>(action);
-    });
-}
-
-// Gives the next file dialog this file and closes it as chosen. The dialog is looked for among
-// the visible windows every 10 ms and closed once it names the file.
-void chooseInFileDialog(const QString& file) {
-    QTimer::singleShot(10, [file] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
-            if (!dialog || !dialog->isVisible()) continue;
-            // The dialog leaves its name field alone while the field has the focus.
-            if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
-            dialog->selectFile(file);
-            if (!dialog->selectedFiles().isEmpty()) {
-                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-                return;
-            }
-        }
-        chooseInFileDialog(file);
-    });
-}
-
 QStringList buttonTexts(QWidget* dialog) {
     QStringList texts;
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
@@ -265,6 +234,24 @@ private slots:
             else
                 QTest::keyClick(&w.grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
             QCOMPARE(w.table().text(0, 1), QString::number(100 + i));
+        }
+    }
+
+    // A short text must not leave the caption cut in the title bar ("Ко… та").
+    void boxesHoldTheirCaption() {
+        for (const QString caption : {QStringLiteral("Корс-Лента"), QStringLiteral("Ошибка"),
+                                      QStringLiteral("О программе")}) {
+            int width = 0;
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                width = box->width();
+                box->accept();
+            });
+            korslenta::modalMessageBox()(nullptr, QStringLiteral("завершено"), caption, {});
+            QFont title = QApplication::font();
+            title.setBold(true);
+            // The caption in a title bar's bold font, beside three title bar buttons.
+            QVERIFY2(width >= QFontMetrics(title).horizontalAdvance(caption) + 3 * 24,
+                     qPrintable(QStringLiteral("%1: %2").arg(caption).arg(width)));
         }
     }
 
