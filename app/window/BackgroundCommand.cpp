@@ -19,9 +19,10 @@ namespace {
 // thread through the receiver's event queue, which keeps their order.
 class ForwardingUi : public CommandUi {
 public:
-    ForwardingUi(CommandUi& target, QObject& receiver)
+    ForwardingUi(CommandUi& target, QObject& receiver, const std::function<void()>& beforeBox)
         : target_(target),
           receiver_(receiver),
+          beforeBox_(beforeBox),
           address_(target.address()),
           serial_(target.serialCaption()) {}
 
@@ -30,12 +31,21 @@ public:
     }
     void messageBox(const QString& text, const QString& caption) override {
         QMetaObject::invokeMethod(
-            &receiver_, [&] { target_.messageBox(text, caption); }, Qt::BlockingQueuedConnection);
+            &receiver_,
+            [&] {
+                if (beforeBox_) beforeBox_();
+                target_.messageBox(text, caption);
+            },
+            Qt::BlockingQueuedConnection);
     }
     void detailedMessageBox(const QString& text, const QString& caption,
                             const QString& details) override {
         QMetaObject::invokeMethod(
-            &receiver_, [&] { target_.detailedMessageBox(text, caption, details); },
+            &receiver_,
+            [&] {
+                if (beforeBox_) beforeBox_();
+                target_.detailedMessageBox(text, caption, details);
+            },
             Qt::BlockingQueuedConnection);
     }
     void setModelCaption(const QString& text) override {
@@ -74,6 +84,7 @@ private:
 
     CommandUi& target_;
     QObject& receiver_;
+    const std::function<void()>& beforeBox_;
     const QString address_;
     QString serial_;
     std::shared_ptr<Counter> counter_ = std::make_shared<Counter>();
@@ -84,7 +95,7 @@ private:
 void BackgroundCommand::run(const std::function<void(CommandUi&)>& command) {
     QObject receiver;
     QEventLoop loop;
-    ForwardingUi ui(windowUi_, receiver);
+    ForwardingUi ui(windowUi_, receiver, beforeBox_);
     std::exception_ptr failure;
     std::thread worker([&] {
         try {

@@ -16,12 +16,16 @@ class CommandUi;
 // escapes the command is thrown again by run().
 class BackgroundCommand {
 public:
-    explicit BackgroundCommand(CommandUi& windowUi) : windowUi_(windowUi) {}
+    // beforeBox runs on the GUI thread before each box, while the command waits: the moment to
+    // show what the command has done so far (a read's table under its "завершено").
+    explicit BackgroundCommand(CommandUi& windowUi, std::function<void()> beforeBox = {})
+        : windowUi_(windowUi), beforeBox_(std::move(beforeBox)) {}
 
     void run(const std::function<void(CommandUi&)>& command);
 
 private:
     CommandUi& windowUi_;
+    std::function<void()> beforeBox_;
 };
 
 }  // namespace korslenta

@@ -108,14 +108,18 @@ void MainWindow::runInBackground(TableUse use,
             addressEdit_->setEnabled(true);
             if (focused && !QApplication::focusWidget()) focused->setFocus();
         });
-        BackgroundCommand(*ui_).run([&](CommandUi& ui) {
+        // The window's table takes the command's as it stands whenever the command stops for a
+        // box (it waits meanwhile, so its table holds still), and at its end.
+        const auto takeResult = [&] {
+            if (use != TableUse::Changes) return;
+            const TableSnapshot result = TableSnapshot::of(scratch);
+            if (!(result == TableSnapshot::of(table))) result.restoreInto(table);
+        };
+        BackgroundCommand(*ui_, takeResult).run([&](CommandUi& ui) {
             CommandContext ctx{ui, commandTable, state_->link};
             command(ctx);
         });
-        if (use == TableUse::Changes) {
-            const TableSnapshot result = TableSnapshot::of(scratch);
-            if (!(result == TableSnapshot::of(table))) result.restoreInto(table);
-        }
+        takeResult();
         if (!commandTable.editing()) table.setEditing(false);
     });
 }

@@ -67,6 +67,7 @@ struct TestWindow {
         options.messageBox = [this](QWidget*, const QString& text, const QString& caption,
                                     const QString& details) {
             boxes.push_back({text, caption, details});
+            if (onBox) onBox();
         };
         options.openUrl = [this](const QUrl& url) { opened.push_back(url); };
         options.ask = [this](QWidget*, const QString& text, const QString&) {
@@ -118,6 +119,7 @@ struct TestWindow {
     QTemporaryDir dir;
     std::vector<Box> boxes;
     std::vector<QUrl> opened;
+    std::function<void()> onBox;                              // called as each box is shown
     std::function<bool(const QString& question)> askAnswers;  // none: every question gets "Нет"
     std::unique_ptr<korslenta::MainWindow> form;
 };

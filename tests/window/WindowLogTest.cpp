@@ -65,12 +65,15 @@ private slots:
         w.button("readButton").setFocus();
         QPlainTextEdit* focusedInside = nullptr;
         w.logPane().installEventFilter(this);
+        QString codeUnderTheBox;
+        w.onBox = [&] { codeUnderTheBox = w.table().text(0, 1); };
         w.button("readButton").click();
         focusedInside = focusInPane_;
 
         QCOMPARE(w.boxes.size(), size_t(1));
         QCOMPARE(w.boxes[0].text, QStringLiteral("завершено"));
         QCOMPARE(w.boxes[0].caption, QStringLiteral("Корс-Лента"));
+        QCOMPARE(codeUnderTheBox, QStringLiteral("1"));  // "завершено" over the table read
         const QString log = w.logPane().toPlainText();
         QVERIFY(log.endsWith(QStringLiteral("\nответ РРО:\n") + QString::fromStdString(body)));
         QVERIFY(log.contains(QStringLiteral("\nчтение кодов из РРО\nGet запрос /cgi/tbl/PLU\n")));
