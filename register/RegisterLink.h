@@ -57,6 +57,9 @@ private:
     RegisterLink& link_;
 };
 
+// The box of the common failure report.
+inline const QString kNoConnectionBox = QStringLiteral("Нет связи с РРО. Проверте настройки");
+
 // Log "Нет связи с РРО", then the cause ("причина: …"), then the box "Нет связи с РРО. Проверте
 // настройки" captioned "Ошибка".
 void commonFailureReport(CommandUi& ui, const Failure& failure);

@@ -22,6 +22,9 @@ struct ReadOutcome {
     Failure failure;        // why the table did not arrive
 };
 
+// What the write logs when it sends nothing because the register's codes could not be read.
+inline const QString kWriteNotDone = QStringLiteral("запись не выполнена: коды РРО не прочитаны");
+
 struct WriteOutcome {
     bool tableFetched = false;         // the register's codes arrived; without them nothing is sent
     int rowsWritten = 0;               // item rows walked, up to the first empty code
