@@ -16,6 +16,7 @@ enum class FailureCause {
     FileUnreadable,        // not found, not a workbook, damaged, too large
     CellErrorValue,        // a cell of the workbook holds an error value
     FileNotWritten,        // the save could not be finished
+    Cancelled,             // the user stopped the command
     Other,
 };
 

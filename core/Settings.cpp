@@ -32,15 +32,18 @@ QString readAddress(const QString& directory) {
 
 void writeAddress(const QString& directory, const QString& address) {
     const QString path = settingsPath(directory);
+    QString cause = QStringLiteral("папки нет");
     if (QDir(directory).exists()) {  // QSettings would create a missing folder
         // QSettings writes through a temporary file that replaces the old one only when complete.
         QSettings ini(path, QSettings::IniFormat);
         ini.setValue(kIpKey, address);
         ini.sync();
         if (ini.status() == QSettings::NoError) return;
+        cause = QStringLiteral("нет права на запись или нет места");
     }
-    throw std::runtime_error(
-        QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)).toStdString());
+    throw std::runtime_error(QStringLiteral("Не удалось сохранить prog.ini: %1 (%2)")
+                                 .arg(QDir::toNativeSeparators(path), cause)
+                                 .toStdString());
 }
 
 RegisterSettings RegisterSettings::fromEnvironment() {

@@ -14,7 +14,8 @@ inline const QString kSettingsFileName = QStringLiteral("prog.ini");
 QString readAddress(const QString& directory);
 
 // Writes the address as [Section] IP. The file is replaced in one step, so a crash during the
-// write leaves the old file. Throws std::runtime_error("Unable to write to <path>") on failure.
+// write leaves the old file. Throws std::runtime_error("Не удалось сохранить prog.ini: <path>
+// (<cause>)") on failure.
 void writeAddress(const QString& directory, const QString& address);
 
 // How the client answers the register's authentication and how long it waits. Credentials come

@@ -111,7 +111,9 @@ HttpAnswer HttpClient::Impl::exchange(const RequestHead& head, const QByteArray&
             // on its way; until a byte of the answer has come, nothing says that the request was
             // served, so it goes once more on a connection of its own. A peer that stays silent
             // is not asked twice.
-            if (reader.answerBegun() || e.cause() == HttpFailure::TimedOut) throw;
+            if (reader.answerBegun() || e.cause() == HttpFailure::TimedOut ||
+                e.cause() == HttpFailure::Cancelled)
+                throw;
         } catch (...) {
             dropConnection();
             throw;
@@ -223,6 +225,9 @@ void HttpClient::setMethodOverride(const QString& methodOverride) {
 }
 void HttpClient::setAuthorizationHandler(AuthorizationHandler handler) {
     impl_->handler = std::move(handler);
+}
+void HttpClient::setCancellation(const Cancellation* cancellation) {
+    impl_->connection.setCancellation(cancellation);
 }
 QString HttpClient::getJoiningUtf8Pairs(const QString& url) {
     return impl_->perform(QStringLiteral("GET"), url, BodyKind::none, {}, true);

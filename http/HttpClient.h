@@ -12,6 +12,8 @@
 
 namespace korslenta {
 
+class Cancellation;
+
 // Why a request failed, for the caller to name the cause to the user.
 enum class HttpFailure {
     Connect,               // the address gives no host, the name lookup fails, connecting fails
@@ -20,6 +22,7 @@ enum class HttpFailure {
     Malformed,             // the answer could not be read as HTTP
     Status,                // any other status outside 200 to 299
     TooLarge,              // the answer's head or body exceeds the size limit
+    Cancelled,             // the caller's cancellation was raised while the request was on its way
     Other                  // the connection broke or closed early, a refused method, no randomness
 };
 
@@ -86,6 +89,9 @@ public:
     // Sent unchanged as X-HTTP-Method-Override (" PATCH" keeps its blank); empty: no header.
     void setMethodOverride(const QString& methodOverride);
     void setAuthorizationHandler(AuthorizationHandler handler);
+    // Looked at while the client waits; raised, it ends the request at once
+    // (HttpFailure::Cancelled).
+    void setCancellation(const Cancellation* cancellation);
 
     // Each returns the answer body as text or throws HttpError.
     // A GET's answer: the charset rules applied, then decodeUtf8Pairs (without the intermediate

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "http/Cancellation.h"
 #include "http/HttpClient.h"
 
 namespace korslenta {
@@ -39,21 +40,35 @@ struct HttpConnection::Impl {
     tcp::socket socket{io};
     std::string host;
     std::uint16_t port = 0;
+    const Cancellation* cancellation = nullptr;
+
+    bool cancelled() const { return cancellation && cancellation->cancelled(); }
 
     // Runs the started operation until it completes or the wait passes. On time-out the socket
     // is closed, which completes the operation with an error, and the wait ends with a failure
-    // that names the limit which ran out.
+    // that names the limit which ran out. The wait goes in short slices, so that a raised
+    // cancellation ends it the same way within one slice.
     template <class Cancel>
     void run(std::chrono::milliseconds wait, const char* timeoutMessage,
              std::chrono::milliseconds limit, Cancel cancel) {
+        const auto end = std::chrono::steady_clock::now() + wait;
         io.restart();
-        io.run_for(wait);
-        if (!io.stopped()) {
-            cancel();
-            closeSocket();
-            io.run();
-            throw HttpError(HttpFailure::TimedOut, timeoutMessage, 0, limit);
+        for (;;) {
+            if (cancelled()) stop(cancel, HttpError(HttpFailure::Cancelled, "Cancelled."));
+            const auto left = end - std::chrono::steady_clock::now();
+            if (left <= decltype(left)::zero())
+                stop(cancel, HttpError(HttpFailure::TimedOut, timeoutMessage, 0, limit));
+            io.run_for(std::min<std::chrono::steady_clock::duration>(left, kCancelPoll));
+            if (io.stopped()) return;
         }
+    }
+
+    template <class Cancel>
+    [[noreturn]] void stop(Cancel cancel, const HttpError& error) {
+        cancel();
+        closeSocket();
+        io.run();
+        throw error;
     }
 
     // A wait for the peer: bounded by the read limit and, during an answer, by what is left of
@@ -91,8 +106,13 @@ HttpConnection::~HttpConnection() {
     impl_->closeSocket();
 }
 
+void HttpConnection::setCancellation(const Cancellation* cancellation) {
+    impl_->cancellation = cancellation;
+}
+
 void HttpConnection::open(const std::string& host, std::uint16_t port) {
     close();
+    if (impl_->cancelled()) throw HttpError(HttpFailure::Cancelled, "Cancelled.");
     error_code result = asio::error::would_block;
     // A numeric address needs no name lookup, and skipping it spares the resolver's thread on
     // every request (a write sends 150 of them).

@@ -8,12 +8,15 @@
 
 namespace korslenta {
 
+class Cancellation;
+
 // One TCP connection to the register with bounded waits: connecting (name lookup included) must
 // finish within the connect limit, every wait for the peer to take or give bytes within the read
 // limit, and all the waits of one answer (from startAnswerClock on) within the answer limit. A
 // wait that runs out closes the socket and throws HttpError (TimedOut). Each step runs on an
 // io_context of the calling thread, never the caller's own event loop; a connection is used on
-// the thread that made it.
+// the thread that made it. A raised cancellation ends any wait within kCancelPoll, closing the
+// socket, with HttpError (Cancelled).
 class HttpConnection {
 public:
     HttpConnection(std::chrono::milliseconds connectLimit, std::chrono::milliseconds readLimit,
@@ -21,6 +24,9 @@ public:
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
+
+    static constexpr std::chrono::milliseconds kCancelPoll{25};
+    void setCancellation(const Cancellation* cancellation);
 
     void open(const std::string& host, std::uint16_t port);
     bool isOpenTo(const std::string& host, std::uint16_t port) const;

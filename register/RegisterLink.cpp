@@ -17,6 +17,7 @@ HttpClient& RegisterLink::newClient(CommandUi& ui) {
     client_->setUsername(settings_.user);
     client_->setPassword(settings_.password);
     client_->setReferer(baseUrl_ + QStringLiteral("/index.html"));
+    client_->setCancellation(cancellation_);
     return *client_;
 }
 
@@ -52,6 +53,8 @@ Failure failureOf(const HttpError& error) {
                     QStringLiteral("РРО ответил кодом %1").arg(error.status())};
         case HttpFailure::TooLarge:
             return {FailureCause::MalformedAnswer, 0, QStringLiteral("ответ РРО слишком велик")};
+        case HttpFailure::Cancelled:
+            return {FailureCause::Cancelled, 0, QStringLiteral("отменено пользователем")};
         case HttpFailure::Other:
             break;
     }

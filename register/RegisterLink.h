@@ -9,6 +9,7 @@
 #include "core/CommandUi.h"
 #include "core/Failure.h"
 #include "core/Settings.h"
+#include "http/Cancellation.h"
 #include "http/HttpClient.h"
 
 namespace korslenta {
@@ -28,6 +29,8 @@ public:
     HttpClient& newClient(CommandUi& ui);
     // Releases the current client (its connection, cookies and authentication state).
     void release();
+    // Every client made from now on ends its request at once when this is raised; none: null.
+    void setCancellation(const Cancellation* cancellation) { cancellation_ = cancellation; }
 
     const QString& baseUrl() const { return baseUrl_; }
     // The current client (HttpClient), null between commands.
@@ -39,6 +42,7 @@ private:
     RegisterSettings settings_;
     QString baseUrl_;
     std::unique_ptr<HttpClient> client_;
+    const Cancellation* cancellation_ = nullptr;
 };
 
 // Releases the command's client at the end of the scope, also when the command throws.

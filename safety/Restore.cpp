@@ -36,4 +36,18 @@ RestoreOutcome restoreItems(CommandContext& ctx, const BackupSettings& settings)
     return outcome;
 }
 
+QString restoreStoppedText(const RestoreOutcome& restore, const QString& cause,
+                           const QString& restoreFile) {
+    if (restore.deleted.stoppedBeforeChange) return {};
+    if (restore.deleteSent && restore.written.tableFetched && restore.written.requestsFailed == 0)
+        return {};
+    const QString held = restore.heldKnown
+                             ? QStringLiteral("РРО хранит товаров: %1").arg(restore.itemsHeld)
+                             : QStringLiteral("что хранит РРО, прочитать не удалось");
+    return QStringLiteral(
+               "восстановление прервано (%1); %2; прежняя таблица РРО: %3; восстанавливаемые "
+               "товары: %4")
+        .arg(cause, held, restore.backup.file, restoreFile);
+}
+
 }  // namespace korslenta

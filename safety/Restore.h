@@ -24,4 +24,10 @@ struct RestoreOutcome {
 // reads the register's table back to say what it holds.
 RestoreOutcome restoreItems(CommandContext& ctx, const BackupSettings& settings);
 
+// Why a restore stopped after it began to change the register, for the user: the cause in
+// words, what the register holds now, the backup of the replaced table and the file to restore
+// again. Empty when it did not stop so (done, refused records, or stopped before any change).
+QString restoreStoppedText(const RestoreOutcome& restore, const QString& cause,
+                           const QString& restoreFile);
+
 }  // namespace korslenta

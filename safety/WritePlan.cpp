@@ -16,6 +16,18 @@ int WritePlan::countSkippedWhenChangedOnly() const {
     return n;
 }
 
+QString plannedKindText(PlannedKind kind) {
+    switch (kind) {
+        case PlannedKind::New:
+            return QStringLiteral("новый");
+        case PlannedKind::Changed:
+            return QStringLiteral("изменится");
+        case PlannedKind::Unchanged:
+            break;
+    }
+    return QStringLiteral("без изменений");
+}
+
 WritePlan planWrite(const ItemTable& table, const QString& registerTable) {
     WritePlan plan;
     TableComparison compared = compareTable(table, registerTable);

@@ -25,6 +25,9 @@ struct WritePlan {
     int countSkippedWhenChangedOnly() const;
 };
 
+// How a row's kind is named: "новый", "изменится", "без изменений".
+QString plannedKindText(PlannedKind kind);
+
 // Pure: the walk of the write over the rows (up to the first empty code) against the register's
 // table (compareTable), and the filled rows the walk does not reach.
 WritePlan planWrite(const ItemTable& table, const QString& registerTable);

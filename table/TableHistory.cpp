@@ -64,34 +64,117 @@ std::size_t TableSnapshot::bytes() const {
            static_cast<std::size_t>(chars.capacity()) * sizeof(QChar);
 }
 
-TableHistory::TableHistory(std::size_t maxSteps, std::size_t maxBytes)
-    : maxSteps_(std::max<std::size_t>(maxSteps, 1)), maxBytes_(maxBytes) {}
+std::size_t TableHistory::Entry::bytes() const {
+    if (const auto* snapshot = std::get_if<TableSnapshot>(&state)) return snapshot->bytes();
+    const CellState& cell = std::get<CellState>(state);
+    return sizeof(Entry) + static_cast<std::size_t>(cell.text.capacity()) * sizeof(QChar);
+}
+
+TableHistory::TableHistory(std::size_t maxTableSteps, std::size_t maxBytes)
+    : maxTableSteps_(std::max<std::size_t>(maxTableSteps, 1)), maxBytes_(maxBytes) {}
 
 void TableHistory::record(const ItemTable& table) {
-    snapshots_.push_back(TableSnapshot::of(table));
-    bytes_ += snapshots_.back().bytes();
+    push({TableSnapshot::of(table)});
+}
+
+void TableHistory::recordCell(const ItemTable& table, int col, int row) {
+    if (!undo_.empty()) {
+        if (auto* cell = std::get_if<CellState>(&undo_.back().state);
+            cell && cell->open && cell->col == col && cell->row == row) {
+            forgetRedo();
+            return;
+        }
+    }
+    closeCellEdit(table);
+    push({CellState{col, row, table.text(col, row), table.marked(col, row), true}});
+}
+
+void TableHistory::closeCellEdit(const ItemTable& table) {
+    if (undo_.empty()) return;
+    auto* cell = std::get_if<CellState>(&undo_.back().state);
+    if (!cell || !cell->open) return;
+    cell->open = false;
+    if (cell->text == table.textRef(cell->col, cell->row) &&
+        cell->marked == table.marked(cell->col, cell->row))
+        dropNewest();
+}
+
+void TableHistory::push(Entry entry) {
+    forgetRedo();
+    if (!undo_.empty())
+        if (auto* cell = std::get_if<CellState>(&undo_.back().state)) cell->open = false;
+    if (std::holds_alternative<TableSnapshot>(entry.state)) ++tableSteps_;
+    bytes_ += entry.bytes();
+    undo_.push_back(std::move(entry));
     trim();
 }
 
+void TableHistory::forgetRedo() {
+    for (const Entry& entry : redo_) {
+        bytes_ -= entry.bytes();
+        if (std::holds_alternative<TableSnapshot>(entry.state)) --tableSteps_;
+    }
+    redo_.clear();
+}
+
+void TableHistory::dropNewest() {
+    bytes_ -= undo_.back().bytes();
+    if (std::holds_alternative<TableSnapshot>(undo_.back().state)) --tableSteps_;
+    undo_.pop_back();
+}
+
 void TableHistory::trim() {
-    while (snapshots_.size() > maxSteps_ || (snapshots_.size() > 1 && bytes_ > maxBytes_)) {
-        bytes_ -= snapshots_.front().bytes();
-        snapshots_.pop_front();
+    while (undo_.size() > 1 &&
+           (tableSteps_ > maxTableSteps_ || bytes_ > maxBytes_ || undo_.size() > kMaxSteps)) {
+        bytes_ -= undo_.front().bytes();
+        if (std::holds_alternative<TableSnapshot>(undo_.front().state)) --tableSteps_;
+        undo_.pop_front();
     }
 }
 
-bool TableHistory::undo(ItemTable& table) {
-    if (snapshots_.empty()) return false;
-    snapshots_.back().restoreInto(table);
-    bytes_ -= snapshots_.back().bytes();
-    snapshots_.pop_back();
+void TableHistory::swapWith(Entry& entry, ItemTable& table) {
+    if (auto* snapshot = std::get_if<TableSnapshot>(&entry.state)) {
+        TableSnapshot now = TableSnapshot::of(table);
+        snapshot->restoreInto(table);
+        *snapshot = std::move(now);
+        return;
+    }
+    CellState& cell = std::get<CellState>(entry.state);
+    cell.open = false;
+    QString text = table.text(cell.col, cell.row);
+    const bool marked = table.marked(cell.col, cell.row);
+    table.setText(cell.col, cell.row, cell.text);
+    table.setMarked(cell.col, cell.row, cell.marked);
+    cell.text = std::move(text);
+    cell.marked = marked;
+    // An edit taken back or done again is not waiting for its Enter any more.
+    if (table.editedCol() == cell.col && table.editedRow() == cell.row)
+        table.setPendingEdit(-1, -1);
+}
+
+bool TableHistory::step(std::deque<Entry>& from, std::deque<Entry>& to, ItemTable& table) {
+    if (from.empty()) return false;
+    Entry entry = std::move(from.back());
+    from.pop_back();
+    bytes_ -= entry.bytes();
+    swapWith(entry, table);
+    bytes_ += entry.bytes();
+    to.push_back(std::move(entry));
     return true;
 }
 
+bool TableHistory::undo(ItemTable& table) {
+    return step(undo_, redo_, table);
+}
+
+bool TableHistory::redo(ItemTable& table) {
+    return step(redo_, undo_, table);
+}
+
 void TableHistory::dropIfUnchanged(const ItemTable& table) {
-    if (snapshots_.empty() || !(snapshots_.back() == TableSnapshot::of(table))) return;
-    bytes_ -= snapshots_.back().bytes();
-    snapshots_.pop_back();
+    if (undo_.empty()) return;
+    const auto* snapshot = std::get_if<TableSnapshot>(&undo_.back().state);
+    if (snapshot && *snapshot == TableSnapshot::of(table)) dropNewest();
 }
 
 TableHistory::Step::Step(TableHistory& history, const ItemTable& table)

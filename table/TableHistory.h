@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <variant>
 #include <vector>
 
 #include "table/ItemTable.h"
@@ -29,25 +30,47 @@ struct TableSnapshot {
     bool operator==(const TableSnapshot&) const = default;
 };
 
-// The table before each of its last table-wide changes (a read, an import, a paste, a clear),
-// newest last. Keeps at most maxSteps snapshots and, beyond the newest one, at most maxBytes;
-// the oldest go first.
+// The table's changes that can be taken back and done again: every table-wide change (a read, an
+// import, a paste, a clear) and every edit the user confirms in a cell (its text and its mark).
+// Steps go back newest first; taking one back makes it the first that can be done again, and a
+// new change forgets what could be done again. So an edit typed after a read is taken back before
+// the read is, never with it.
+//
+// A step keeps the state of what its change touched on the other side of the change: the whole
+// table for a table-wide change, one cell for an edit. Taking a step back or forth swaps that
+// state with the table's. Keeps at most maxTableSteps whole tables and, beyond the newest step,
+// at most maxBytes; the oldest steps go first.
 class TableHistory {
 public:
     static constexpr std::size_t kDefaultSteps = 16;
     static constexpr std::size_t kDefaultBytes = 80u * 1024 * 1024;
+    // Cell edits are small; this only keeps a long day's typing from growing without end.
+    static constexpr std::size_t kMaxSteps = 100000;
 
-    explicit TableHistory(std::size_t maxSteps = kDefaultSteps,
+    explicit TableHistory(std::size_t maxTableSteps = kDefaultSteps,
                           std::size_t maxBytes = kDefaultBytes);
 
+    // Before a table-wide change.
     void record(const ItemTable& table);
-    // Puts the table back as it was before the last recorded change; false when there is none.
+    // Before the user changes a cell by hand: its text from the cell editor, then its mark when
+    // the edit is confirmed. Changes of the same cell join one step until closeCellEdit().
+    void recordCell(const ItemTable& table, int col, int row);
+    // The edit of the cell is confirmed (or left): the next change of the cell is a new step. An
+    // edit that changed neither text nor mark leaves no step.
+    void closeCellEdit(const ItemTable& table);
+
+    // Take back the newest step / do again the step last taken back; false when there is none.
     bool undo(ItemTable& table);
-    // Forgets the newest snapshot when the table still equals it: a change that changed nothing
-    // (a cancelled or failed command) leaves no step to undo.
+    bool redo(ItemTable& table);
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+
+    // Forgets the newest step when it is a table-wide one and the table still equals it: a change
+    // that changed nothing (a cancelled or failed command) leaves no step to take back.
     void dropIfUnchanged(const ItemTable& table);
 
-    std::size_t steps() const { return snapshots_.size(); }
+    std::size_t steps() const { return undo_.size(); }
+    std::size_t redoSteps() const { return redo_.size(); }
     std::size_t bytes() const { return bytes_; }
 
     // Records on creation; at the end of the command drops the step if the table did not change.
@@ -64,12 +87,32 @@ public:
     };
 
 private:
+    struct CellState {
+        int col = -1;
+        int row = -1;
+        QString text;
+        bool marked = false;
+        bool open = false;  // still taking changes of its cell
+    };
+    struct Entry {
+        std::variant<TableSnapshot, CellState> state;
+        std::size_t bytes() const;
+    };
+
+    void push(Entry entry);
+    // Swaps the entry's state with the table's.
+    static void swapWith(Entry& entry, ItemTable& table);
+    bool step(std::deque<Entry>& from, std::deque<Entry>& to, ItemTable& table);
+    void dropNewest();
+    void forgetRedo();
     void trim();
 
-    std::deque<TableSnapshot> snapshots_;
-    std::size_t maxSteps_;
+    std::deque<Entry> undo_;
+    std::deque<Entry> redo_;
+    std::size_t maxTableSteps_;
     std::size_t maxBytes_;
-    std::size_t bytes_ = 0;
+    std::size_t tableSteps_ = 0;  // whole tables held on either side
+    std::size_t bytes_ = 0;       // held on either side
 };
 
 }  // namespace korslenta

@@ -15,6 +15,11 @@ FileDialogSettings saveDialogSettings() {
             QStringLiteral("KL .xlsx"), QStringLiteral("*.xls*")};
 }
 
+FileDialogSettings restoreDialogSettings() {
+    return {FileDialogSettings::Kind::Open, QStringLiteral("Восстановить из копии"),
+            QStringLiteral("*.xlsx"), QStringLiteral("*.xlsx;;*.xls* *.ods *.csv")};
+}
+
 QString FileDialogSettings::choose(QWidget* parent, const QString& startDir) {
     // A wildcard as the first name only sets the filter; the dialog then starts in startDir.
     const bool wildcard = fileName.contains(u'*');

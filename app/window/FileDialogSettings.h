@@ -24,5 +24,7 @@ struct FileDialogSettings {
 
 FileDialogSettings openDialogSettings();
 FileDialogSettings saveDialogSettings();
+// A backup workbook to put back onto the register.
+FileDialogSettings restoreDialogSettings();
 
 }  // namespace korslenta

@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 
 #include "app/window/WindowFonts.h"
+#include "app/window/WindowPlacement.h"
 
 #ifndef KORSLENTA_PAGES_DIR
 #define KORSLENTA_PAGES_DIR "/usr/share/korslenta"
@@ -53,6 +54,7 @@ QTextBrowser* showHelpWindow(QWidget* owner, const QString& page) {
         browser->setHtml(helpPageHtml(page));
         browser->setWindowTitle(browser->documentTitle());
         browser->resize(kHelpWindowSize);
+        centreOn(*browser, owner);  // not at the screen's corner, under the main window
     }
     browser->show();
     browser->raise();

@@ -17,7 +17,7 @@ QStringList installedPageDirs();
 QString helpPageHtml(const QString& page);
 
 // Shows the page in the program's own help window, a child window of owner that is made once
-// per page and raised again on later calls. Gives that window's browser.
+// per page (centred on owner) and raised again on later calls. Gives that window's browser.
 QTextBrowser* showHelpWindow(QWidget* owner, const QString& page);
 
 }  // namespace korslenta

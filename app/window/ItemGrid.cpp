@@ -57,6 +57,7 @@ ItemGrid::ItemGrid(ItemTable& table, QWidget* parent)
     header->setFixedHeight(kRowHeight);
 
     connect(model_, &ItemTableModel::fixedRowsChanged, this, &ItemGrid::followFixedRows);
+    connect(model_, &ItemTableModel::edited, this, &ItemGrid::edited);
     connect(&table_, &ItemTable::editingChanged, this, &ItemGrid::followEditing);
     followFixedRows(model_->fixedRows());
     followEditing(table_.editing());
@@ -96,10 +97,23 @@ Selection ItemGrid::selectionRect() const {
     return s;
 }
 
+void ItemGrid::setHistory(TableHistory* history) {
+    history_ = history;
+    model_->setHistory(history);
+}
+
 KeyPressOutcome ItemGrid::applyRules(const QString& characters) {
     KeyPressOutcome total;
     for (QChar ch : characters) {
+        // Tab or Enter confirms the pending edit: its mark joins the edit's undo step.
+        const bool confirms = (ch == QChar(9) || ch == QChar(13)) && table_.editedCol() != -1;
+        if (confirms && history_)
+            history_->recordCell(table_, table_.editedCol(), table_.editedRow());
         const KeyPressOutcome one = applyTypingRules(table_, currentCol(), currentRow(), ch);
+        if (confirms) {
+            if (history_) history_->closeCellEdit(table_);
+            emit edited();
+        }
         if (!one.passes) total.passes = false;
         if (one.moved) {
             total.moved = true;
@@ -112,6 +126,14 @@ KeyPressOutcome ItemGrid::applyRules(const QString& characters) {
 }
 
 void ItemGrid::keyPressEvent(QKeyEvent* event) {
+    // The context menu from the keyboard, beside the current cell.
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        if (popupMenu_)
+            popupMenu_->popup(viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+        return;
+    }
     const QString characters = typedCharacters(*event);
     if (characters.isEmpty()) {  // arrows, pages, F2: the grid's own moves
         QTableView::keyPressEvent(event);

@@ -3,6 +3,7 @@
 #include <QTableView>
 
 #include "table/ItemTable.h"
+#include "table/TableHistory.h"
 #include "table/TypingRules.h"
 
 class QMenu;
@@ -35,8 +36,18 @@ public:
     // The rectangle spanned by the current cell and the selection's anchor, never in a fixed row.
     Selection selectionRect() const;
 
-    // Opens on the release of the right mouse button.
+    // Opens on the release of the right mouse button, and with the Menu key or Shift+F10.
     void setPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
+    // Every edit the user makes in a cell (its text, and the mark that Tab or Enter sets) becomes
+    // a step of this history.
+    void setHistory(TableHistory* history);
+    // An open cell editor hands its text to the cell and closes.
+    void closeOpenEditor();
+
+signals:
+    // The user changed a cell's text or confirmed an edit.
+    void edited();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,7 +69,6 @@ private:
     void enterInEditor(QWidget* editor, bool usedPendingEdit, const KeyPressOutcome& outcome);
     // The Tab key in the open editor: the editor closes and the focus goes on to the next control.
     void tabInEditor(QWidget* editor, bool forward);
-    void closeOpenEditor();
     void followFixedRows(int fixedRows);
     void followEditing(bool on);
 
@@ -66,6 +76,7 @@ private:
     ItemTableModel* model_;
     CellDelegate* delegate_;
     QMenu* popupMenu_ = nullptr;
+    TableHistory* history_ = nullptr;
     bool moveSwitchesEditingOn_ = false;
     // Set while a key press that already passed the rules is handed on to a new editor.
     bool forwardingKey_ = false;

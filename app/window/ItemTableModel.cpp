@@ -37,8 +37,10 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
 bool ItemTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !checkIndex(index) || index.row() < fixedRows_)
         return false;
+    if (history_) history_->recordCell(table_, index.column(), index.row());
     table_.setText(index.column(), index.row(), value.toString());
     table_.setPendingEdit(index.column(), index.row());
+    emit edited();
     return true;
 }
 

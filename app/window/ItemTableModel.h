@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 
 #include "table/ItemTable.h"
+#include "table/TableHistory.h"
 
 namespace korslenta {
 
@@ -20,13 +21,15 @@ public:
     explicit ItemTableModel(ItemTable& table, QObject* parent = nullptr);
 
     ItemTable& table() const { return table_; }
+    // Where the user's cell edits are kept for undo; none by default.
+    void setHistory(TableHistory* history) { history_ = history; }
     int fixedRows() const { return fixedRows_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Only the cell editor writes through the model: the text goes to the cell, and the cell
-    // becomes the pending edit that the next Tab or Enter marks.
+    // Only the cell editor writes through the model: the text goes to the cell (an undo step of
+    // its own), and the cell becomes the pending edit that the next Tab or Enter marks.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -34,6 +37,8 @@ public:
 
 signals:
     void fixedRowsChanged(int fixedRows);
+    // The user changed a cell through the editor.
+    void edited();
 
 private:
     void followCell(int col, int row);
@@ -41,6 +46,7 @@ private:
     void followReset();
 
     ItemTable& table_;
+    TableHistory* history_ = nullptr;
     int rows_;
     int cols_;
     int fixedRows_;

@@ -1,18 +1,26 @@
 #include "app/window/MainWindow.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <exception>
+#include <optional>
 
+#include "app/window/BackgroundCommand.h"
 #include "app/window/BuildInfo.h"
 #include "app/window/CommandRunner.h"
 #include "app/window/ItemGrid.h"
+#include "app/window/LogFile.h"
 #include "app/window/LogPane.h"
+#include "app/window/LogWindow.h"
 #include "core/Settings.h"
 
 namespace korslenta {
@@ -31,6 +39,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     // folder a file dialog visits later.
     if (options_.startDir.isEmpty()) options_.startDir = QDir::currentPath();
     if (!options_.messageBox) options_.messageBox = modalMessageBox();
+    if (!options_.ask) options_.ask = modalQuestion();
     if (!options_.openUrl) options_.openUrl = desktopUrlOpener();
     state_->startDir = options_.startDir;
 
@@ -42,6 +51,12 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
         WindowWidgets{this, logPane_, modelLabel_, counterLabel_, serialLabel_, addressEdit_},
         options_.messageBox);
     runner_ = std::make_unique<CommandRunner>(*ui_);
+    logFile_ = std::make_unique<LogFile>(options_.logFile.isEmpty() ? defaultLogFilePath()
+                                                                    : options_.logFile);
+    ui_->addLogListener([this](const QString& line) {
+        logFile_->append(line);
+        if (logWindow_) logWindow_->appendLine(line);
+    });
     wireCommands();
     arrangeTabOrder();
     startUp();
@@ -52,16 +67,73 @@ MainWindow::~MainWindow() {
     delete surface_;
 }
 
-CommandContext MainWindow::context() {
-    return CommandContext{*ui_, state_->table, state_->link};
-}
-
 void MainWindow::runCommand(const std::function<void()>& command) {
     runner_->run(command);
+    updateUndoActions();
     if (closePending_ && !runner_->running()) {
         closePending_ = false;
         close();
     }
+}
+
+bool MainWindow::commandRunning() const {
+    return runner_->running();
+}
+
+void MainWindow::runInBackground(TableUse use,
+                                 const std::function<void(CommandContext&)>& command) {
+    runCommand([&] {
+        ItemTable& table = state_->table;
+        std::optional<TableHistory::Step> step;
+        if (use == TableUse::Changes) step.emplace(state_->history, table);
+        // The command's own table: the grid keeps showing the window's while it is filled.
+        ItemTable scratch;
+        if (use == TableUse::Changes) TableSnapshot::of(table).restoreInto(scratch);
+        scratch.setEditing(table.editing());
+        ItemTable& commandTable = use == TableUse::Reads ? table : scratch;
+
+        cancellation_.reset();
+        state_->link.setCancellation(&cancellation_);
+        // Typing into the table or the address would be lost or come too late for the command.
+        const QPointer<QWidget> focused = QApplication::focusWidget();
+        itemGrid_->closeOpenEditor();
+        itemGrid_->setEnabled(false);
+        addressEdit_->setEnabled(false);
+        cancelAction_->setEnabled(true);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const auto restore = qScopeGuard([&] {
+            QApplication::restoreOverrideCursor();
+            cancelAction_->setEnabled(false);
+            itemGrid_->setEnabled(true);
+            addressEdit_->setEnabled(true);
+            if (focused && !QApplication::focusWidget()) focused->setFocus();
+        });
+        // The window's table takes the command's as it stands whenever the command stops for a
+        // box (it waits meanwhile, so its table holds still), and at its end.
+        const auto takeResult = [&] {
+            if (use != TableUse::Changes) return;
+            const TableSnapshot result = TableSnapshot::of(scratch);
+            if (!(result == TableSnapshot::of(table))) result.restoreInto(table);
+        };
+        BackgroundCommand(*ui_, takeResult).run([&](CommandUi& ui) {
+            CommandContext ctx{ui, commandTable, state_->link};
+            command(ctx);
+        });
+        takeResult();
+        if (!commandTable.editing()) table.setEditing(false);
+    });
+}
+
+void MainWindow::cancelCommand() {
+    cancellation_.cancel();
+}
+
+void MainWindow::showLog() {
+    if (!logWindow_) {
+        logWindow_ = new LogWindow(this, cancelAction_);
+        logWindow_->setLog(logPane_->toPlainText());
+    }
+    logWindow_->open();
 }
 
 void MainWindow::startUp() {
@@ -88,9 +160,21 @@ void MainWindow::switchEditingOff() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (runner_->running()) {  // a command that lets events through is still at work
-        closePending_ = true;
+    if (runner_->running()) {  // a command is still at work: it ends first, then the window closes
         event->ignore();
+        if (closePending_) return;
+        if (!cancelAction_->isEnabled()) {
+            closePending_ = true;
+            return;
+        }
+        if (options_.ask(this, QStringLiteral("Прервать команду и выйти?"), kCaptionProgram)) {
+            cancelCommand();
+            if (runner_->running())
+                closePending_ = true;
+            else  // it ended while the question was open
+                QMetaObject::invokeMethod(
+                    this, [this] { close(); }, Qt::QueuedConnection);
+        }
         return;
     }
     saveAddressAndOpenDeveloperPage();

@@ -60,6 +60,9 @@
 // | httpsetup, BaseUrl        | RegisterLink::newClient, baseUrl         |                        |
 // | IdHTTP1Authorization      | authorizationForPost (register/)         |                        |
 // | DecodeUtf8Pairs           | decodeUtf8Pairs (http/)                  |                        |
+// | CellName                  | cellName (workbook/)                     |                        |
+// | SaveGridToWorkbook        | saveGridToWorkbook (workbook/)           |                        |
+// | LoadGridFromWorkbook      | loadWorkbook (workbook/)                 |                        |
 //
 // The object name (QObject::objectName) of each control, menu and action is its name in the
 // middle column; the member that holds it adds a trailing underscore.
@@ -75,6 +78,7 @@
 #include "app/window/FileDialogSettings.h"
 #include "app/window/PageOpener.h"
 #include "app/window/WindowUi.h"
+#include "http/Cancellation.h"
 #include "register/RegisterLink.h"
 #include "table/ItemTable.h"
 #include "table/TableHistory.h"
@@ -89,7 +93,9 @@ namespace korslenta {
 
 class CommandRunner;
 class ItemGrid;
+class LogFile;
 class LogPane;
+class LogWindow;
 
 inline const QString kWindowCaption = QStringLiteral("Программирование РРО  КОРС-ЛЕНТА v1.0");
 inline constexpr QSize kClientSize(828, 587);
@@ -98,6 +104,8 @@ inline constexpr QSize kClientSize(828, 587);
 struct WindowOptions {
     QString startDir;               // empty: the current directory at start-up
     MessageBoxFunction messageBox;  // empty: modal boxes
+    QuestionFunction ask;           // empty: modal questions
+    QString logFile;                // empty: defaultLogFilePath()
     UrlOpener openUrl;              // empty: the desktop's opener
 };
 
@@ -105,7 +113,7 @@ struct WindowOptions {
 // client), and the directory where prog.ini and the help pages lie.
 struct WindowState {
     ItemTable table;
-    TableHistory history;  // the table before its last reads, imports, pastes and clears
+    TableHistory history;  // the table-wide changes and the user's cell edits, for undo and redo
     RegisterLink link;
     QString startDir;
 };
@@ -123,6 +131,7 @@ public:
 
     // Every command runs through here: one at a time, failures reach the error box.
     void runCommand(const std::function<void()>& command);
+    bool commandRunning() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,10 +143,22 @@ private:
     void buildMenus();
     void nameObjects();
     void wireCommands();
-    void wireGridKeys();
     void arrangeTabOrder();
-    CommandContext context();
+    // A register command runs on a thread of its own (BackgroundCommand): meanwhile the window
+    // paints, every control that starts a command is disabled, the cursor is busy, and Esc or
+    // "Отмена" cancels the request at once. What the command does with the item table:
+    enum class TableUse {
+        None,     // nothing beyond switching editing off
+        Reads,    // reads it (the grid is disabled, so nothing changes it meanwhile)
+        Changes,  // replaces it: the command works on a copy that the table takes at the end
+    };
+    void runInBackground(TableUse use, const std::function<void(CommandContext&)>& command);
 
+    void cancelCommand();
+    // The safety net: the plan of a write, a register put back from a backup.
+    void checkWrite();
+    void restoreFromBackup();
+    void showLog();
     void startUp();
     void saveAddressAndOpenDeveloperPage();
     void switchEditingOff();
@@ -158,10 +179,13 @@ private:
     void copySelection();
     void pasteClipboard();
     void clearItems();
-    // Undo of table-wide changes: each such command records the table first (one line in its
-    // wrapper); the step is dropped again when the command changed nothing.
+    // Undo and redo. Each table-wide command records the table first (one line in its wrapper);
+    // the step is dropped again when the command changed nothing. Cell edits are recorded by the
+    // grid.
     [[nodiscard]] TableHistory::Step rememberTable();
     void undo();
+    void redo();
+    void updateUndoActions();
     // Help.
     void showConnectionHelp();
     void showRegisterErrors();
@@ -173,8 +197,11 @@ private:
     std::unique_ptr<WindowState> state_;
     std::unique_ptr<WindowUi> ui_;
     std::unique_ptr<CommandRunner> runner_;
+    std::unique_ptr<LogFile> logFile_;
+    LogWindow* logWindow_ = nullptr;  // made when first opened
     bool centred_ = false;
     bool closePending_ = false;
+    Cancellation cancellation_;
 
     // Controls, in creation (stacking) order.
     QWidget* surface_ = nullptr;
@@ -190,6 +217,7 @@ private:
     QLineEdit* addressEdit_ = nullptr;
     FileDialogSettings openDialog_;
     FileDialogSettings saveDialog_;
+    FileDialogSettings restoreDialog_;
 
     // Menus.
     QAction* barMarkAction_ = nullptr;
@@ -202,6 +230,7 @@ private:
     QAction* pasteAction_ = nullptr;
     QAction* clearAction_ = nullptr;
     QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
     QAction* writeChangesAction_ = nullptr;
     QMenu* settingsMenu_ = nullptr;
     QAction* registerPcAction_ = nullptr;
@@ -211,6 +240,12 @@ private:
     QAction* registerErrorsAction_ = nullptr;
     QAction* developerPageAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QMenu* registerMenu_ = nullptr;
+    QAction* checkWriteAction_ = nullptr;
+    QAction* restoreAction_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* logWindowAction_ = nullptr;
+    QAction* cancelAction_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QAction* gridCopyAction_ = nullptr;
     QAction* gridPasteAction_ = nullptr;

@@ -1,4 +1,5 @@
 // The window's controls and menus as designed: places, sizes, fonts, stacking and tab order.
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,6 +78,8 @@ void MainWindow::buildControls() {
     logPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logPane_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     logPane_->setTabChangesFocus(true);
+    // It lies behind the grid: nothing there to take the focus. The log window shows its lines.
+    logPane_->setFocusPolicy(Qt::NoFocus);
 
     itemGrid_ = new ItemGrid(state_->table, surface_);
     itemGrid_->setGeometry(8, 46, 809, 533);
@@ -93,6 +96,7 @@ void MainWindow::buildControls() {
 
     openDialog_ = openDialogSettings();
     saveDialog_ = saveDialogSettings();
+    restoreDialog_ = restoreDialogSettings();
 }
 
 void MainWindow::buildMenus() {
@@ -107,7 +111,24 @@ void MainWindow::buildMenus() {
     pasteAction_ = editMenu_->addAction(QStringLiteral("Вставить"));
     clearAction_ = editMenu_->addAction(QStringLiteral("Очистить"));
     undoAction_ = editMenu_->addAction(QStringLiteral("Отменить"));
-    writeChangesAction_ = editMenu_->addAction(QStringLiteral("Записать изменения"));
+    redoAction_ = editMenu_->addAction(QStringLiteral("Вернуть"));
+    // Window-wide keys, shown in the menu. A focused text field (the address, an open cell
+    // editor) keeps them for its own text.
+    copyAction_->setShortcut(QKeySequence::Copy);
+    pasteAction_->setShortcut(QKeySequence::Paste);
+    undoAction_->setShortcut(QKeySequence::Undo);
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // Commands of the register beyond the design's buttons.
+    registerMenu_ = bar->addMenu(QStringLiteral("РРО"));
+    checkWriteAction_ = registerMenu_->addAction(QStringLiteral("Проверить запись"));
+    writeChangesAction_ = registerMenu_->addAction(QStringLiteral("Записать изменения"));
+    restoreAction_ = registerMenu_->addAction(QStringLiteral("Восстановить из копии…"));
+    // Not disabled while a command runs: the log is most wanted then.
+    viewMenu_ = bar->addMenu(QStringLiteral("Вид"));
+    logWindowAction_ = viewMenu_->addAction(QStringLiteral("Журнал"));
+    logWindowAction_->setShortcut(Qt::CTRL | Qt::Key_L);
+    logWindowAction_->setShortcutContext(Qt::ApplicationShortcut);
     settingsMenu_ = bar->addMenu(QStringLiteral("Настройка"));
     registerPcAction_ = settingsMenu_->addAction(QStringLiteral("Регистрация ПК в РРО"));
     unregisterPcAction_ = settingsMenu_->addAction(QStringLiteral("Отмена Регистрации"));
@@ -117,11 +138,24 @@ void MainWindow::buildMenus() {
     developerPageAction_ = helpMenu_->addAction(QStringLiteral("О разработчике"));
     aboutAction_ = helpMenu_->addAction(QStringLiteral("О программе"));
 
+    // Esc stops a running register command wherever the focus is in the program's windows.
+    cancelAction_ = new QAction(QStringLiteral("Отмена"), this);
+    cancelAction_->setShortcut(Qt::Key_Escape);
+    cancelAction_->setShortcutContext(Qt::ApplicationShortcut);
+    cancelAction_->setEnabled(false);
+    addAction(cancelAction_);
+
     gridMenu_ = new QMenu(this);
     gridCopyAction_ = gridMenu_->addAction(QStringLiteral("Копировать"));
     gridPasteAction_ = gridMenu_->addAction(QStringLiteral("Вставить"));
     gridClearAction_ = gridMenu_->addAction(QStringLiteral("Очистить"));
     itemGrid_->setPopupMenu(gridMenu_);
+    // Shown in the menu; the keys themselves are the window's (the edit menu's).
+    for (auto [action, key] : {std::pair{gridCopyAction_, QKeySequence::Copy},
+                               std::pair{gridPasteAction_, QKeySequence::Paste}}) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
 
     // The client area has the design's size; the menu bar comes on top of it.
     resize(kClientSize.width(), kClientSize.height() + bar->sizeHint().height());
@@ -150,7 +184,13 @@ void MainWindow::nameObjects() {
         {pasteAction_, "pasteAction"},
         {clearAction_, "clearAction"},
         {undoAction_, "undoAction"},
+        {redoAction_, "redoAction"},
+        {registerMenu_, "registerMenu"},
+        {checkWriteAction_, "checkWriteAction"},
         {writeChangesAction_, "writeChangesAction"},
+        {restoreAction_, "restoreAction"},
+        {viewMenu_, "viewMenu"},
+        {logWindowAction_, "logWindowAction"},
         {settingsMenu_, "settingsMenu"},
         {registerPcAction_, "registerPcAction"},
         {unregisterPcAction_, "unregisterPcAction"},
@@ -159,6 +199,7 @@ void MainWindow::nameObjects() {
         {registerErrorsAction_, "registerErrorsAction"},
         {developerPageAction_, "developerPageAction"},
         {aboutAction_, "aboutAction"},
+        {cancelAction_, "cancelAction"},
         {gridMenu_, "gridMenu"},
         {gridCopyAction_, "gridCopyAction"},
         {gridPasteAction_, "gridPasteAction"},
@@ -173,6 +214,7 @@ void MainWindow::wireCommands() {
     connect(writeButton_, &QPushButton::clicked, this, &MainWindow::writeTable);
     connect(deleteAllButton_, &QPushButton::clicked, this, &MainWindow::deleteAll);
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+    connect(cancelAction_, &QAction::triggered, this, &MainWindow::cancelCommand);
     const std::pair<QAction*, void (MainWindow::*)()> actions[] = {
         {openWorkbookAction_, &MainWindow::openWorkbook},
         {saveWorkbookAction_, &MainWindow::saveWorkbook},
@@ -183,7 +225,11 @@ void MainWindow::wireCommands() {
         {gridPasteAction_, &MainWindow::pasteClipboard},
         {gridClearAction_, &MainWindow::clearItems},
         {undoAction_, &MainWindow::undo},
+        {redoAction_, &MainWindow::redo},
+        {checkWriteAction_, &MainWindow::checkWrite},
         {writeChangesAction_, &MainWindow::writeChanges},
+        {restoreAction_, &MainWindow::restoreFromBackup},
+        {logWindowAction_, &MainWindow::showLog},
         {registerPcAction_, &MainWindow::registerPc},
         {unregisterPcAction_, &MainWindow::unregisterPc},
         {connectionHelpAction_, &MainWindow::showConnectionHelp},
@@ -193,17 +239,19 @@ void MainWindow::wireCommands() {
     };
     for (const auto& [action, command] : actions)
         connect(action, &QAction::triggered, this, command);
-    wireGridKeys();
+    itemGrid_->setHistory(&state_->history);
+    connect(itemGrid_, &ItemGrid::edited, this, &MainWindow::updateUndoActions);
+    updateUndoActions();
 
     for (QWidget* button : {connectButton_, readButton_, deleteAllButton_, writeButton_})
         runner_->guard(button);
-    for (QMenu* menu : {fileMenu_, editMenu_, settingsMenu_, helpMenu_})
+    for (QMenu* menu : {fileMenu_, editMenu_, registerMenu_, settingsMenu_, helpMenu_})
         runner_->guard(menu->menuAction());
     for (QAction* action : gridMenu_->actions()) runner_->guard(action);
 }
 
 void MainWindow::arrangeTabOrder() {
-    QWidget* const order[] = {connectButton_,   readButton_,  logPane_,    itemGrid_,
+    QWidget* const order[] = {connectButton_,   readButton_,  itemGrid_,
                               deleteAllButton_, writeButton_, addressEdit_};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -1,5 +1,5 @@
-// The register commands: each hands the window's state to the core, which shows what the
-// command has to say through the window's CommandUi.
+// The register commands: each hands the window's state to the core on a thread of its own; the
+// core shows what the command has to say through the window's CommandUi.
 #include "app/window/MainWindow.h"
 #include "register/ConnectCommands.h"
 #include "register/plu/PluCommands.h"
@@ -8,23 +8,15 @@
 namespace korslenta {
 
 void MainWindow::connectToRegister() {
-    runCommand([this] {
-        CommandContext ctx = context();
-        connectRegister(ctx);
-    });
+    runInBackground(TableUse::None, [](CommandContext& ctx) { connectRegister(ctx); });
 }
 
 void MainWindow::readTable() {
-    runCommand([this] {
-        CommandContext ctx = context();
-        const auto step = rememberTable();
-        readPluTable(ctx);
-    });
+    runInBackground(TableUse::Changes, [](CommandContext& ctx) { readPluTable(ctx); });
 }
 
 void MainWindow::writeTable() {
-    runCommand([this] {
-        CommandContext ctx = context();
+    runInBackground(TableUse::Reads, [this](CommandContext& ctx) {
         // The window always keeps the register's table before it changes it.
         BackupRecord backup;
         writePluTable(ctx, backupBeforeChange(ctx, {backupFolder(state_->startDir)}, backup));
@@ -32,8 +24,7 @@ void MainWindow::writeTable() {
 }
 
 void MainWindow::writeChanges() {
-    runCommand([this] {
-        CommandContext ctx = context();
+    runInBackground(TableUse::Reads, [this](CommandContext& ctx) {
         BackupRecord backup;
         writeChangedPluTable(ctx,
                              backupBeforeChange(ctx, {backupFolder(state_->startDir)}, backup));
@@ -41,25 +32,18 @@ void MainWindow::writeChanges() {
 }
 
 void MainWindow::deleteAll() {
-    runCommand([this] {
-        CommandContext ctx = context();
+    runInBackground(TableUse::None, [this](CommandContext& ctx) {
         BackupRecord backup;
         deleteAllPlu(ctx, backupBeforeChange(ctx, {backupFolder(state_->startDir)}, backup));
     });
 }
 
 void MainWindow::registerPc() {
-    runCommand([this] {
-        CommandContext ctx = context();
-        registerThisPc(ctx);
-    });
+    runInBackground(TableUse::None, [](CommandContext& ctx) { registerThisPc(ctx); });
 }
 
 void MainWindow::unregisterPc() {
-    runCommand([this] {
-        CommandContext ctx = context();
-        unregisterThisPc(ctx);
-    });
+    runInBackground(TableUse::None, [](CommandContext& ctx) { unregisterThisPc(ctx); });
 }
 
 }  // namespace korslenta

@@ -1,8 +1,7 @@
-// Copy, paste, clear and undo of the item table, and the grid's standard editing keys.
+// Copy, paste, clear, undo and redo of the item table.
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeySequence>
 
 #include "app/window/ItemGrid.h"
 #include "app/window/MainWindow.h"
@@ -37,24 +36,22 @@ TableHistory::Step MainWindow::rememberTable() {
 }
 
 void MainWindow::undo() {
-    runCommand([this] { state_->history.undo(state_->table); });
+    runCommand([this] {
+        itemGrid_->closeOpenEditor();
+        state_->history.undo(state_->table);
+    });
 }
 
-// Ctrl+C, Ctrl+V and Ctrl+Z while the grid has the focus run the same commands as the menu
-// items. An open cell editor keeps these keys for its own text.
-void MainWindow::wireGridKeys() {
-    const std::pair<QKeySequence::StandardKey, void (MainWindow::*)()> keys[] = {
-        {QKeySequence::Copy, &MainWindow::copySelection},
-        {QKeySequence::Paste, &MainWindow::pasteClipboard},
-        {QKeySequence::Undo, &MainWindow::undo},
-    };
-    for (const auto& [key, command] : keys) {
-        auto* action = new QAction(itemGrid_);
-        action->setShortcuts(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        itemGrid_->addAction(action);
-        connect(action, &QAction::triggered, this, command);
-    }
+void MainWindow::redo() {
+    runCommand([this] {
+        itemGrid_->closeOpenEditor();
+        state_->history.redo(state_->table);
+    });
+}
+
+void MainWindow::updateUndoActions() {
+    undoAction_->setEnabled(state_->history.canUndo());
+    redoAction_->setEnabled(state_->history.canRedo());
 }
 
 }  // namespace korslenta

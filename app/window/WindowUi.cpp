@@ -1,10 +1,13 @@
 #include "app/window/WindowUi.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QSpacerItem>
 
 #include "app/window/LogPane.h"
 
@@ -15,8 +18,32 @@ MessageBoxFunction modalMessageBox() {
         [](QWidget* parent, const QString& text, const QString& caption, const QString& details) {
             QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
             if (!details.isEmpty()) box.setDetailedText(details);
+            fitCaption(box);
             box.exec();
         };
+}
+
+void fitCaption(QMessageBox& box) {
+    // Room for a window icon and three title bar buttons, and the frame's margins.
+    constexpr int kTitleBarExtras = 160;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    const int width =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+QuestionFunction modalQuestion() {
+    return [](QWidget* parent, const QString& text, const QString& caption) {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setDefaultButton(QMessageBox::No);
+        fitCaption(box);
+        return box.exec() == QMessageBox::Yes;
+    };
 }
 
 WindowUi::WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox)
@@ -24,6 +51,7 @@ WindowUi::WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox)
 
 void WindowUi::log(const QString& line) {
     widgets_.logPane->appendLine(line);
+    for (const auto& listener : logListeners_) listener(line);
 }
 
 void WindowUi::messageBox(const QString& text, const QString& caption) {

@@ -38,6 +38,8 @@ struct WriteOutcome {
     int requestsFailed = 0;            // batch requests that did not reach the register
     int recordsRefused = 0;            // records the register named as refused
     bool stoppedBeforeChange = false;  // beforeChange said no: nothing was sent
+    bool cancelled = false;            // the user stopped it; no batch went out after that
+    int rowsAnswered = 0;              // rows 1 to this went out and were answered
     QString summary;                   // the closing message, as logged
     QList<Refusal> refusals;           // every refused record, in order
     Failure failure;                   // the first failed request's cause
@@ -54,7 +56,8 @@ struct DeleteAllOutcome {
 // the rows as they were.
 ReadOutcome readPluTable(CommandContext& ctx);
 // Writes the item rows to the register in batches of 100: codes the register holds are updated,
-// the others added. When the register's codes cannot be read first, nothing is sent.
+// the others added. When the register's codes cannot be read first, nothing is sent. A cancelled
+// request ends the write there; its closing message says which rows went out.
 WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange = {});
 // The same write sending only the rows the register does not hold as they are (compareTable):
 // new rows, changed rows and every row of a code that stands in several rows, in batches of 100

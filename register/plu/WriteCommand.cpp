@@ -107,7 +107,7 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
     QStringList answers;
     ArrayText newItems;
     ArrayText heldItems;
-    for (qsizetype next = 0; next < rows.size();) {
+    for (qsizetype next = 0; !outcome.cancelled && next < rows.size();) {
         const qsizetype batchEnd = std::min(next + kBatchRows, rows.size());
         for (; next < batchEnd; ++next) {
             const int row = rows[next];
@@ -126,15 +126,38 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
             } else {
                 if (!outcome.failure.failed()) outcome.failure = failure;
                 ++outcome.requestsFailed;
+                if (failure.cause == FailureCause::Cancelled) {
+                    outcome.cancelled = true;
+                    break;
+                }
             }
             items->clear();
         }
+        if (outcome.cancelled)
+            outcome.rowsWritten = outcome.rowsAnswered;
+        else
+            outcome.rowsAnswered = lastRow;
     }
 
     outcome.refusals = refusals(answers);
     outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
     outcome.summary = writeSummary(outcome.refusals);
-    const SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
+    SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
+    if (outcome.cancelled) {
+        // Nothing half-done is hidden: the batch on its way may or may not have been taken.
+        const int rows = rowsToWrite(table);
+        QString stopped = QStringLiteral("запись прервана пользователем: ");
+        if (outcome.rowsAnswered > 0)
+            stopped += QStringLiteral("в РРО отправлены строки 1–%1 из %2; ")
+                           .arg(outcome.rowsAnswered)
+                           .arg(rows);
+        stopped += QStringLiteral("пакет строк %1–%2 прерван, РРО мог его принять")
+                       .arg(outcome.rowsAnswered + 1)
+                       .arg(std::min(outcome.rowsAnswered + kBatchRows, rows));
+        const bool refused = !outcome.refusals.isEmpty();
+        outcome.summary = refused ? stopped + u'\n' + outcome.summary : stopped;
+        box.text = refused ? stopped + u'\n' + box.text : stopped;
+    }
     if (box.details.isEmpty())
         ui.messageBox(box.text, kCaptionProgram);
     else

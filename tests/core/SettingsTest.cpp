@@ -32,7 +32,7 @@ TEST(Settings, UnwritableDirectoryThrowsWithThePath) {
         writeAddress("/nonexistent-dir/for/sure", "1.2.3.4");
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("Unable to write to"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Не удалось сохранить prog.ini: "), std::string::npos);
     }
 }
 

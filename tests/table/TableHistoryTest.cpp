@@ -77,7 +77,84 @@ TEST(TableHistory, StepsGoBackInOrderUpToTheLimit) {
         EXPECT_EQ(t.text(0, 1), QString::number(i));
     }
     EXPECT_FALSE(history.undo(t));
-    EXPECT_EQ(history.bytes(), 0u);
+    EXPECT_EQ(history.redoSteps(), 12u);
+    ASSERT_TRUE(history.redo(t));
+    EXPECT_EQ(t.text(0, 1), "4");
+
+    // A new change forgets what could be done again; then the bytes are those of its one step.
+    {
+        TableHistory::Step step(history, t);
+        t.setText(0, 1, "new");
+    }
+    EXPECT_EQ(history.redoSteps(), 0u);
+    ASSERT_TRUE(history.undo(t));
+    EXPECT_EQ(t.text(0, 1), "4");
+    while (history.undo(t)) {
+    }
+    const std::size_t next = TableSnapshot::of(t).bytes();
+    history.record(t);
+    EXPECT_EQ(history.steps(), 1u);
+    EXPECT_EQ(history.redoSteps(), 0u);
+    EXPECT_EQ(history.bytes(), next);
+}
+
+// The user's edits of cells: each confirmed edit (its text, then the mark of Tab or Enter) is one
+// step, between the table-wide ones, and costs bytes, not a table.
+TEST(TableHistory, CellEditsAreStepsOfTheirOwnAndComeBack) {
+    ItemTable t;
+    korslenta::appendHeaders(t);
+    TableHistory history;
+    {
+        TableHistory::Step step(history, t);
+        korslenta::pasteText(t, 0, 1, "1\tХлеб\r\n");
+    }
+    const TableSnapshot pasted = TableSnapshot::of(t);
+    const std::size_t tableBytes = history.bytes();
+
+    const auto typeInto = [&](int col, int row, const QStringList& texts) {
+        for (const QString& text : texts) {
+            history.recordCell(t, col, row);
+            t.setText(col, row, text);
+            t.setPendingEdit(col, row);
+        }
+        history.recordCell(t, col, row);  // Enter: the mark joins the edit
+        t.setMarked(col, row, true);
+        t.setPendingEdit(-1, -1);
+        history.closeCellEdit(t);
+    };
+    typeInto(1, 1, {"Хлеб р", "Хлеб ржаной"});
+    typeInto(2, 1, {"12"});
+    EXPECT_EQ(history.steps(), 3u);
+    EXPECT_LT(history.bytes() - tableBytes, 1024u);
+
+    history.recordCell(t, 3, 1);  // an editor opened and closed without a change
+    history.closeCellEdit(t);
+    EXPECT_EQ(history.steps(), 3u);
+
+    history.recordCell(t, 2, 1);  // typed again, not confirmed yet
+    t.setText(2, 1, "13");
+    t.setPendingEdit(2, 1);
+    ASSERT_TRUE(history.undo(t));
+    EXPECT_EQ(t.text(2, 1), "12");
+    EXPECT_EQ(t.editedCol(), -1);  // the undone text is no edit waiting for its Enter
+    ASSERT_TRUE(history.undo(t));
+    EXPECT_EQ(t.text(2, 1), "");
+    EXPECT_FALSE(t.marked(2, 1));
+    EXPECT_EQ(t.text(1, 1), "Хлеб ржаной");
+    ASSERT_TRUE(history.undo(t));
+    EXPECT_EQ(TableSnapshot::of(t), pasted);
+    ASSERT_TRUE(history.undo(t));
+    EXPECT_EQ(t.text(0, 1), "");
+
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(history.redo(t));
+    EXPECT_EQ(t.text(0, 1), "1");
+    EXPECT_EQ(t.text(1, 1), "Хлеб ржаной");
+    EXPECT_TRUE(t.marked(1, 1));
+    EXPECT_EQ(t.text(2, 1), "12");
+    EXPECT_TRUE(t.marked(2, 1));
+    typeInto(4, 1, {"5"});  // a new edit: the last step taken back is gone for good
+    EXPECT_EQ(history.redoSteps(), 0u);
+    EXPECT_FALSE(history.redo(t));
 }
 
 TEST(TableHistory, AChangeThatChangedNothingLeavesNoStep) {

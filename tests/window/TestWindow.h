@@ -2,20 +2,54 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/window/ItemGrid.h"
 #include "app/window/LogPane.h"
 #include "app/window/MainWindow.h"
+
+// Runs action on the next modal dialog of type T once it is open (file dialogs and boxes run
+// their own event loop, so the test acts from a timer inside it).
+template <class T>
+void whenModal(std::function<void(T*)> action) {
+    QTimer::singleShot(10, [action] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+            action(dialog);
+        else
+            whenModal<T>(action);
+    });
+}
+
+// Gives the next file dialog this file and closes it as chosen. The dialog is looked for among
+// the visible windows every 10 ms and closed once it names the file.
+inline void chooseInFileDialog(const QString& file) {
+    QTimer::singleShot(10, [file] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (!dialog || !dialog->isVisible()) continue;
+            // The dialog leaves its name field alone while the field has the focus.
+            if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
+            dialog->selectFile(file);
+            if (!dialog->selectedFiles().isEmpty()) {
+                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+                return;
+            }
+        }
+        chooseInFileDialog(file);
+    });
+}
 
 // A real main window in a fresh start-up directory, with message boxes and opened pages recorded
 // instead of shown.
@@ -29,11 +63,16 @@ struct TestWindow {
     explicit TestWindow(const QString& startDir = {}) {
         korslenta::WindowOptions options;
         options.startDir = startDir.isEmpty() ? dir.path() : startDir;
+        options.logFile = dir.filePath(QStringLiteral("korslenta.log"));
         options.messageBox = [this](QWidget*, const QString& text, const QString& caption,
                                     const QString& details) {
             boxes.push_back({text, caption, details});
+            if (onBox) onBox();
         };
         options.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+        options.ask = [this](QWidget*, const QString& text, const QString&) {
+            return askAnswers && askAnswers(text);
+        };
         form = std::make_unique<korslenta::MainWindow>(options);
     }
 
@@ -80,5 +119,7 @@ struct TestWindow {
     QTemporaryDir dir;
     std::vector<Box> boxes;
     std::vector<QUrl> opened;
+    std::function<void()> onBox;                              // called as each box is shown
+    std::function<bool(const QString& question)> askAnswers;  // none: every question gets "Нет"
     std::unique_ptr<korslenta::MainWindow> form;
 };

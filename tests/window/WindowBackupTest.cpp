@@ -1,12 +1,17 @@
 // The window keeps the register's table before it changes it.
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
+#include "safety/WritePlan.h"
 #include "tests/support/EmulatedRegister.h"
 #include "tests/window/TestWindow.h"
 #include "workbook/WorkbookReader.h"
+#include "workbook/write/WorkbookWriter.h"
 
 class BackupTest : public QObject {
     Q_OBJECT
@@ -35,6 +40,88 @@ private slots:
         QCOMPARE(grid.rows, 5);
         QVERIFY(grid.at(2, 1) != QStringLiteral("Новое"));
         QCOMPARE(w.boxes.back().text, QStringLiteral("завершено"));
+    }
+
+    // "Проверить запись" shows the plan and sends nothing; its "Записать" writes.
+    void planBeforeTheWrite() {
+        korslenta::testing::EmulatedRegister reg;
+        reg.core.fillWithSamples(2);
+        TestWindow w;
+        w.address().setText(reg.address());
+        const QStringList held = korslenta::registerRecords(reg.tableText()).value(0);
+        QCOMPARE(held.size(), 8);
+        w.table().setText(0, 1, held[0]);
+        w.table().setText(1, 1, QStringLiteral("Другое имя"));
+        for (int c = 2; c < 8; ++c) w.table().setText(c, 1, held[c]);
+        w.table().setText(0, 2, QStringLiteral("999"));
+        w.table().setText(1, 2, QStringLiteral("Новый"));
+        for (int c = 2; c < 8; ++c) w.table().setText(c, 2, QStringLiteral("1"));
+
+        for (const bool write : {false, true}) {
+            QString totals;
+            QStringList kinds;
+            whenModal<QDialog>([&](QDialog* dialog) {
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Проверить запись"));
+                totals = dialog->findChild<QLabel*>(QStringLiteral("planTotals"))->text();
+                auto* items = dialog->findChild<QTreeWidget*>(QStringLiteral("planItems"));
+                for (int i = 0; i < items->topLevelItemCount(); ++i)
+                    kinds << items->topLevelItem(i)->text(1) + u' ' +
+                                 items->topLevelItem(i)->text(2) + u' ' +
+                                 items->topLevelItem(i)->text(3);
+                write ? dialog->accept() : dialog->reject();
+            });
+            w.action("checkWriteAction").trigger();
+            QVERIFY2(totals.contains(QStringLiteral("новых 1, изменится 1, без изменений 0; "
+                                                    "только в РРО 1")),
+                     qPrintable(totals));
+            QCOMPARE(kinds.size(), 3);
+            QCOMPARE(kinds[0], held[0] + QStringLiteral(" изменится название: ") + held[1] +
+                                   QStringLiteral(" → Другое имя"));
+            QCOMPARE(kinds[1], QStringLiteral("999 новый "));
+            QCOMPARE(reg.count(QStringLiteral("POST")), write ? 2 : 0);
+        }
+        QVERIFY(reg.tableText().contains(QStringLiteral("Другое имя")));
+    }
+
+    // A backup workbook goes back onto the register after a question naming both.
+    void restoreFromABackup() {
+        qunsetenv("KORSLENTA_BACKUP_DIR");
+        korslenta::testing::EmulatedRegister reg;
+        reg.core.fillWithSamples(4);
+        TestWindow w;
+        w.address().setText(reg.address());
+        korslenta::ItemTable saved;
+        korslenta::appendHeaders(saved);
+        for (int row = 1; row <= 2; ++row) {
+            saved.setText(0, row, QString::number(700 + row));
+            saved.setText(1, row, QStringLiteral("Из копии %1").arg(row));
+            for (int c = 2; c < 8; ++c) saved.setText(c, row, QStringLiteral("1"));
+        }
+        const QString file = w.dir.filePath(QStringLiteral("копия.xlsx"));
+        QVERIFY(korslenta::saveGridToWorkbook(saved, QStringLiteral("ЗН"), file));
+        w.table().setText(0, 1, QStringLiteral("5"));  // the window's own table stays
+        QStringList questions;
+        w.askAnswers = [&](const QString& question) {
+            questions << question;
+            return true;
+        };
+
+        chooseInFileDialog(file);
+        w.action("restoreAction").trigger();
+
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains(reg.address()) &&
+                     questions[0].contains(QStringLiteral("«копия.xlsx»")),
+                 qPrintable(questions[0]));
+        QVERIFY2(w.boxes.back().text.startsWith(QStringLiteral("восстановлено товаров: 2 из ")),
+                 qPrintable(w.boxes.back().text));
+        const QString table = reg.tableText();
+        QVERIFY(table.contains(QStringLiteral("Из копии 1")) &&
+                table.contains(QStringLiteral("Из копии 2")));
+        QCOMPARE(korslenta::registerRecords(table).size(), 2);
+        QCOMPARE(w.table().text(0, 1), QStringLiteral("5"));
+        const QDir backups(w.dir.filePath(QStringLiteral("backups")));
+        QCOMPARE(backups.entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 1);
     }
 
     // "Записать изменения" sends only what the register does not hold as it is; with nothing

@@ -20,40 +20,12 @@
 
 #include "app/window/QtTranslations.h"
 #include "emulator/EmulatorServer.h"
+#include "table/TableHistory.h"
 #include "tests/window/TestWindow.h"
 
+using korslenta::TableSnapshot;
+
 namespace {
-
-// Runs action on the next modal dialog of type T once it is open (file dialogs and boxes run
-// their own event loop, so the test acts from a timer inside it).
-template <class T>
-void whenModal(std::function<void(T*)> action) {
-    QTimer::singleShot(10, [action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
-            action(dialog);
-        else
-            whenModal<T>(action);
-    });
-}
-
-// Gives the next file dialog this file and closes it as chosen. The dialog is looked for among
-// the visible windows every 10 ms and closed once it names the file.
-void chooseInFileDialog(const QString& file) {
-    QTimer::singleShot(10, [file] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
-            if (!dialog || !dialog->isVisible()) continue;
-            // The dialog leaves its name field alone while the field has the focus.
-            if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
-            dialog->selectFile(file);
-            if (!dialog->selectedFiles().isEmpty()) {
-                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-                return;
-            }
-        }
-        chooseInFileDialog(file);
-    });
-}
 
 QStringList buttonTexts(QWidget* dialog) {
     QStringList texts;
@@ -189,8 +161,23 @@ private slots:
             w.action("clearAction").trigger();
         }
         QVERIFY2(t.text(1, 1) != "Хлеб" || t.text(0, 2) != "2", qPrintable(t.text(1, 1)));
+        const TableSnapshot afterCommand = TableSnapshot::of(t);
+
+        // A name typed after the command is its own step: taken back first, never with the
+        // command, and both come back.
+        QVERIFY(w.showActive());
+        w.grid().setFocus();
+        w.grid().moveCurrent(1, 5);
+        w.type(QStringLiteral("Сыр"));
+        w.enter();
+        QCOMPARE(t.text(1, 5), QStringLiteral("Сыр"));
+        QVERIFY(t.marked(1, 5));
+        w.action("undoAction").trigger();
+        QCOMPARE(TableSnapshot::of(t), afterCommand);
 
         w.action("undoAction").trigger();
+        QVERIFY(!w.action("undoAction").isEnabled());
+        QVERIFY(w.action("redoAction").isEnabled());
         QCOMPARE(t.text(0, 1), QStringLiteral("1"));
         QCOMPARE(t.text(1, 1), QStringLiteral("Хлеб"));
         QCOMPARE(t.text(0, 2), QStringLiteral("2"));
@@ -201,17 +188,28 @@ private slots:
         QCOMPARE(t.rowCount(), 15000);
         QCOMPARE(t.colCount(), 8);
         QCOMPARE(t.fixedRows(), 1);
+
+        w.action("redoAction").trigger();
+        QCOMPARE(TableSnapshot::of(t), afterCommand);
+        w.action("redoAction").trigger();
+        QCOMPARE(t.text(1, 5), QStringLiteral("Сыр"));
+        QVERIFY(t.marked(1, 5));
+        QVERIFY(!w.action("redoAction").isEnabled());
     }
 
-    void undoItemComesAfterTheDesignsItems() {
+    void undoItemsComeAfterTheDesignsItemsWithTheirKeys() {
         TestWindow w;
         QStringList items;
-        for (QAction* action : w.child<QMenu>("editMenu").actions()) items << action->text();
-        QCOMPARE(items, (QStringList{"Копировать", "Вставить", "Очистить", "Отменить",
-                                     "Записать изменения"}));
+        for (QAction* action : w.child<QMenu>("editMenu").actions())
+            items << action->text() + u' ' + action->shortcut().toString();
+        QCOMPARE(items, (QStringList{"Копировать Ctrl+C", "Вставить Ctrl+V", "Очистить ",
+                                     "Отменить Ctrl+Z", "Вернуть Ctrl+Y"}));
+        QVERIFY(!w.action("undoAction").isEnabled());
+        QVERIFY(!w.action("redoAction").isEnabled());
     }
 
-    // Ctrl+C, Ctrl+V and Ctrl+Z in the grid run the menu's commands; twelve steps go back.
+    // Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in the grid run the menu's commands;
+    // twelve steps go back and forth.
     void standardKeysInTheGrid() {
         TestWindow w;
         QVERIFY(w.showActive());
@@ -229,6 +227,31 @@ private slots:
         for (int i = 11; i >= 0; --i) {
             QTest::keyClick(&w.grid(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(w.table().text(0, 1), i == 0 ? QStringLiteral("5") : QString::number(100 + i));
+        }
+        for (int i = 1; i <= 12; ++i) {
+            if (i % 2)
+                QTest::keyClick(&w.grid(), Qt::Key_Y, Qt::ControlModifier);
+            else
+                QTest::keyClick(&w.grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(w.table().text(0, 1), QString::number(100 + i));
+        }
+    }
+
+    // A short text must not leave the caption cut in the title bar ("Ко… та").
+    void boxesHoldTheirCaption() {
+        for (const QString caption : {QStringLiteral("Корс-Лента"), QStringLiteral("Ошибка"),
+                                      QStringLiteral("О программе")}) {
+            int width = 0;
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                width = box->width();
+                box->accept();
+            });
+            korslenta::modalMessageBox()(nullptr, QStringLiteral("завершено"), caption, {});
+            QFont title = QApplication::font();
+            title.setBold(true);
+            // The caption in a title bar's bold font, beside three title bar buttons.
+            QVERIFY2(width >= QFontMetrics(title).horizontalAdvance(caption) + 3 * 24,
+                     qPrintable(QStringLiteral("%1: %2").arg(caption).arg(width)));
         }
     }
 

@@ -49,7 +49,7 @@ private slots:
         TestWindow w(QDir(dir.path()).filePath("gone"));
         QVERIFY(w.form->close());
         QCOMPARE(w.boxes.size(), size_t(1));
-        QVERIFY(w.boxes[0].text.startsWith(QStringLiteral("Unable to write to")));
+        QVERIFY(w.boxes[0].text.startsWith(QStringLiteral("Не удалось сохранить prog.ini: ")));
         QCOMPARE(w.boxes[0].caption, QStringLiteral("Ошибка"));
         QCOMPARE(w.opened.size(), size_t(1));  // the developer page all the same
     }

@@ -219,6 +219,18 @@ private slots:
         QCOMPARE(w->grid().currentRow(), 1);  // the right button does not move the current cell
         w->child<QMenu>("gridMenu").hide();
     }
+
+    void contextMenuFromTheKeyboard() {
+        for (const QKeyCombination key :
+             {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+            w->grid().moveCurrent(2, 4);
+            QTest::keyClick(&w->grid(), key.key(), key.keyboardModifiers());
+            QMenu& menu = w->child<QMenu>("gridMenu");
+            QVERIFY(menu.isVisible());
+            QCOMPARE(menu.pos(), w->grid().viewport()->mapToGlobal(cellCentre(2, 4)));
+            menu.hide();
+        }
+    }
 };
 
 QTEST_MAIN(GridTest)

@@ -1,15 +1,18 @@
 // The log pane and the labels of the real window through a whole read of a register's table: the
 // answer is kept whole in the pane, and the pane, once it can be seen, shows its end exactly as a
 // plain text box laid out line by line would.
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
 
 #include <string>
 
+#include "app/window/LogFile.h"
 #include "tests/support/LinkFixture.h"
 #include "tests/window/TestWindow.h"
 
@@ -62,12 +65,15 @@ private slots:
         w.button("readButton").setFocus();
         QPlainTextEdit* focusedInside = nullptr;
         w.logPane().installEventFilter(this);
+        QString codeUnderTheBox;
+        w.onBox = [&] { codeUnderTheBox = w.table().text(0, 1); };
         w.button("readButton").click();
         focusedInside = focusInPane_;
 
         QCOMPARE(w.boxes.size(), size_t(1));
         QCOMPARE(w.boxes[0].text, QStringLiteral("завершено"));
         QCOMPARE(w.boxes[0].caption, QStringLiteral("Корс-Лента"));
+        QCOMPARE(codeUnderTheBox, QStringLiteral("1"));  // "завершено" over the table read
         const QString log = w.logPane().toPlainText();
         QVERIFY(log.endsWith(QStringLiteral("\nответ РРО:\n") + QString::fromStdString(body)));
         QVERIFY(log.contains(QStringLiteral("\nчтение кодов из РРО\nGet запрос /cgi/tbl/PLU\n")));
@@ -82,6 +88,71 @@ private slots:
         QCOMPARE(counter->size(), counter->sizeHint());  // sized to the last caption
         QCOMPARE(w.table().text(0, 1), QStringLiteral("1"));
         QCOMPARE(w.table().text(1, kItems), QStringLiteral("Хлеб ржаной %1").arg(kItems));
+    }
+
+    // Ctrl+L opens "Журнал": the log so far, then every new line; Ctrl+F and Enter find text.
+    // The pane behind the grid takes no focus.
+    void logWindowFollowsTheLogAndFinds() {
+        TestWindow w;
+        QVERIFY(w.showActive());
+        QCOMPARE(w.logPane().focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(w.form.get(), Qt::Key_L, Qt::ControlModifier);
+        auto* window = w.form->findChild<QWidget*>(QStringLiteral("logWindow"));
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Журнал"));
+        auto* view = window->findChild<QPlainTextEdit*>(QStringLiteral("logView"));
+        QCOMPARE(view->toPlainText(), QStringLiteral("\nзапуск программы"));
+
+        w.form->ui().log(QStringLiteral("Нет связи с РРО"));
+        w.form->ui().log(QStringLiteral("причина: соединение отклонено"));
+        QVERIFY(view->toPlainText().endsWith(
+            QStringLiteral("\nНет связи с РРО\nпричина: соединение отклонено")));
+
+        // The offscreen platform leaves the main window active; a desktop activates the new one.
+        QApplication::setActiveWindow(window);
+        QCOMPARE(QApplication::activeWindow(), window);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        auto* search = window->findChild<QLineEdit*>(QStringLiteral("logSearch"));
+        QCOMPARE(window->focusWidget(), search);
+        search->setText(QStringLiteral("причина"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(view->textCursor().selectedText(), QStringLiteral("причина"));
+        QCOMPARE(view->textCursor().block().text(),
+                 QStringLiteral("причина: соединение отклонено"));
+
+        QTest::keyClick(w.form.get(), Qt::Key_L, Qt::ControlModifier);  // raised, not made twice
+        QCOMPARE(w.form->findChildren<QWidget*>(QStringLiteral("logWindow")).size(), 1);
+    }
+
+    // Every line goes to the file too, stamped; past the size limit the file starts anew beside
+    // the one before.
+    void logFileKeepsEveryLineAndRotates() {
+        QString path;
+        {
+            TestWindow w;
+            path = w.dir.filePath(QStringLiteral("korslenta.log"));
+            w.form->ui().log(QStringLiteral("ответ РРО:"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+            QCOMPARE(lines.size(), 3);  // two lines and the end of the last
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                                                       "запуск программы$"))
+                         .match(lines[0])
+                         .hasMatch(),
+                     qPrintable(lines[0]));
+            QVERIFY(lines[1].endsWith(QStringLiteral(" ответ РРО:")));
+        }
+        QTemporaryDir dir;
+        const QString big = dir.filePath(QStringLiteral("korslenta.log"));
+        korslenta::LogFile log(big);
+        const QString line(1024 * 1024, u'x');
+        for (int i = 0; i < 5; ++i) log.append(line);
+        QVERIFY(QFile::exists(big + QStringLiteral(".1")));
+        QVERIFY(QFileInfo(big + QStringLiteral(".1")).size() >= korslenta::LogFile::kRotateBytes);
+        QVERIFY(QFileInfo(big).size() < 2 * 1024 * 1024);
     }
 
     // The pane lies beneath the grid at the window's sizes; here it is raised above it, as any

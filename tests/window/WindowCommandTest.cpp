@@ -1,0 +1,136 @@
+// Register commands of the real window against a loopback register that accepts and never
+// answers: the window stays alive meanwhile, Esc ends the command at once, and closing the
+// window asks first.
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <string>
+
+#include "table/TableHistory.h"
+#include "tests/support/RecordingPeer.h"
+#include "tests/window/TestWindow.h"
+
+using korslenta::TableSnapshot;
+using korslenta::testing::RecordingPeer;
+
+namespace {
+
+const RecordingPeer::Answer kNever{"", false, true};
+
+// Runs action once condition holds, looking every 10 ms (from inside the command's event loop).
+void once(std::function<bool()> condition, std::function<void()> action) {
+    QTimer::singleShot(10, [condition, action] {
+        if (condition())
+            action();
+        else
+            once(condition, action);
+    });
+}
+
+}  // namespace
+
+class CommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void escEndsAHangingReadAtOnceAndKeepsTheTable() {
+        RecordingPeer peer;
+        peer.setRepeatingAnswer(kNever);
+        TestWindow w;
+        QVERIFY(w.showActive());
+        w.table().setText(0, 1, QStringLiteral("7"));
+        w.table().setText(1, 1, QStringLiteral("Соль"));
+        w.table().setMarked(1, 1, true);
+        const TableSnapshot before = TableSnapshot::of(w.table());
+        w.address().setText(QString::fromStdString(peer.address()));
+
+        bool busyInside = false;
+        QElapsedTimer sinceEsc;
+        once([&] { return peer.connectionCount() > 0; },
+             [&] {
+                 busyInside = !w.button("readButton").isEnabled() &&
+                              !w.button("writeButton").isEnabled() && !w.grid().isEnabled() &&
+                              QApplication::overrideCursor() &&
+                              QApplication::overrideCursor()->shape() == Qt::BusyCursor &&
+                              w.action("cancelAction").isEnabled();
+                 sinceEsc.start();
+                 QTest::keyClick(w.form.get(), Qt::Key_Escape);
+             });
+        w.button("readButton").click();
+        const qint64 afterEsc = sinceEsc.elapsed();
+
+        QVERIFY(busyInside);
+        QVERIFY2(afterEsc < 1000, qPrintable(QString::number(afterEsc)));
+        QVERIFY(w.logPane().toPlainText().contains(
+            QStringLiteral("Нет связи с РРО\nпричина: отменено пользователем")));
+        QCOMPARE(w.boxes.size(), size_t(2));
+        QCOMPARE(w.boxes[0].text, QStringLiteral("Нет связи с РРО. Проверте настройки"));
+        QCOMPARE(w.boxes[1].text, QStringLiteral("завершено"));
+        QCOMPARE(TableSnapshot::of(w.table()), before);
+        QVERIFY(w.button("readButton").isEnabled());
+        QVERIFY(w.grid().isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!w.action("cancelAction").isEnabled());
+    }
+
+    // The second batch hangs: the closing box names the rows that went out and the batch that
+    // may or may not have arrived.
+    void aCancelledWriteSaysWhatWasSent() {
+        qunsetenv("KORSLENTA_BACKUP_DIR");  // the backup goes into the start folder
+        RecordingPeer peer;
+        peer.scriptAnswers({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n[]"},
+                            {"HTTP/1.1 200 OK\r\nContent-Length: 14\r\n\r\n{\"serial\":\"A\"}"},
+                            {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n[]", true},
+                            kNever});
+        TestWindow w;
+        for (int row = 1; row <= 150; ++row) {
+            w.table().setText(0, row, QString::number(row));
+            w.table().setText(1, row, QStringLiteral("Товар"));
+        }
+        w.address().setText(QString::fromStdString(peer.address()));
+        once([&] { return peer.requests().size() >= 4; },
+             [&] { w.action("cancelAction").trigger(); });
+        w.button("writeButton").click();
+
+        QVERIFY(!w.boxes.empty());
+        QCOMPARE(w.boxes.back().caption, QStringLiteral("Корс-Лента"));
+        QCOMPARE(w.boxes.back().text,
+                 QStringLiteral("запись прервана пользователем: в РРО отправлены строки 1–100 из "
+                                "150; пакет строк 101–150 прерван, РРО мог его принять"));
+        QVERIFY(w.logPane().toPlainText().endsWith(w.boxes.back().text));
+        QCOMPARE(peer.requests().size(), size_t(4));
+    }
+
+    void closingDuringACommandAsksThenCancelsAndCloses() {
+        RecordingPeer peer;
+        peer.setRepeatingAnswer(kNever);
+        TestWindow w;
+        QVERIFY(w.showActive());
+        w.address().setText(QString::fromStdString(peer.address()));
+        QStringList questions;
+        bool answer = false;
+        w.askAnswers = [&](const QString& text) {
+            questions << text;
+            return answer;
+        };
+        once([&] { return peer.connectionCount() > 0; },
+             [&] {
+                 QVERIFY(!w.form->close());  // "Нет": the command goes on
+                 QVERIFY(w.form->isVisible());
+                 answer = true;
+                 w.form->close();
+             });
+        w.button("connectButton").click();
+
+        QCOMPARE(questions, QStringList(2, QStringLiteral("Прервать команду и выйти?")));
+        QTRY_VERIFY(!w.form->isVisible());
+        QVERIFY(w.logPane().toPlainText().contains(QStringLiteral("отменено пользователем")));
+        QCOMPARE(w.opened.size(), size_t(1));  // the close went its usual way
+    }
+};
+
+QTEST_MAIN(CommandTest)
+#include "WindowCommandTest.moc"
