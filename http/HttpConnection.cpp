@@ -45,14 +45,15 @@ struct HttpConnection::Impl {
     // that names the limit which ran out.
     template <class Cancel>
     void run(std::chrono::milliseconds wait, const char* timeoutMessage,
-             std::chrono::milliseconds limit, Cancel cancel) {
+             std::chrono::milliseconds limit, Cancel cancel,
+             HttpFailure timeout = HttpFailure::TimedOut) {
         io.restart();
         io.run_for(wait);
         if (!io.stopped()) {
             cancel();
             closeSocket();
             io.run();
-            throw HttpError(HttpFailure::TimedOut, timeoutMessage, 0, limit);
+            throw HttpError(timeout, timeoutMessage, 0, limit);
         }
     }
 
@@ -115,8 +116,9 @@ void HttpConnection::open(const std::string& host, std::uint16_t port) {
                     [&](const error_code& connectEc, const tcp::endpoint&) { result = connectEc; });
             });
     }
-    impl_->run(impl_->connectLimit, "Connect timed out.", impl_->connectLimit,
-               [&] { resolver.cancel(); });
+    impl_->run(
+        impl_->connectLimit, "Connect timed out.", impl_->connectLimit, [&] { resolver.cancel(); },
+        HttpFailure::ConnectTimedOut);
     if (result) {
         impl_->closeSocket();
         throw HttpError(HttpFailure::Connect, "Socket Error: " + result.message());

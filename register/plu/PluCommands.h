@@ -22,16 +22,35 @@ struct ReadOutcome {
     Failure failure;        // why the table did not arrive
 };
 
+// A batch of new items whose request went out and whose answer never came: the register may
+// hold its records or not.
+struct UnconfirmedBatch {
+    int lastRow = 0;
+    QStringList codes;
+};
+
 struct WriteOutcome {
     bool tableFetched = false;         // the register's codes arrived; without them nothing is sent
     int rowsWritten = 0;               // item rows walked, up to the first empty code
+    int batches = 0;                   // batches of the table (100 rows each)
+    int batchesWritten = 0;            // batches whose every request the register answered 2xx
     int requestsFailed = 0;            // batch requests that did not reach the register
     int recordsRefused = 0;            // records the register named as refused
     bool stoppedBeforeChange = false;  // beforeChange said no: nothing was sent
-    QString summary;                   // the closing message, as logged
-    QList<Refusal> refusals;           // every refused record, in order
-    Failure failure;                   // the first failed request's cause
+    bool registerSilent = false;  // stopped after kSilentBatchesToStop batches without an answer
+    QString summary;              // the closing message, as logged
+    QList<Refusal> refusals;      // every refused record, in order
+    QList<UnconfirmedBatch> unconfirmed;  // new items sent whose answer was lost
+    Failure failure;                      // the first failed request's cause
 };
+
+// A write stops after this many batches in a row got no answer at all (time-out, refused or
+// reset connection): a dead register would otherwise cost the read limit on every batch.
+inline constexpr int kSilentBatchesToStop = 2;
+
+// The log line (followed by the batch's codes) of a batch of new items whose answer was lost.
+inline const QString kAddAnswerLost =
+    QStringLiteral("ответ РРО на пакет не получен: записи могли быть добавлены");
 
 struct DeleteAllOutcome {
     bool answered = false;
@@ -44,7 +63,9 @@ struct DeleteAllOutcome {
 // the rows as they were.
 ReadOutcome readPluTable(CommandContext& ctx);
 // Writes the item rows to the register in batches of 100: codes the register holds are updated,
-// the others added. When the register's codes cannot be read first, nothing is sent.
+// the others added. When the register's codes cannot be read first, nothing is sent. A batch of
+// new items is sent once: a lost answer is reported with its codes, never sent again. After
+// kSilentBatchesToStop batches in a row without an answer the write stops.
 WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange = {});
 // The item rows a write sends: rows 1, 2, … up to the first one whose code is empty.
 int rowsToWrite(const ItemTable& table);

@@ -47,6 +47,17 @@ std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText,
     return answer;
 }
 
+// No HTTP answer came at all: no connection, a time-out, a connection broken or closed early.
+bool gotNoAnswer(const Failure& failure) {
+    return failure.cause == FailureCause::NoConnection || failure.cause == FailureCause::TimedOut ||
+           failure.cause == FailureCause::Other;
+}
+
+// The request went out and its answer did not come: the register may have carried it out.
+bool answerLost(const Failure& failure) {
+    return failure.cause == FailureCause::TimedOut || failure.cause == FailureCause::Other;
+}
+
 }  // namespace
 
 int rowsToWrite(const ItemTable& table) {
@@ -76,29 +87,57 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
         return outcome;
     }
 
+    outcome.batches = (rowsToWrite(table) + kBatchRows - 1) / kBatchRows;
     QStringList answers;
     ArrayText newItems;
+    QStringList newCodes;
     ArrayText heldItems;
+    int silentBatches = 0;
     int row = 1;
     for (int batch = 1; !table.text(0, row).isEmpty(); ++batch) {
         for (; row <= batch * kBatchRows && !table.text(0, row).isEmpty(); ++row) {
-            (held.codes.contains(table.text(0, row)) ? heldItems : newItems)
-                .append(recordText(table, row));
+            const QString code = table.text(0, row);
+            if (held.codes.contains(code)) {
+                heldItems.append(recordText(table, row));
+            } else {
+                newItems.append(recordText(table, row));
+                newCodes << code;
+            }
         }
         ui.processEvents();
         const int lastRow = row - 1;
         ui.setCounter(lastRow);
+        int sent = 0;
+        int failed = 0;
+        int unanswered = 0;
         for (auto [items, methodOverride] :
              {std::pair{&newItems, QString()}, std::pair{&heldItems, QStringLiteral(" PATCH")}}) {
             if (items->isEmpty()) continue;
+            ++sent;
             Failure failure;
             if (auto answer = sendArray(ctx, items->close(), methodOverride, lastRow, failure)) {
                 answers << *answer;
             } else {
                 if (!outcome.failure.failed()) outcome.failure = failure;
                 ++outcome.requestsFailed;
+                ++failed;
+                if (gotNoAnswer(failure)) ++unanswered;
+                if (methodOverride.isEmpty() && answerLost(failure)) {
+                    ui.log(kAddAnswerLost);
+                    ui.log(QStringLiteral("коды: ") + newCodes.join(QStringLiteral(", ")));
+                    outcome.unconfirmed.append({lastRow, newCodes});
+                }
             }
             items->clear();
+        }
+        newCodes.clear();
+        if (failed == 0) ++outcome.batchesWritten;
+        silentBatches = sent > 0 && unanswered == sent ? silentBatches + 1 : 0;
+        if (silentBatches == kSilentBatchesToStop) {
+            // A register that went silent twice in a row is gone; every further batch would
+            // wait out the read limit for nothing.
+            outcome.registerSilent = true;
+            break;
         }
     }
     outcome.rowsWritten = row - 1;
@@ -106,6 +145,16 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
     outcome.refusals = refusals(answers);
     outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
     outcome.summary = writeSummary(outcome.refusals);
+    if (outcome.registerSilent || outcome.batchesWritten < outcome.batches) {
+        // "завершено" says that every batch arrived; otherwise the summary says how many did.
+        QString head =
+            outcome.registerSilent ? QStringLiteral("РРО перестал отвечать: ") : QString();
+        head += QStringLiteral("записано пакетов %1 из %2")
+                    .arg(outcome.batchesWritten)
+                    .arg(outcome.batches);
+        if (outcome.summary == u"завершено") outcome.summary.clear();
+        outcome.summary.prepend(head);
+    }
     const SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
     if (box.details.isEmpty())
         ui.messageBox(box.text, kCaptionProgram);
