@@ -44,7 +44,6 @@ struct HttpClient::Impl {
     QString referer;
     QString methodOverride;
     AuthorizationHandler handler;
-    qint64 maxBodySize = kDefaultMaxBodySize;
     CookieJar cookies;
     // Authentication state of the last digest challenge answered.
     std::optional<std::string> heldNonce;
@@ -132,7 +131,7 @@ HttpAnswer HttpClient::Impl::sendAndRead(const QByteArray& request) {
     reader.startAnswer();
     connection.startAnswerClock();
     connection.write(request.constData(), std::size_t(request.size()));
-    return reader.read(std::uint64_t(maxBodySize));
+    return reader.read(std::uint64_t(kMaxBodySize));
 }
 
 void HttpClient::Impl::keepOrClose(const HttpAnswer& answer, bool http11) {
@@ -225,14 +224,6 @@ void HttpClient::setMethodOverride(const QString& methodOverride) {
 void HttpClient::setAuthorizationHandler(AuthorizationHandler handler) {
     impl_->handler = std::move(handler);
 }
-void HttpClient::setMaxBodySize(qint64 bytes) {
-    impl_->maxBodySize = std::max<qint64>(bytes, 0);
-}
-
-QString HttpClient::get(const QString& url) {
-    return impl_->perform(QStringLiteral("GET"), url, BodyKind::none, {});
-}
-
 QString HttpClient::getJoiningUtf8Pairs(const QString& url) {
     return impl_->perform(QStringLiteral("GET"), url, BodyKind::none, {}, true);
 }

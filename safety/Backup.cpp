@@ -29,11 +29,11 @@ std::mutex& nameMutex() {
 
 QString serialOf(CommandContext& ctx) {
     ClientRelease release(ctx.link);
-    HttpClient& client = ctx.link.httpsetup(ctx.ui);
+    HttpClient& client = ctx.link.newClient(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/state "));
     try {
         const QStringList serials =
-            serialValues(client.getJoiningUtf8Pairs(ctx.link.BaseUrl() + "/cgi/state"));
+            serialValues(client.getJoiningUtf8Pairs(ctx.link.baseUrl() + "/cgi/state"));
         return serials.isEmpty() ? QString() : serials.last();
     } catch (const std::exception&) {
         return {};  // the backup is then named after the address

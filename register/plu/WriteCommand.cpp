@@ -51,7 +51,7 @@ std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText,
 
 int rowsToWrite(const ItemTable& table) {
     int rows = 0;
-    while (!table.textRef(0, rows + 1).isEmpty()) ++rows;
+    while (!table.textRef(kCodeColumn, rows + 1).isEmpty()) ++rows;
     return rows;
 }
 
@@ -71,7 +71,7 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
         return outcome;
     }
     // A table whose first row has no code changes nothing: the hook is not asked then.
-    if (beforeChange && !table.text(0, 1).isEmpty() && !beforeChange(held.tableText)) {
+    if (beforeChange && !table.text(kCodeColumn, 1).isEmpty() && !beforeChange(held.tableText)) {
         outcome.stoppedBeforeChange = true;
         return outcome;
     }
@@ -80,9 +80,9 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
     ArrayText newItems;
     ArrayText heldItems;
     int row = 1;
-    for (int batch = 1; !table.text(0, row).isEmpty(); ++batch) {
-        for (; row <= batch * kBatchRows && !table.text(0, row).isEmpty(); ++row) {
-            (held.codes.contains(table.text(0, row)) ? heldItems : newItems)
+    for (int batch = 1; !table.text(kCodeColumn, row).isEmpty(); ++batch) {
+        for (; row <= batch * kBatchRows && !table.text(kCodeColumn, row).isEmpty(); ++row) {
+            (held.codes.contains(table.text(kCodeColumn, row)) ? heldItems : newItems)
                 .append(recordText(table, row));
         }
         ui.processEvents();

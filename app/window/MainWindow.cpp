@@ -1,4 +1,4 @@
-#include "app/window/TForm1.h"
+#include "app/window/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -15,7 +15,7 @@
 #include "app/window/LogPane.h"
 #include "core/Settings.h"
 
-using namespace korslenta;
+namespace korslenta {
 
 namespace {
 
@@ -25,8 +25,8 @@ constexpr int kNameColumnWidth = 300;
 
 }  // namespace
 
-TForm1::TForm1(WindowOptions options, QWidget* parent)
-    : QMainWindow(parent), options_(std::move(options)), state_(std::make_unique<FormState>()) {
+MainWindow::MainWindow(WindowOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)), state_(std::make_unique<WindowState>()) {
     // Remembered once: prog.ini and the help pages stay where the program was started, whatever
     // folder a file dialog visits later.
     if (options_.startDir.isEmpty()) options_.startDir = QDir::currentPath();
@@ -37,24 +37,26 @@ TForm1::TForm1(WindowOptions options, QWidget* parent)
     setWindowTitle(kWindowCaption);
     buildControls();
     buildMenus();
-    ui_ = std::make_unique<WindowUi>(WindowWidgets{this, RichEdit1, Label1, Label2, Label3, edt1},
-                                     options_.messageBox);
+    nameObjects();
+    ui_ = std::make_unique<WindowUi>(
+        WindowWidgets{this, logPane_, modelLabel_, counterLabel_, serialLabel_, addressEdit_},
+        options_.messageBox);
     runner_ = std::make_unique<CommandRunner>(*ui_);
     wireCommands();
     arrangeTabOrder();
-    FormCreate();
+    startUp();
 }
 
 // The controls go first: the grid's model reads the table, which the state below owns.
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     delete surface_;
 }
 
-CommandContext TForm1::context() {
+CommandContext MainWindow::context() {
     return CommandContext{*ui_, state_->table, state_->link};
 }
 
-void TForm1::runCommand(const std::function<void()>& command) {
+void MainWindow::runCommand(const std::function<void()>& command) {
     runner_->run(command);
     if (closePending_ && !runner_->running()) {
         closePending_ = false;
@@ -62,18 +64,18 @@ void TForm1::runCommand(const std::function<void()>& command) {
     }
 }
 
-void TForm1::FormCreate() {
+void MainWindow::startUp() {
     ui_->log(QStringLiteral("запуск программы"));
     for (int col = 0; col < ItemTable::kDefaultColCount; ++col)
-        StringGrid1->setColumnWidth(col, kDesignColumnWidths[col]);
-    StringGrid1->setColumnWidth(1, kNameColumnWidth);
+        itemGrid_->setColumnWidth(col, kDesignColumnWidths[col]);
+    itemGrid_->setColumnWidth(kNameColumn, kNameColumnWidth);
     appendHeaders(state_->table);
-    edt1->setText(readAddress(state_->startDir));
+    addressEdit_->setText(readAddress(state_->startDir));
 }
 
-void TForm1::FormClose() {
+void MainWindow::saveAddressAndOpenDeveloperPage() {
     try {
-        writeAddress(state_->startDir, edt1->text());
+        writeAddress(state_->startDir, addressEdit_->text());
     } catch (const std::exception& e) {
         // The address is lost for the next start; the user is told, and the window still closes.
         ui_->messageBox(QString::fromUtf8(e.what()), kCaptionError);
@@ -81,21 +83,21 @@ void TForm1::FormClose() {
     options_.openUrl(QUrl(QString::fromUtf8(build::kDeveloperUrl)));
 }
 
-void TForm1::FormClick() {
+void MainWindow::switchEditingOff() {
     state_->table.setEditing(false);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (runner_->running()) {  // a command that lets events through is still at work
         closePending_ = true;
         event->ignore();
         return;
     }
-    FormClose();
+    saveAddressAndOpenDeveloperPage();
     event->accept();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred_) return;
     centred_ = true;
@@ -109,7 +111,9 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == surface_ && event->type() == QEvent::MouseButtonPress) FormClick();
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == surface_ && event->type() == QEvent::MouseButtonPress) switchEditingOff();
     return QMainWindow::eventFilter(watched, event);
 }
+
+}  // namespace korslenta
