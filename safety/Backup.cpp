@@ -11,7 +11,7 @@
 #include "register/plu/PluRecord.h"
 #include "register/plu/PluTableFill.h"
 #include "table/ItemTable.h"
-#include "workbook/WorkbookWriter.h"
+#include "workbook/write/WorkbookWriter.h"
 
 namespace korslenta {
 
@@ -105,7 +105,7 @@ QString writeBackup(const QString& registerTable, const QString& folder, const Q
         file = dir.filePath(base + u'-' + QString::number(n) + kSuffix);
     bool saved = false;
     try {
-        saved = SaveGridToWorkbook(table, sheet, file, filled.codes + 1);
+        saved = saveGridToWorkbook(table, sheet, file, filled.codes + 1);
     } catch (const std::exception& e) {
         throw std::runtime_error(QStringLiteral("резервная копия %1 не записана: %2")
                                      .arg(file, QString::fromUtf8(e.what()))

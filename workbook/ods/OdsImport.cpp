@@ -1,4 +1,5 @@
-#include "workbook/OdsImport.h"
+// Reads OpenDocument spreadsheets (.ods): the first table's cell values.
+#include "workbook/ods/OdsImport.h"
 
 #include <QDate>
 
@@ -7,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "workbook/CellName.h"
+#include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
 #include "workbook/WorkbookError.h"
-#include "workbook/XmlPart.h"
-#include "workbook/ZipArchive.h"
+#include "workbook/zip/XmlPart.h"
+#include "workbook/zip/ZipArchive.h"
 
 namespace korslenta {
 

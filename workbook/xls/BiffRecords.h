@@ -1,3 +1,4 @@
+// Reads the records of a BIFF8 workbook stream and the fields inside them.
 #pragma once
 
 #include <QString>

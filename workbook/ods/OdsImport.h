@@ -1,3 +1,4 @@
+// Reads OpenDocument spreadsheets (.ods): the first table's cell values.
 #pragma once
 
 #include "workbook/ValueText.h"

@@ -1,3 +1,4 @@
+// Writes Unicode code points as UTF-8 for the .xlsx writer.
 #pragma once
 
 #include <string>

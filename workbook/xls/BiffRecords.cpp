@@ -1,4 +1,5 @@
-#include "workbook/BiffRecords.h"
+// Reads the records of a BIFF8 workbook stream and the fields inside them.
+#include "workbook/xls/BiffRecords.h"
 
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// Reads delimited text (.csv, .tsv, .txt) as a worksheet of texts.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,5 @@
-#include "workbook/XlsImport.h"
+// Reads legacy .xls workbooks (Excel 97-2003, BIFF8): the first worksheet's cell values.
+#include "workbook/xls/XlsImport.h"
 
 #include <QDate>
 
@@ -7,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "workbook/BiffRecords.h"
-#include "workbook/CompoundFile.h"
 #include "workbook/GridBuilder.h"
 #include "workbook/NumberFormats.h"
 #include "workbook/WorkbookError.h"
+#include "workbook/ole2/CompoundFile.h"
+#include "workbook/xls/BiffRecords.h"
 
 namespace korslenta {
 

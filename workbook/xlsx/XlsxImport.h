@@ -1,3 +1,4 @@
+// Reads Office Open XML workbooks (.xlsx, .xlsm): the first worksheet's cell values.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,5 @@
-#include "workbook/WorksheetXml.h"
+// Writes the worksheet part and XML character data of the .xlsx the export makes.
+#include "workbook/write/WorksheetXml.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,8 +8,8 @@
 #include <vector>
 
 #include "table/ItemTable.h"
-#include "workbook/CellName.h"
-#include "workbook/Utf8Append.h"
+#include "workbook/CellReference.h"
+#include "workbook/write/Utf8Append.h"
 
 namespace korslenta {
 
@@ -44,7 +45,7 @@ bool isBlank(QChar ch) {
 std::vector<std::string> columnLetters(int cols) {
     std::vector<std::string> letters;
     letters.reserve(static_cast<std::size_t>(cols));
-    for (int c = 1; c <= cols; ++c) letters.push_back(ColumnName(c).toStdString());
+    for (int c = 1; c <= cols; ++c) letters.push_back(columnName(c).toStdString());
     return letters;
 }
 
@@ -168,9 +169,9 @@ std::string worksheetXml(const ItemTable& table, int rowLimit) {
     if (lastRow < 0) {
         xml.append("A1");
     } else {
-        xml.append(CellName(firstRow + 1, firstCol + 1).toStdString());
+        xml.append(cellName(firstRow + 1, firstCol + 1).toStdString());
         if (firstRow != lastRow || firstCol != lastCol)
-            xml.append(":" + CellName(lastRow + 1, lastCol + 1).toStdString());
+            xml.append(":" + cellName(lastRow + 1, lastCol + 1).toStdString());
     }
     xml.append(
         "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"

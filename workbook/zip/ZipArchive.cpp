@@ -1,4 +1,6 @@
-#include "workbook/ZipArchive.h"
+// Reads zip packages (.xlsx, .xlsm, .ods): the central directory and each entry, inflated as a
+// stream.
+#include "workbook/zip/ZipArchive.h"
 
 #include <zlib.h>
 

@@ -1,56 +1,18 @@
-#include "workbook/WorkbookWriter.h"
+// Writes the item table as an .xlsx workbook, replacing the file in one step.
+#include "workbook/write/WorkbookWriter.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QSaveFile>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
-#include "workbook/WorksheetXml.h"
-#include "workbook/ZipPackage.h"
+#include "workbook/write/WorksheetXml.h"
+#include "workbook/zip/ZipPackage.h"
 
 namespace korslenta {
 
 namespace {
-
-// A file that is deleted unless the save gets as far as renaming it over the target.
-class TemporaryBeside {
-public:
-    explicit TemporaryBeside(const QString& target)
-        : file_(QFileInfo(target).absolutePath() + QStringLiteral("/.~") +
-                QFileInfo(target).fileName() + QStringLiteral(".XXXXXX")) {
-        file_.setAutoRemove(true);
-    }
-
-    // Every byte reaches the file, or false: a full disk or a size limit is a failed save.
-    bool write(const std::string& content) {
-        if (!file_.open()) return false;
-        // A temporary file is private; the workbook it becomes is an ordinary document.
-        file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                             QFileDevice::ReadUser | QFileDevice::WriteUser |
-                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        const auto size = static_cast<qint64>(content.size());
-        const bool written = file_.write(content.data(), size) == size && file_.flush();
-        file_.close();
-        return written && file_.error() == QFileDevice::NoError;  // close() reports there
-    }
-
-    bool renameOver(const QString& target) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(file_.fileName()).toStdString(),
-                                QFile::encodeName(target).toStdString(), error);
-        if (error) return false;
-        file_.setAutoRemove(false);
-        return true;
-    }
-
-private:
-    QTemporaryFile file_;
-};
 
 constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
@@ -196,7 +158,7 @@ void checkSheetName(const QString& sheetName) {
         throw std::invalid_argument("имя листа начинается или кончается апострофом");
 }
 
-bool SaveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName,
+bool saveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName,
                         int rowLimit) {
     checkSheetName(sheetName);
     // The whole package is made before the file is touched: what the format cannot hold throws
@@ -211,8 +173,14 @@ bool SaveGridToWorkbook(const ItemTable& table, const QString& sheetName, const 
     package.add("xl/styles.xml", styles());
     package.add("xl/worksheets/sheet1.xml", worksheetXml(table, rowLimit));
 
-    TemporaryBeside temporary(fileName);
-    return temporary.write(package.finish()) && temporary.renameOver(fileName);
+    // Written beside the target and renamed over it only when every byte is there (a full disk or
+    // a size limit is a failed save), so a failed save leaves an existing file as it was.
+    const std::string bytes = package.finish();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size) return false;  // the destructor drops the file
+    return file.commit();
 }
 
 }  // namespace korslenta

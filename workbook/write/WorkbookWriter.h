@@ -1,3 +1,4 @@
+// Writes the item table as an .xlsx workbook, replacing the file in one step.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,7 @@ void checkSheetName(const QString& sheetName);
 // the format cannot hold. Returns false when the save itself fails (missing folder, no write
 // permission, full disk): the workbook is written to a temporary file beside fileName and
 // renamed over it only when complete, so a failed save leaves an existing file as it was.
-bool SaveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName,
+bool saveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName,
                         int rowLimit = 0);
 
 }  // namespace korslenta

@@ -1,3 +1,4 @@
+// Reads OLE2 compound files, the container of legacy .xls workbooks: directory, sectors, streams.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Reads legacy .xls workbooks (Excel 97-2003, BIFF8): the first worksheet's cell values.
 #pragma once
 
 #include <string_view>

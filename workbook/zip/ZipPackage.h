@@ -1,3 +1,4 @@
+// Writes zip packages: the container of the .xlsx the export makes.
 #pragma once
 
 #include <cstdint>

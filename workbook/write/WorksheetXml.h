@@ -1,3 +1,4 @@
+// Writes the worksheet part and XML character data of the .xlsx the export makes.
 #pragma once
 
 #include <QStringView>

@@ -1,3 +1,5 @@
+// Reads zip packages (.xlsx, .xlsm, .ods): the central directory and each entry, inflated as a
+// stream.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-#include "workbook/XmlPart.h"
+// Reads one XML part of a zip package as a stream of parse events.
+#include "workbook/zip/XmlPart.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
-#include "workbook/ZipPackage.h"
+// Writes zip packages: the container of the .xlsx the export makes.
+#include "workbook/zip/ZipPackage.h"
 
 #include <libdeflate.h>
 

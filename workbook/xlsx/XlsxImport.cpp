@@ -1,4 +1,5 @@
-#include "workbook/XlsxImport.h"
+// Reads Office Open XML workbooks (.xlsx, .xlsm): the first worksheet's cell values.
+#include "workbook/xlsx/XlsxImport.h"
 
 #include <QDate>
 #include <QUrl>
@@ -7,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "workbook/CellName.h"
+#include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
 #include "workbook/NumberFormats.h"
 #include "workbook/WorkbookError.h"
-#include "workbook/XmlPart.h"
-#include "workbook/ZipArchive.h"
+#include "workbook/zip/XmlPart.h"
+#include "workbook/zip/ZipArchive.h"
 
 namespace korslenta {
 
@@ -228,29 +229,6 @@ std::vector<QString> readSharedStrings(const ZipArchive& package, const Workbook
 
 // ---- the worksheet -----------------------------------------------------------------------
 
-// "B7" -> row 6, column 1.
-bool parseReference(QStringView ref, std::int64_t& row, std::int64_t& col) {
-    qsizetype i = 0;
-    std::int64_t c = 0, r = 0;
-    for (; i < ref.size() && i < 4; ++i) {
-        const char16_t ch = ref[i].unicode();
-        const char16_t upper = ch >= u'a' && ch <= u'z' ? char16_t(ch - 32) : ch;
-        if (upper < u'A' || upper > u'Z') break;
-        c = c * 26 + (upper - u'A' + 1);
-    }
-    if (i == 0 || i == ref.size()) return false;
-    const qsizetype digits = i;
-    for (; i < ref.size() && i - digits < 8; ++i) {
-        const char16_t ch = ref[i].unicode();
-        if (ch < u'0' || ch > u'9') return false;
-        r = r * 10 + (ch - u'0');
-    }
-    if (i != ref.size() || r == 0) return false;
-    row = r - 1;
-    col = c - 1;
-    return true;
-}
-
 struct Cell {
     std::int64_t row = 0;
     std::int64_t col = 0;
@@ -340,8 +318,10 @@ private:
             if (!a.namespaceUri().isEmpty()) continue;
             const QStringView name = a.name();
             if (name == u"r") {
-                if (!parseReference(a.value(), cell.row, cell.col))
-                    broken(QStringLiteral("ячейка с адресом «%1»").arg(a.value()));
+                const std::optional<CellAddress> address = parseCellAddress(a.value());
+                if (!address) broken(QStringLiteral("ячейка с адресом «%1»").arg(a.value()));
+                cell.row = address->row;
+                cell.col = address->col;
             } else if (name == u"t") {
                 cell.type.append(a.value());
             } else if (name == u"s") {
@@ -406,7 +386,7 @@ private:
     }
 
     static QString nameOf(const Cell& cell) {
-        return CellName(int(cell.row) + 1, int(cell.col) + 1);
+        return cellName(int(cell.row) + 1, int(cell.col) + 1);
     }
 
     QDate origin_;

@@ -1,3 +1,4 @@
+// Reads one XML part of a zip package as a stream of parse events.
 #pragma once
 
 #include <QByteArray>
@@ -7,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "workbook/ZipArchive.h"
+#include "workbook/zip/ZipArchive.h"
 
 namespace korslenta {
 

@@ -1,4 +1,5 @@
-#include "workbook/CompoundFile.h"
+// Reads OLE2 compound files, the container of legacy .xls workbooks: directory, sectors, streams.
+#include "workbook/ole2/CompoundFile.h"
 
 #include <algorithm>
 
