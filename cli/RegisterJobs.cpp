@@ -20,7 +20,7 @@
 #include "safety/WritePlan.h"
 #include "table/ItemTable.h"
 #include "workbook/GridImport.h"
-#include "workbook/WorkbookWriter.h"
+#include "workbook/write/WorkbookWriter.h"
 
 namespace korslenta::cli {
 
@@ -59,7 +59,7 @@ void saveTable(const ItemTable& table, int items, const QString& fileName,
     if (suffix == u"tsv" || suffix == u"txt")
         return writeFile(fileName, tableToTsv(table, items).toUtf8());
     // A workbook holds the header and the items only, not the table's empty rows.
-    if (!SaveGridToWorkbook(table, sheetName, fileName, items + 1))
+    if (!saveGridToWorkbook(table, sheetName, fileName, items + 1))
         throw std::runtime_error(
             QStringLiteral("Не удалось записать файл %1").arg(fileName).toStdString());
 }

@@ -32,10 +32,10 @@ ProbeResult probeRegister(const QString& address, const RegisterSettings& settin
     CliUi ui(address, {}, {});
     RegisterLink link(settings);
     ClientRelease release(link);
-    HttpClient& client = link.httpsetup(ui);
+    HttpClient& client = link.newClient(ui);
     QString answer;
     try {
-        answer = client.getJoiningUtf8Pairs(link.BaseUrl() + QStringLiteral("/cgi/state"));
+        answer = client.getJoiningUtf8Pairs(link.baseUrl() + QStringLiteral("/cgi/state"));
     } catch (const HttpError& error) {
         return fromFailure(error);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "table/DelimitedText.h"
 #include "table/ItemTable.h"
 
 namespace korslenta::cli {
@@ -13,64 +14,45 @@ namespace {
 
 constexpr int kColumns = ItemTable::kDefaultColCount;
 
-QString csvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-        !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
+const DelimitedTextRules kTsv{u'\t', u"\n", false, false};
+const DelimitedTextRules kCsv{u',', u"\n", false, true};
 
-template <typename Field>
-QString joinRows(const ItemTable& table, int items, QChar separator, Field field) {
-    QString out;
+QString joinRows(const ItemTable& table, int items, const DelimitedTextRules& rules) {
+    // Sized first: a table of 15000 items is 120,000 fields.
+    qsizetype size = 0;
+    for (int row = 0; row <= items; ++row)
+        for (int col = 0; col < kColumns; ++col) size += table.textRef(col, row).size() + 1;
+    DelimitedTextWriter out(rules, size);
     for (int row = 0; row <= items; ++row) {
-        for (int col = 0; col < kColumns; ++col) {
-            if (col) out += separator;
-            out += field(table.textRef(col, row));
-        }
-        out += u'\n';
+        for (int col = 0; col < kColumns; ++col) out.field(table.textRef(col, row));
+        out.endLine();
     }
-    return out;
+    return out.take();
 }
 
 }  // namespace
 
 QString tableToTsv(const ItemTable& table, int items) {
-    // Sized first, then filled in place: a table of 15000 items is 120,000 fields.
-    qsizetype size = 0;
-    for (int row = 0; row <= items; ++row)
-        for (int col = 0; col < kColumns; ++col) size += table.textRef(col, row).size() + 1;
-    QString out(size, Qt::Uninitialized);
-    QChar* at = out.data();
-    for (int row = 0; row <= items; ++row)
-        for (int col = 0; col < kColumns; ++col) {
-            const QString& text = table.textRef(col, row);
-            at = std::copy(text.cbegin(), text.cend(), at);
-            *at++ = col + 1 < kColumns ? u'\t' : u'\n';
-        }
-    return out;
+    return joinRows(table, items, kTsv);
 }
 
 QByteArray tableToCsv(const ItemTable& table, int items) {
-    return QByteArray("\xEF\xBB\xBF") + joinRows(table, items, u',', csvField).toUtf8();
+    return QByteArray("\xEF\xBB\xBF") + joinRows(table, items, kCsv).toUtf8();
 }
 
 WorkbookGrid tsvToGrid(const QString& text) {
-    QStringList lines = text.split(u'\n');
-    while (!lines.isEmpty() && (lines.back().isEmpty() || lines.back() == u"\r"))
-        lines.removeLast();
-    if (lines.isEmpty()) throw std::runtime_error("the text holds no line");
-
     std::vector<QStringList> rows;
-    rows.reserve(lines.size());
+    forEachDelimitedField(text, kTsv, [&](qsizetype row, qsizetype, QStringView field) {
+        if (size_t(row) >= rows.size()) rows.emplace_back();
+        rows.back().append(field.toString());
+    });
+    // Empty lines at the end do not count.
+    while (!rows.empty() && rows.back().size() == 1 && rows.back().front().isEmpty())
+        rows.pop_back();
+    if (rows.empty()) throw std::runtime_error("the text holds no line");
+
     int cols = 0;
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        rows.push_back(line.split(u'\t'));
-        cols = std::max(cols, static_cast<int>(rows.back().size()));
-    }
+    for (const QStringList& row : rows) cols = std::max(cols, static_cast<int>(row.size()));
     WorkbookGrid grid(static_cast<int>(rows.size()), cols);
     for (int r = 0; r < grid.rows; ++r)
         for (int c = 0; c < rows[r].size(); ++c) grid.at(r, c) = rows[r][c];

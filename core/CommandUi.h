@@ -27,17 +27,17 @@ public:
         messageBox(text, caption);
     }
 
-    // Label1: the register's model.
+    // The label of the register's model.
     virtual void setModelCaption(const QString& text) = 0;
-    // Label2: the counter of codes or rows.
+    // The counter of codes or rows.
     virtual void setCounterCaption(const QString& text) = 0;
     // The counter as a number; a front end that keeps the number needs no text made for it.
     virtual void setCounter(int value) { setCounterCaption(QString::number(value)); }
-    // Label3: the register's serial number, also the sheet name of an exported workbook.
+    // The label of the register's serial number, also the sheet name of an exported workbook.
     virtual void setSerialCaption(const QString& text) = 0;
     virtual QString serialCaption() const = 0;
 
-    // The address field (edt1).
+    // The text of the register's address field.
     virtual QString address() const = 0;
 
     // Lets the window repaint between the batches of a long command.

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "emulator/Md5.h"
+#include "emulator/Hashes.h"
 
 namespace korslenta::emulator {
 namespace {
@@ -77,31 +77,6 @@ std::optional<std::uint64_t> nonceCount(std::string_view nc) {
 }
 
 }  // namespace
-
-std::string base64(std::string_view bytes) {
-    static const char* const kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned n = unsigned(static_cast<unsigned char>(bytes[i])) << 16 |
-                           unsigned(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-                           unsigned(static_cast<unsigned char>(bytes[i + 2]));
-        out += kAlphabet[n >> 18];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
-    }
-    if (const std::size_t rest = bytes.size() - i) {
-        unsigned n = unsigned(static_cast<unsigned char>(bytes[i])) << 16;
-        if (rest == 2) n |= unsigned(static_cast<unsigned char>(bytes[i + 1])) << 8;
-        out += kAlphabet[n >> 18];
-        out += kAlphabet[(n >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
 
 Authenticator::Authenticator(Settings settings)
     : settings_(std::move(settings)), random_(std::random_device{}()) {

@@ -56,7 +56,4 @@ private:
     std::deque<std::string> nonceOrder_;
 };
 
-// Base64 of bytes, for the Basic scheme.
-std::string base64(std::string_view bytes);
-
 }  // namespace korslenta::emulator

@@ -296,11 +296,6 @@ std::size_t RegisterCore::itemCount() const {
     return table_.size();
 }
 
-std::vector<std::string> RegisterCore::whiteList() const {
-    std::lock_guard lock(tableMutex_);
-    return whiteList_;
-}
-
 void RegisterCore::saveNow() {
     if (options_.savePath.empty()) return;
     std::string snapshot;

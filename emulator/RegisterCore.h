@@ -65,7 +65,6 @@ public:
     void loadTable(const std::string& arrayText);  // throws std::runtime_error
     std::string tableText() const;
     std::size_t itemCount() const;
-    std::vector<std::string> whiteList() const;
     // Writes the table to the save path now (also done after every change).
     void saveNow();
 

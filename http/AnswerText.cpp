@@ -123,7 +123,7 @@ QString answerTextJoiningUtf8Pairs(const std::optional<std::string>& contentType
     if (namesLatin1(toLowerAscii(charset)) && !body.startsWith("\xEF\xBB\xBF") &&
         QByteArrayView(body).isValidUtf8())
         return QString::fromUtf8(body);
-    return DecodeUtf8Pairs(decodeWithCharset(charset, body));
+    return decodeUtf8Pairs(decodeWithCharset(charset, body));
 }
 
 }  // namespace korslenta

@@ -21,7 +21,7 @@ QString decodeWithCharset(const std::string& charset, const QByteArray& body);
 // The answer body as text: answerCharset, then decodeWithCharset.
 QString answerText(const std::optional<std::string>& contentType, const QByteArray& body);
 
-// DecodeUtf8Pairs of answerText, the same text to the character; for the usual answer (no
+// decodeUtf8Pairs of answerText, the same text to the character; for the usual answer (no
 // charset, well-formed UTF-8) decoded straight from the bytes, without the text of one
 // character per byte in between (twice the body's size).
 QString answerTextJoiningUtf8Pairs(const std::optional<std::string>& contentType,

@@ -39,7 +39,7 @@ char32_t wellFormedLongSequence(const QString& s, qsizetype i, qsizetype* length
 
 }  // namespace
 
-QString DecodeUtf8Pairs(const QString& s) {
+QString decodeUtf8Pairs(const QString& s) {
     // The output is never longer than the input (a surrogate pair replaces four characters).
     QString out(s.size(), Qt::Uninitialized);
     char16_t* const begin = reinterpret_cast<char16_t*>(out.data());

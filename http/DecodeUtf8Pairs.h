@@ -9,6 +9,6 @@ namespace korslenta {
 // (a lead with bit 7 set and a following byte 0x80..0xBF), well-formed three- and four-byte
 // sequences whole. A character above U+00FF is never taken as a byte of a sequence, so text that
 // was already decoded (U+0490 "Ґ", "№", emoji) passes unchanged.
-QString DecodeUtf8Pairs(const QString& s);
+QString decodeUtf8Pairs(const QString& s);
 
 }  // namespace korslenta

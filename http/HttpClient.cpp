@@ -46,7 +46,6 @@ struct HttpClient::Impl {
     bool postRepeatable = false;
     bool answerBasic = true;
     std::optional<HttpError> refusal;
-    qint64 maxBodySize = kDefaultMaxBodySize;
     CookieJar cookies;
     // Authentication state of the last digest challenge answered.
     std::optional<std::string> heldNonce;
@@ -95,7 +94,7 @@ QString HttpClient::Impl::perform(const QString& method, const QString& url, Bod
 
         if (answer.status >= 200 && answer.status <= 299) {
             const QByteArray bytes = decodeContentCoding(answer.field("Content-Encoding"),
-                                                         answer.body, std::uint64_t(maxBodySize));
+                                                         answer.body, std::uint64_t(kMaxBodySize));
             return joinUtf8Pairs ? answerTextJoiningUtf8Pairs(answer.field("Content-Type"), bytes)
                                  : answerText(answer.field("Content-Type"), bytes);
         }
@@ -141,7 +140,7 @@ HttpAnswer HttpClient::Impl::sendAndRead(const QByteArray& request) {
     reader.startAnswer();
     connection.startAnswerClock();
     connection.write(request.constData(), std::size_t(request.size()));
-    return reader.read(std::uint64_t(maxBodySize));
+    return reader.read(std::uint64_t(kMaxBodySize));
 }
 
 void HttpClient::Impl::keepOrClose(const HttpAnswer& answer, bool http11) {
@@ -255,13 +254,6 @@ void HttpClient::setAnswerBasic(bool answer) {
 }
 void HttpClient::refuseRequests(const HttpError& error) {
     impl_->refusal = error;
-}
-void HttpClient::setMaxBodySize(qint64 bytes) {
-    impl_->maxBodySize = std::max<qint64>(bytes, 0);
-}
-
-QString HttpClient::get(const QString& url) {
-    return impl_->perform(QStringLiteral("GET"), url, BodyKind::none, {});
 }
 
 QString HttpClient::getJoiningUtf8Pairs(const QString& url) {

@@ -78,7 +78,8 @@ class HttpClient {
 public:
     // Repeats of one request after a 401 before the next 401 is final.
     static constexpr int kMaxAuthRetries = 3;
-    static constexpr qint64 kDefaultMaxBodySize = 64LL * 1024 * 1024;
+    // Answers whose body exceeds this many bytes fail the request.
+    static constexpr qint64 kMaxBodySize = 64LL * 1024 * 1024;
     static constexpr std::chrono::milliseconds kDefaultAnswerTimeout{120000};
 
     // readTimeout bounds each wait for the peer; answerTimeout bounds one answer from sending the
@@ -104,13 +105,10 @@ public:
     // Every request of this client fails with this error before anything is sent (an address
     // found wrong before the client was made).
     void refuseRequests(const HttpError& error);
-    // Answers whose body exceeds this many bytes fail the request (default 64 MiB).
-    void setMaxBodySize(qint64 bytes);
 
-    // Each returns the answer body as text (charset rules applied; no DecodeUtf8Pairs) or throws
-    // HttpError.
-    QString get(const QString& url);
-    // DecodeUtf8Pairs(get(url)), without the intermediate text where the answer allows.
+    // Each returns the answer body as text or throws HttpError.
+    // A GET's answer: the charset rules applied, then decodeUtf8Pairs (without the intermediate
+    // text where the answer allows).
     QString getJoiningUtf8Pairs(const QString& url);
     // A list body: lines joined by "&", ends trimmed, ASCII, form-urlencoded content type.
     QString post(const QString& url, const QStringList& lines);

@@ -10,16 +10,16 @@ namespace {
 RegistrationOutcome registration(CommandContext& ctx, const QString& path) {
     RegistrationOutcome outcome;
     ClientRelease release(ctx.link);
-    ctx.link.httpsetup(ctx.ui);
+    ctx.link.newClient(ctx.ui);
     ctx.ui.log(QStringLiteral("проверка связи с рро"));
     ctx.ui.log(QStringLiteral("Get запрос ") + path + QLatin1Char(' '));
     outcome.registered = guardedGet(ctx, path, outcome.failure).has_value();
 
-    HttpClient& second = ctx.link.httpsetup(ctx.ui);
+    HttpClient& second = ctx.link.newClient(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/tbl/whiteIP "));
     // Not guarded: a failure ends the command and reaches the application's error report.
     outcome.list =
-        second.getJoiningUtf8Pairs(ctx.link.BaseUrl() + QStringLiteral("/cgi/tbl/whiteIP"));
+        second.getJoiningUtf8Pairs(ctx.link.baseUrl() + QStringLiteral("/cgi/tbl/whiteIP"));
     ctx.ui.log(outcome.list);
     ctx.ui.messageBox(outcome.list, kCaptionProgram);
     return outcome;
@@ -31,7 +31,7 @@ ConnectOutcome connectRegister(CommandContext& ctx) {
     ConnectOutcome outcome;
     ctx.table.setEditing(false);
     ClientRelease release(ctx.link);
-    ctx.link.httpsetup(ctx.ui);
+    ctx.link.newClient(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/state "));
     const std::optional<QString> answer =
         guardedGet(ctx, QStringLiteral("/cgi/state"), outcome.failure);

@@ -16,7 +16,7 @@ struct ConnectOutcome {
     Failure failure;
 };
 
-// Asks the register for its state and shows its model and serial (Label1, Label3).
+// Asks the register for its state and shows its model and serial in their labels.
 ConnectOutcome connectRegister(CommandContext& ctx);
 
 struct RegistrationOutcome {

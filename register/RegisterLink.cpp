@@ -45,7 +45,7 @@ std::optional<QString> addressError(const QString& address) {
     return invalidAddressText(parsed.error.part, parsed.error.text);
 }
 
-HttpClient& RegisterLink::httpsetup(CommandUi& ui) {
+HttpClient& RegisterLink::newClient(CommandUi& ui) {
     client_ = std::make_unique<HttpClient>(settings_.connectTimeout, settings_.readTimeout,
                                            settings_.answerTimeout);
     const QString address = ui.address();
@@ -128,7 +128,7 @@ Failure failureOf(const HttpError& error) {
 
 std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Failure& failure) {
     try {
-        return ctx.link.client()->getJoiningUtf8Pairs(ctx.link.BaseUrl() + path);
+        return ctx.link.client()->getJoiningUtf8Pairs(ctx.link.baseUrl() + path);
     } catch (const HttpError& error) {
         failure = failureOf(error);
     } catch (const std::exception& error) {
@@ -150,7 +150,7 @@ void commonFailureReport(CommandUi& ui, const Failure& failure) {
     ui.messageBox(QStringLiteral("Нет связи с РРО. Проверте настройки"), kCaptionError);
 }
 
-AuthorizationHandler IdHTTP1Authorization(CommandUi& ui, const RegisterSettings& settings) {
+AuthorizationHandler authorizationForPost(CommandUi& ui, const RegisterSettings& settings) {
     return
         [&ui, user = settings.user, password = settings.password](Authentication& authentication) {
             authentication.username = user;

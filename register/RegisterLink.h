@@ -15,21 +15,21 @@ namespace korslenta {
 
 class ItemTable;
 
-// The per-window state of the register link: BaseUrl, the current client and the settings it is
-// set up with. Each window (and each register in the command-line tool) has its own.
+// The per-window state of the register link: the base URL, the current client and the settings it
+// is set up with. Each window (and each register in the command-line tool) has its own.
 class RegisterLink {
 public:
     explicit RegisterLink(RegisterSettings settings = RegisterSettings::fromEnvironment());
     ~RegisterLink();
 
-    // Prepares a fresh client and makes it current: BaseUrl becomes "http://" + the address
+    // Prepares a fresh client and makes it current: the base URL becomes "http://" + the address
     // field, the log gets "проверка связи с рро", the client gets the credentials, the referer
-    // BaseUrl + "/index.html" and the time limits. The previous client is released.
-    HttpClient& httpsetup(CommandUi& ui);
+    // base URL + "/index.html" and the time limits. The previous client is released.
+    HttpClient& newClient(CommandUi& ui);
     // Releases the current client (its connection, cookies and authentication state).
     void release();
 
-    const QString& BaseUrl() const { return baseUrl_; }
+    const QString& baseUrl() const { return baseUrl_; }
     // The current client (HttpClient), null between commands.
     korslenta::HttpClient* client() const { return client_.get(); }
     RegisterSettings& settings() { return settings_; }
@@ -65,7 +65,7 @@ std::optional<QString> addressError(const QString& address);
 
 // The authorization handler of the POST commands: gives the register credentials; for Digest it
 // logs "Аутентификация Digest", waits 500 ms and names "POST" and the request target.
-AuthorizationHandler IdHTTP1Authorization(CommandUi& ui, const RegisterSettings& settings);
+AuthorizationHandler authorizationForPost(CommandUi& ui, const RegisterSettings& settings);
 
 // What every register command works on.
 struct CommandContext {
@@ -80,8 +80,8 @@ inline const QString kAnswerNotRead = QStringLiteral("ответ РРО не р�
 // A failed request as data: its cause and the cause in words.
 Failure failureOf(const HttpError& error);
 
-// A guarded GET of BaseUrl + path on the current client: the answer, passed through
-// DecodeUtf8Pairs. A failure runs the common failure report, is kept in `failure` and gives
+// A guarded GET of the base URL + path on the current client: the answer, passed through
+// decodeUtf8Pairs. A failure runs the common failure report, is kept in `failure` and gives
 // nothing.
 std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Failure& failure);
 

@@ -11,7 +11,7 @@
 #include "register/plu/PluRecord.h"
 #include "register/plu/PluTableFill.h"
 #include "table/ItemTable.h"
-#include "workbook/WorkbookWriter.h"
+#include "workbook/write/WorkbookWriter.h"
 
 namespace korslenta {
 
@@ -29,11 +29,11 @@ std::mutex& nameMutex() {
 
 QString serialOf(CommandContext& ctx) {
     ClientRelease release(ctx.link);
-    HttpClient& client = ctx.link.httpsetup(ctx.ui);
+    HttpClient& client = ctx.link.newClient(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/state "));
     try {
         const QStringList serials =
-            serialValues(client.getJoiningUtf8Pairs(ctx.link.BaseUrl() + "/cgi/state"));
+            serialValues(client.getJoiningUtf8Pairs(ctx.link.baseUrl() + "/cgi/state"));
         return serials.isEmpty() ? QString() : serials.last();
     } catch (const std::exception&) {
         return {};  // the backup is then named after the address
@@ -105,7 +105,7 @@ QString writeBackup(const QString& registerTable, const QString& folder, const Q
         file = dir.filePath(base + u'-' + QString::number(n) + kSuffix);
     bool saved = false;
     try {
-        saved = SaveGridToWorkbook(table, sheet, file, filled.codes + 1);
+        saved = saveGridToWorkbook(table, sheet, file, filled.codes + 1);
     } catch (const std::exception& e) {
         throw std::runtime_error(QStringLiteral("резервная копия %1 не записана: %2")
                                      .arg(file, QString::fromUtf8(e.what()))

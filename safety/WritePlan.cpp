@@ -10,8 +10,6 @@ namespace korslenta {
 
 namespace {
 
-constexpr int kNameColumn = 1;
-
 // A value as the register keeps a number: the first comma is the decimal point, blanks around
 // it are not part of the number.
 bool asNumber(const QString& text, double& value) {
@@ -34,7 +32,7 @@ int WritePlan::count(PlannedKind kind) const {
 QList<QStringList> registerRecords(const QString& registerTable) {
     const std::array<QStringList, 8> columns = allMemberValues(registerTable);
     QList<QStringList> records;
-    for (qsizetype n = 0; n < columns[0].size(); ++n) {
+    for (qsizetype n = 0; n < columns[kCodeColumn].size(); ++n) {
         QStringList record;
         for (const QStringList& values : columns) record << values.value(n);
         records << record;
@@ -55,22 +53,22 @@ WritePlan planWrite(const ItemTable& table, const QString& registerTable) {
     QHash<QString, QStringList> held;
     QStringList heldOrder;
     for (const QStringList& record : registerRecords(registerTable)) {
-        if (!held.contains(record[0])) heldOrder << record[0];
-        held.insert(record[0], record);
+        if (!held.contains(record[kCodeColumn])) heldOrder << record[kCodeColumn];
+        held.insert(record[kCodeColumn], record);
     }
 
     QSet<QString> named;
     int row = 1;
-    for (; row < table.rowCount() && !table.textRef(0, row).isEmpty(); ++row) {
+    for (; row < table.rowCount() && !table.textRef(kCodeColumn, row).isEmpty(); ++row) {
         PlannedItem item;
         item.row = row;
-        item.code = table.text(0, row);
+        item.code = table.text(kCodeColumn, row);
         named.insert(item.code);
         const auto found = held.constFind(item.code);
         if (found == held.cend()) {
             item.kind = PlannedKind::New;
         } else {
-            for (int col = 1; col < ItemTable::kDefaultColCount; ++col) {
+            for (int col = kNameColumn; col < kColumnCount; ++col) {
                 const QString sent = table.text(col, row);
                 if (!sameValue(col, sent, found->value(col)))
                     item.changes << FieldChange{col, found->value(col), sent};

@@ -24,7 +24,7 @@ ItemTable::Cell& ItemTable::at(int col, int row) {
         columns_.resize(col + 1);
         firstEmptyHint_.resize(col + 1, 0);
     }
-    Column& column = columns_[col];
+    CellColumn& column = columns_[col];
     // A touched column gets the normal row count at once: one allocation instead of a series.
     if (row >= static_cast<int>(column.size())) column.resize(std::max(row + 1, kDefaultRowCount));
     return column[row];
@@ -78,7 +78,7 @@ int ItemTable::append(int col, QString&& text) {
         firstEmptyHint_.resize(col + 1, 0);
     }
     int& hint = firstEmptyHint_[col];
-    const Column& column = columns_[col];
+    const CellColumn& column = columns_[col];
     int row = hint;
     while (row < rowCount_ && row < static_cast<int>(column.size()) && !column[row].text.isEmpty())
         ++row;
@@ -95,7 +95,7 @@ int ItemTable::append(int col, QString&& text) {
 void ItemTable::clearRow(int row) {
     if (row < 0) return;
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
-        Column& column = columns_[c];
+        CellColumn& column = columns_[c];
         if (row >= static_cast<int>(column.size())) continue;
         Cell& cell = column[row];
         if (cell.text.isEmpty() && !cell.marked) continue;
@@ -116,7 +116,7 @@ void ItemTable::exchange(int col, int rowA, int rowB) {
     if (col < 0 || rowA < 0 || rowB < 0 || rowA == rowB) return;
     if (!find(col, rowA) && !find(col, rowB)) return;
     at(col, std::max(rowA, rowB));
-    Column& column = columns_[col];
+    CellColumn& column = columns_[col];
     std::swap(column[rowA], column[rowB]);
     if (column[rowA].text.isEmpty()) lowerHint(col, rowA);
     if (column[rowB].text.isEmpty()) lowerHint(col, rowB);
@@ -132,7 +132,7 @@ void ItemTable::reorderRows(int firstRow, const std::vector<int>& sourceRows) {
     for (int c = 0; c < colCount_; ++c) {
         if (c >= static_cast<int>(columns_.size())) break;  // no storage: nothing to move
         at(c, lastRow);
-        Column& column = columns_[c];
+        CellColumn& column = columns_[c];
         for (size_t i = 0; i < sourceRows.size(); ++i) moved[i] = std::move(column[sourceRows[i]]);
         for (size_t i = 0; i < sourceRows.size(); ++i) column[firstRow + i] = std::move(moved[i]);
         lowerHint(c, firstRow);

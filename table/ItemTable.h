@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "table/Columns.h"
+
 namespace korslenta {
 
 // The selection rectangle of the table, ordered so that left <= right and top <= bottom.
@@ -29,7 +31,7 @@ class ItemTable : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultRowCount = 15000;
-    static constexpr int kDefaultColCount = 8;
+    static constexpr int kDefaultColCount = kColumnCount;
 
     explicit ItemTable(QObject* parent = nullptr);
 
@@ -110,11 +112,11 @@ private:
         QString text;
         bool marked = false;
     };
-    using Column = std::vector<Cell>;
+    using CellColumn = std::vector<Cell>;
 
     const Cell* find(int col, int row) const {
         if (col < 0 || row < 0 || col >= static_cast<int>(columns_.size())) return nullptr;
-        const Column& column = columns_[col];
+        const CellColumn& column = columns_[col];
         if (row >= static_cast<int>(column.size())) return nullptr;
         return &column[row];
     }
@@ -124,7 +126,7 @@ private:
     void notifyCell(int col, int row);
     void notifyCounts();
 
-    std::vector<Column> columns_;
+    std::vector<CellColumn> columns_;
     std::vector<int> firstEmptyHint_;
     int rowCount_ = kDefaultRowCount;
     int colCount_ = kDefaultColCount;

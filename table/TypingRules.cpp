@@ -1,5 +1,6 @@
 #include "table/TypingRules.h"
 
+#include "table/Columns.h"
 #include "table/ItemTable.h"
 
 namespace korslenta {
@@ -10,7 +11,7 @@ constexpr char16_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 
 bool passesColumnFilter(int col, QChar ch, QChar dateSeparator) {
     const char16_t c = ch.unicode();
-    if (col != 1) {
+    if (col != kNameColumn) {
         return c == kBackspace || c == kTab || c == kEnter || c == kEsc || c == u',' ||
                (c >= u'0' && c <= u'9') || ch == dateSeparator;
     }
@@ -47,10 +48,10 @@ KeyPressOutcome applyTypingRules(ItemTable& table, int currentCol, int currentRo
                 out.col = currentCol + 1;
                 out.row = currentRow;
             } else if (currentRow < table.rowCount() - 1) {
-                out.col = 0;
+                out.col = kCodeColumn;
                 out.row = currentRow + 1;
             } else {
-                out.col = 1;
+                out.col = kNameColumn;  // the first item row's name
                 out.row = 1;
             }
         }

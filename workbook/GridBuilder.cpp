@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "workbook/CellName.h"
+#include "workbook/CellReference.h"
 #include "workbook/WorkbookError.h"
 
 namespace korslenta {
@@ -17,7 +17,7 @@ void GridBuilder::checkRoom(std::int64_t row, std::int64_t col) const {
     if (rows * cols > kCellBudget)
         throw WorkbookError::tooLarge(QStringLiteral("занятая область листа больше %1 ячеек (%2)")
                                           .arg(kCellBudget)
-                                          .arg(CellName(int(rows), int(cols))));
+                                          .arg(cellName(int(rows), int(cols))));
 }
 
 void GridBuilder::put(std::int64_t row, std::int64_t col, QString text) {

@@ -5,7 +5,7 @@
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/WorkbookReader.h"
-#include "workbook/WorkbookWriter.h"
+#include "workbook/write/WorkbookWriter.h"
 
 namespace korslenta {
 
@@ -37,7 +37,7 @@ ExportOutcome saveWorkbook(CommandUi& ui, const ItemTable& table, const QString&
     ExportOutcome outcome;
     try {
         ui.log(QStringLiteral("запись файла"));
-        outcome.saved = SaveGridToWorkbook(table, ui.serialCaption(), fileName, rowLimit);
+        outcome.saved = saveGridToWorkbook(table, ui.serialCaption(), fileName, rowLimit);
         if (outcome.saved) {
             ui.messageBox(QStringLiteral("Данные записаны"), kCaptionProgram);
         } else {

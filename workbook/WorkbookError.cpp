@@ -1,6 +1,6 @@
 #include "workbook/WorkbookError.h"
 
-#include "workbook/CellName.h"
+#include "workbook/CellReference.h"
 
 namespace korslenta {
 
@@ -25,13 +25,13 @@ WorkbookError WorkbookError::tooLarge(const QString& detail) {
 }
 
 WorkbookError WorkbookError::errorValue(int row, int col, const QString& value) {
-    const QString cell = CellName(row + 1, col + 1);
+    const QString cell = cellName(row + 1, col + 1);
     return {Kind::ErrorValue,
             QStringLiteral("ячейка %1 содержит значение ошибки %2").arg(cell, value), cell};
 }
 
 WorkbookError WorkbookError::noCachedValue(int row, int col) {
-    const QString cell = CellName(row + 1, col + 1);
+    const QString cell = cellName(row + 1, col + 1);
     return {Kind::NoCachedValue,
             QStringLiteral("ячейка %1 содержит формулу без сохранённого результата "
                            "(откройте книгу в табличной программе и сохраните её)")

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
-#include "workbook/CsvImport.h"
-#include "workbook/OdsImport.h"
-#include "workbook/XlsImport.h"
-#include "workbook/XlsxImport.h"
-#include "workbook/ZipArchive.h"
+#include "workbook/csv/CsvImport.h"
+#include "workbook/ods/OdsImport.h"
+#include "workbook/xls/XlsImport.h"
+#include "workbook/xlsx/XlsxImport.h"
+#include "workbook/zip/ZipArchive.h"
 
 namespace korslenta {
 

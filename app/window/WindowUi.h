@@ -47,7 +47,7 @@ public:
     void processEvents() override;
 
 private:
-    // Label2 shows the latest counter caption once the window can be seen.
+    // The counter label shows the latest caption once the window can be seen.
     void showCounter();
 
     WindowWidgets widgets_;

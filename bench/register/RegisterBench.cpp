@@ -1,6 +1,7 @@
 // The cost of the register link on a large answer (a full PLU table is about 2 MB):
-// DecodeUtf8Pairs over it, and one GET of it compared with reading the same bytes from a plain
-// socket on the same kind of connection. Goal: the client within 1.5x of the plain read.
+// decodeUtf8Pairs over it, and one GET of it as the commands make it (pairs joined) compared with
+// reading the same bytes from a plain socket on the same kind of connection. Goal: the client
+// within 1.5x of the plain read.
 #include <benchmark/benchmark.h>
 
 #include <boost/asio/connect.hpp>
@@ -34,7 +35,7 @@ std::string pluTableBytes() {
 
 void BM_DecodeUtf8Pairs(benchmark::State& state) {
     const QString answer = QString::fromLatin1(QByteArray::fromStdString(pluTableBytes()));
-    for (auto _ : state) benchmark::DoNotOptimize(korslenta::DecodeUtf8Pairs(answer));
+    for (auto _ : state) benchmark::DoNotOptimize(korslenta::decodeUtf8Pairs(answer));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kAnswerSize));
 }
 BENCHMARK(BM_DecodeUtf8Pairs)->Unit(benchmark::kMillisecond);
@@ -56,7 +57,7 @@ void BM_ClientGet(benchmark::State& state) {
     auto& register_ = peer();
     korslenta::HttpClient client(std::chrono::seconds(5), std::chrono::seconds(5));
     const QString url = QString::fromStdString("http://" + register_.address() + "/cgi/tbl/PLU");
-    for (auto _ : state) benchmark::DoNotOptimize(client.get(url));
+    for (auto _ : state) benchmark::DoNotOptimize(client.getJoiningUtf8Pairs(url));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kAnswerSize));
 }
 BENCHMARK(BM_ClientGet)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,7 +18,7 @@
 
 #include <cstdio>
 
-#include "app/window/TForm1.h"
+#include "app/window/MainWindow.h"
 #include "startup/HeapReserve.h"
 
 namespace {
@@ -59,8 +59,8 @@ int main(int argc, char* argv[]) {
         boxText = text;
     };
 
-    TForm1 form(options);
-    form.edt1->setText(address);
+    korslenta::MainWindow form(options);
+    form.findChild<QLineEdit*>(QStringLiteral("addressEdit"))->setText(address);
     if (show) {
         form.show();
         if (!QTest::qWaitForWindowExposed(&form)) return 2;
@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
 
     clock.start();
-    form.считать->click();
+    form.findChild<QPushButton*>(QStringLiteral("readButton"))->click();
 
     const long rss = statusKib("VmRSS:");
     const long peak = statusKib("VmHWM:");

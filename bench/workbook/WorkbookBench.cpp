@@ -14,7 +14,7 @@
 #include "core/CommandUi.h"
 #include "table/ItemTable.h"
 #include "workbook/WorkbookCommands.h"
-#include "workbook/WorkbookWriter.h"
+#include "workbook/write/WorkbookWriter.h"
 
 namespace korslenta {
 namespace {
@@ -56,7 +56,7 @@ void BM_ExportFullTable(benchmark::State& state) {
     fillFullTable(table);
     const QString file = dir.filePath(QStringLiteral("KL.xlsx"));
     for (auto _ : state) {
-        if (!SaveGridToWorkbook(table, QStringLiteral("ЗН12345678"), file))
+        if (!saveGridToWorkbook(table, QStringLiteral("ЗН12345678"), file))
             state.SkipWithError("save failed");
     }
     state.counters["peak_rss_mb"] = peakRssMb();
@@ -84,7 +84,7 @@ void BM_ImportFullTable(benchmark::State& state) {
     {
         ItemTable source;
         fillFullTable(source);
-        if (!SaveGridToWorkbook(source, QStringLiteral("ЗН12345678"), file))
+        if (!saveGridToWorkbook(source, QStringLiteral("ЗН12345678"), file))
             state.SkipWithError("save failed");
     }
     importEach(state, file);

@@ -7,7 +7,7 @@ namespace korslenta {
 
 std::optional<QString> fetchPluTable(CommandContext& ctx, Failure& failure) {
     ClientRelease release(ctx.link);
-    ctx.link.httpsetup(ctx.ui);
+    ctx.link.newClient(ctx.ui);
     ctx.ui.log(QStringLiteral("чтение кодов из РРО"));
     ctx.ui.log(QStringLiteral("Get запрос ") + kPluTablePath);
     std::optional<QString> table = guardedGet(ctx, kPluTablePath, failure);

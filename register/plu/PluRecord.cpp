@@ -16,21 +16,21 @@ QString recordText(const ItemTable& table, int row) {
     QString r;
     r.reserve(96);
     r += u"{\"Code\":";
-    r += table.textRef(0, row);
+    r += table.textRef(kCodeColumn, row);
     r += u",\"Name\":\"";
-    r += table.textRef(1, row);
+    r += table.textRef(kNameColumn, row);
     r += u"\",\"Price\":";
-    r += applyCommaRule(table.text(2, row));
+    r += applyCommaRule(table.text(kPriceColumn, row));
     r += u",\"Dep\":";
-    r += table.textRef(3, row);
+    r += table.textRef(kDepartmentColumn, row);
     r += u",\"Grp\":";
-    r += table.textRef(4, row);
+    r += table.textRef(kGroupColumn, row);
     r += u",\"Tax\":";
-    r += table.textRef(5, row);
+    r += table.textRef(kTaxColumn, row);
     r += u",\"Qty\":";
-    r += applyCommaRule(table.text(6, row));
+    r += applyCommaRule(table.text(kQuantityColumn, row));
     r += u",\"Flg\":";
-    r += table.textRef(7, row);
+    r += table.textRef(kFlagsColumn, row);
     r += u"},";
     return r;
 }
@@ -138,8 +138,8 @@ void forEachMemberValue(QStringView text,
                         const std::function<void(int column, QString&& value)>& take) {
     ShortValues shortValues;
     // Where each pattern's next key may start, as in memberValues; -1 once its terminator ran out.
-    std::array<qsizetype, 8> from{};
-    int searching = 8;
+    std::array<qsizetype, kColumnCount> from{};
+    int searching = kColumnCount;
     for (qsizetype at = indexOfUnit(text, u'"', 0);
          at >= 0 && at + 1 < text.size() && searching > 0; at = indexOfUnit(text, u'"', at + 1)) {
         const int col = columnOfKeyLetter(text[at + 1]);

@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+#include "table/Columns.h"
+
 namespace korslenta {
 
 class ItemTable;
@@ -23,21 +25,13 @@ QString recordText(const ItemTable& table, int row);
 // and is closed by dropping its last character and appending "]" (so an empty one becomes "]").
 class ArrayText {
 public:
-    void append(const QString& record) {
-        text_ += record;
-        ++records_;
-    }
+    void append(const QString& record) { text_ += record; }
     QString close() const { return text_.chopped(1) + u']'; }
-    bool isEmpty() const { return records_ == 0; }
-    int records() const { return records_; }
-    void clear() {
-        text_ = QStringLiteral("[");
-        records_ = 0;
-    }
+    bool isEmpty() const { return text_.size() == 1; }
+    void clear() { text_ = QStringLiteral("["); }
 
 private:
     QString text_ = QStringLiteral("[");
-    int records_ = 0;
 };
 
 // A value pattern: a key, then the shortest text up to the first terminator after it.
@@ -56,10 +50,10 @@ inline constexpr ValuePattern kQtyPattern{u"\"Qty\":", u","};
 inline constexpr ValuePattern kFlgPattern{u"\"Flg\":", u"}"};
 inline constexpr ValuePattern kErrorPattern{u"\"e\":\"", u"\""};
 
-// The member patterns in column order (column 0 Code ... column 7 Flg).
-inline constexpr ValuePattern kMemberPatterns[8] = {kCodePattern, kNamePattern, kPricePattern,
-                                                    kDepPattern,  kGrpPattern,  kTaxPattern,
-                                                    kQtyPattern,  kFlgPattern};
+// The member patterns in column order (kCodeColumn Code ... kFlagsColumn Flg).
+inline constexpr ValuePattern kMemberPatterns[kColumnCount] = {
+    kCodePattern, kNamePattern, kPricePattern, kDepPattern,
+    kGrpPattern,  kTaxPattern,  kQtyPattern,   kFlgPattern};
 
 // Every value the pattern captures in the text, in order. Matching is case-sensitive, values may
 // span lines, matches never overlap (each search starts where the previous match ended), and a

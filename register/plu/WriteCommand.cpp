@@ -62,7 +62,7 @@ bool answerLost(const Failure& failure) {
 
 int rowsToWrite(const ItemTable& table) {
     int rows = 0;
-    while (!table.textRef(0, rows + 1).isEmpty()) ++rows;
+    while (!table.textRef(kCodeColumn, rows + 1).isEmpty()) ++rows;
     return rows;
 }
 
@@ -82,7 +82,7 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
         return outcome;
     }
     // A table whose first row has no code changes nothing: the hook is not asked then.
-    if (beforeChange && !table.text(0, 1).isEmpty() && !beforeChange(held.tableText)) {
+    if (beforeChange && !table.text(kCodeColumn, 1).isEmpty() && !beforeChange(held.tableText)) {
         outcome.stoppedBeforeChange = true;
         return outcome;
     }
@@ -94,9 +94,9 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
     ArrayText heldItems;
     int silentBatches = 0;
     int row = 1;
-    for (int batch = 1; !table.text(0, row).isEmpty(); ++batch) {
-        for (; row <= batch * kBatchRows && !table.text(0, row).isEmpty(); ++row) {
-            const QString code = table.text(0, row);
+    for (int batch = 1; !table.text(kCodeColumn, row).isEmpty(); ++batch) {
+        for (; row <= batch * kBatchRows && !table.text(kCodeColumn, row).isEmpty(); ++row) {
+            const QString code = table.text(kCodeColumn, row);
             if (held.codes.contains(code)) {
                 heldItems.append(recordText(table, row));
             } else {

@@ -3,21 +3,21 @@
 
 #include <map>
 
-#include "emulator/Md5.h"
+#include "emulator/Hashes.h"
 #include "tests/emulator/LoopbackHttp.h"
 
 namespace korslenta::emulator::testing {
 namespace {
 
-TEST(Md5, KnownDigests) {
+// Our wrappers around the library: digests as lower-case hex, base64 with its padding.
+TEST(Hashes, KnownValues) {
     EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    // 56 to 63 bytes need a second padding block; 64 fill one block exactly.
-    EXPECT_EQ(md5Hex(std::string(56, 'a')), "3b0c8ac703f828b04c6c197006d17218");
-    EXPECT_EQ(md5Hex(std::string(64, 'a')), "014842d480b571495a4a0363793f7367");
-    EXPECT_EQ(
-        md5Hex("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
-        "57edf4a22be3c955ac49da2e2107b67a");
+    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(base64(""), "");
+    EXPECT_EQ(base64("1:0"), "MTow");
+    EXPECT_EQ(base64("Aladdin:open sesame"), "QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    EXPECT_EQ(base64("ab"), "YWI=");
 }
 
 // The challenge's parameters; values unquoted.

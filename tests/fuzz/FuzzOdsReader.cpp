@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "workbook/OdsImport.h"
 #include "workbook/WorkbookError.h"
-#include "workbook/ZipArchive.h"
+#include "workbook/ods/OdsImport.h"
+#include "workbook/zip/ZipArchive.h"
 
 using namespace korslenta;
 

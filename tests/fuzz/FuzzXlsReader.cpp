@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "workbook/WorkbookError.h"
-#include "workbook/XlsImport.h"
+#include "workbook/xls/XlsImport.h"
 
 using namespace korslenta;
 

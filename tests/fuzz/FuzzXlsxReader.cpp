@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "workbook/WorkbookError.h"
-#include "workbook/XlsxImport.h"
-#include "workbook/ZipArchive.h"
+#include "workbook/xlsx/XlsxImport.h"
+#include "workbook/zip/ZipArchive.h"
 
 using namespace korslenta;
 

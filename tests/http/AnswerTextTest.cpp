@@ -92,7 +92,7 @@ TEST(AnswerText, JoiningUtf8PairsEqualsTheJoinOfTheAnswerText) {
     for (const auto& contentType : contentTypes)
         for (const QByteArray& body : bodies)
             ASSERT_EQ(korslenta::answerTextJoiningUtf8Pairs(contentType, body),
-                      korslenta::DecodeUtf8Pairs(answerText(contentType, body)))
+                      korslenta::decodeUtf8Pairs(answerText(contentType, body)))
                 << contentType.value_or("(none)") << " " << body.toHex().toStdString();
 }
 

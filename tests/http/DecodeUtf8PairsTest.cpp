@@ -2,7 +2,7 @@
 
 #include "http/DecodeUtf8Pairs.h"
 
-using korslenta::DecodeUtf8Pairs;
+using korslenta::decodeUtf8Pairs;
 
 namespace {
 
@@ -45,12 +45,12 @@ TEST(DecodeUtf8Pairs, TableOfCases) {
         {"surrogate code in three bytes", chars({0xED, 0xA0, 0x80}), chars({0x0B60, 0x80})},
         {"beyond U+10FFFF", chars({0xF4, 0x90, 0x80, 0x80}), chars({0x0D10, 0x0000})},
     };
-    for (const Case& c : cases) EXPECT_EQ(DecodeUtf8Pairs(c.input), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(decodeUtf8Pairs(c.input), c.expected) << c.what;
 }
 
 TEST(DecodeUtf8Pairs, RoundTripOfUtf8BytesHeldAsLatin1) {
     const QString names = QStringLiteral("Хлеб №5, цена 12€, Ґанок 🍞 — ok");
-    EXPECT_EQ(DecodeUtf8Pairs(QString::fromLatin1(names.toUtf8())), names);
+    EXPECT_EQ(decodeUtf8Pairs(QString::fromLatin1(names.toUtf8())), names);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct Client {
     QString url(const char* path) const {
         return QString::fromStdString("http://" + peer.address()) + path;
     }
-    QString get(const char* path = "/cgi/state") { return http.get(url(path)); }
+    QString get(const char* path = "/cgi/state") { return http.getJoiningUtf8Pairs(url(path)); }
     QString post(const char* path = "/cgi/tbl/PLU") {
         return http.post(url(path), QByteArray("[{\"Code\":1}]"));
     }
@@ -254,8 +254,9 @@ TEST(AnswerTime, APeerThatDripsIsCutOffByTheWholeAnswerLimit) {
     peer.scriptAnswers({drip});
     HttpClient client(300ms, 300ms, 600ms);
     const auto start = std::chrono::steady_clock::now();
-    const HttpError e =
-        failureOf([&] { client.get(QString::fromStdString("http://" + peer.address() + "/x")); });
+    const HttpError e = failureOf([&] {
+        client.getJoiningUtf8Pairs(QString::fromStdString("http://" + peer.address() + "/x"));
+    });
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(e.cause(), HttpFailure::TimedOut);
     EXPECT_EQ(e.limit(), 600ms);
@@ -332,7 +333,8 @@ TEST(Failures, EachNamesItsCause) {
          HttpFailure::UnsupportedAlgorithm,
          401},
         {"body too large",
-         {"HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n"},
+         {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(HttpClient::kMaxBodySize + 1) +
+          "\r\n\r\n"},
          HttpFailure::TooLarge,
          0},
     };
@@ -340,7 +342,6 @@ TEST(Failures, EachNamesItsCause) {
         RecordingPeer peer;
         peer.script(c.answers);
         Client client(peer);
-        client.http.setMaxBodySize(1000);
         const HttpError e = failureOf([&] { client.get(); });
         EXPECT_EQ(e.cause(), c.cause) << c.what << ": " << e.what();
         EXPECT_EQ(e.status(), c.status) << c.what;
@@ -352,16 +353,18 @@ TEST(Failures, EachNamesItsCause) {
         unusedPort = gone.port();
     }
     HttpClient client(300ms, 300ms);
-    EXPECT_EQ(failureOf([&] {
-                  client.get(QStringLiteral("http://127.0.0.1:%1/x").arg(unusedPort));
-              }).cause(),
-              HttpFailure::Connect);
-    EXPECT_EQ(failureOf([&] { client.get(QStringLiteral("http:///x")); }).cause(),
+    EXPECT_EQ(
+        failureOf([&] {
+            client.getJoiningUtf8Pairs(QStringLiteral("http://127.0.0.1:%1/x").arg(unusedPort));
+        }).cause(),
+        HttpFailure::Connect);
+    EXPECT_EQ(failureOf([&] { client.getJoiningUtf8Pairs(QStringLiteral("http:///x")); }).cause(),
               HttpFailure::InvalidAddress);
     RecordingPeer silent;
     silent.scriptAnswers({{"", false, true}});
-    const HttpError timedOut =
-        failureOf([&] { client.get(QString::fromStdString("http://" + silent.address() + "/x")); });
+    const HttpError timedOut = failureOf([&] {
+        client.getJoiningUtf8Pairs(QString::fromStdString("http://" + silent.address() + "/x"));
+    });
     EXPECT_EQ(timedOut.cause(), HttpFailure::TimedOut);
     EXPECT_EQ(timedOut.limit(), 300ms);
 }

@@ -35,7 +35,7 @@ TEST(DigestExchange, GetAnswersWithRegisterCredentials) {
     HttpClient& client = f.setup();
     int handlerCalls = 0;
     client.setAuthorizationHandler([&](Authentication&) { return ++handlerCalls, true; });
-    EXPECT_EQ(client.get(f.url("/cgi/state")), QStringLiteral("{\"model\":\"M\"}"));
+    EXPECT_EQ(client.getJoiningUtf8Pairs(f.url("/cgi/state")), QStringLiteral("{\"model\":\"M\"}"));
 
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -71,7 +71,7 @@ TEST(DigestExchange, PostThroughTheHandler) {
     client.setMethodOverride(QStringLiteral(" PUT"));
     client.setUsername({});
     client.setPassword({});
-    client.setAuthorizationHandler(IdHTTP1Authorization(f.ui, f.link.settings()));
+    client.setAuthorizationHandler(authorizationForPost(f.ui, f.link.settings()));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client.post(f.url("/cgi/tbl/PLU"), QStringList{QStringLiteral("[]")}),
               QStringLiteral("done"));
@@ -105,7 +105,7 @@ TEST(DigestExchange, PostThroughTheHandler) {
 TEST(DigestExchange, FourthUnauthorizedIsFinalAndNonceCountGrows) {
     LinkFixture f;
     f.peer.script({kDigest401, kDigest401, kDigest401, kDigest401, answer200("never reached")});
-    EXPECT_THROW(f.setup().get(f.url("/cgi/state")), HttpError);
+    EXPECT_THROW(f.setup().getJoiningUtf8Pairs(f.url("/cgi/state")), HttpError);
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(authorizationOf(requests[1])["nc"], "00000001");
@@ -129,7 +129,7 @@ TEST(DigestExchange, ChallengesThatAreNotAnswered) {
                            "\r\nContent-Length: 0\r\n\r\n",
                        answer200("no")});
         try {
-            f.setup().get(f.url("/cgi/state"));
+            f.setup().getJoiningUtf8Pairs(f.url("/cgi/state"));
             ADD_FAILURE() << c.what << " was answered";
         } catch (const HttpError& e) {
             if (c.message) {
@@ -146,7 +146,7 @@ TEST(BasicExchange, SecondChallengeOfferedIsUsedAndEmptyPasswordFails) {
         {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Negotiate\r\n"
          "WWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 0\r\n\r\n",
          answer200("ok")});
-    EXPECT_EQ(f.setup().get(f.url("/a")), QStringLiteral("ok"));
+    EXPECT_EQ(f.setup().getJoiningUtf8Pairs(f.url("/a")), QStringLiteral("ok"));
     EXPECT_EQ(authorizationOf(f.peer.requests().at(1))["raw"], "Basic MTow");  // "1:0"
 
     f.peer.script(
@@ -154,7 +154,7 @@ TEST(BasicExchange, SecondChallengeOfferedIsUsedAndEmptyPasswordFails) {
          "0\r\n\r\n"});
     HttpClient& client = f.setup();
     client.setPassword(QStringLiteral("  "));
-    EXPECT_THROW(client.get(f.url("/b")), HttpError);
+    EXPECT_THROW(client.getJoiningUtf8Pairs(f.url("/b")), HttpError);
     EXPECT_EQ(f.peer.requests().size(), 3u);
 }
 
@@ -170,7 +170,7 @@ TEST(Authorization, HandlerThatDeclinesFailsTheRequest) {
         EXPECT_EQ(a.requestTarget, QStringLiteral("/cgi/state?x"));
         return false;
     });
-    EXPECT_THROW(client.get(f.url("/cgi/state?x")), HttpError);
+    EXPECT_THROW(client.getJoiningUtf8Pairs(f.url("/cgi/state?x")), HttpError);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(f.peer.requests().size(), 1u);
 }

@@ -16,7 +16,7 @@ const std::string kUserAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Librar
 TEST(RequestBytes, GetStateExactly) {
     LinkFixture f;
     f.peer.script({answer200("{}")});
-    f.setup().get(f.link.BaseUrl() + "/cgi/state");
+    f.setup().getJoiningUtf8Pairs(f.link.baseUrl() + "/cgi/state");
     const std::string a = f.peer.address();
     ASSERT_EQ(f.peer.requests().size(), 1u);
     EXPECT_EQ(f.peer.requests()[0].raw(), "GET /cgi/state HTTP/1.1\r\nHost: " + a + "\r\n" +
@@ -29,7 +29,7 @@ TEST(RequestBytes, PostOfEmptyArrayWithPutOverride) {
     f.peer.script({answer200("ok")});
     HttpClient& client = f.setup();
     client.setMethodOverride(QStringLiteral(" PUT"));
-    client.post(f.link.BaseUrl() + "/cgi/tbl/PLU", QStringList{QStringLiteral("[]")});
+    client.post(f.link.baseUrl() + "/cgi/tbl/PLU", QStringList{QStringLiteral("[]")});
     const std::string a = f.peer.address();
     ASSERT_EQ(f.peer.requests().size(), 1u);
     EXPECT_EQ(f.peer.requests()[0].raw(),
@@ -45,7 +45,7 @@ TEST(RequestBytes, StreamBodyHasNoContentType) {
     HttpClient& client = f.setup();
     client.setMethodOverride(QStringLiteral(" PATCH"));
     const QByteArray json = QStringLiteral("[{\"Name\":\"Хлеб\"}]").toUtf8();
-    client.post(f.link.BaseUrl() + "/cgi/tbl/PLU", json);
+    client.post(f.link.baseUrl() + "/cgi/tbl/PLU", json);
     const auto request = f.peer.requests().at(0);
     EXPECT_EQ(request.body, json.toStdString());
     EXPECT_EQ(request.head.find("Content-Type"), std::string::npos);
@@ -84,7 +84,7 @@ TEST(RequestRefusal, Http11MethodsOverHttp10AreNotSent) {
         HttpClient& client = f.setup();
         client.setMethodOverride(QString::fromLatin1(methodOverride));
         try {
-            client.post(f.link.BaseUrl() + "/cgi/tbl/PLU", QStringList{QStringLiteral("[]")});
+            client.post(f.link.baseUrl() + "/cgi/tbl/PLU", QStringList{QStringLiteral("[]")});
             ADD_FAILURE() << methodOverride << " was sent";
         } catch (const HttpError& e) {
             EXPECT_STREQ(e.what(), "Request method requires HTTP version 1.1");
@@ -98,8 +98,8 @@ TEST(AnswerStatus, RedirectIsNotFollowedAndOtherStatusesFail) {
     f.peer.script({"HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 3\r\n\r\nabc",
                    "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"});
     HttpClient& client = f.setup();
-    EXPECT_THROW(client.get(f.url("/cgi/state")), HttpError);
-    EXPECT_THROW(client.get(f.url("/cgi/state")), HttpError);
+    EXPECT_THROW(client.getJoiningUtf8Pairs(f.url("/cgi/state")), HttpError);
+    EXPECT_THROW(client.getJoiningUtf8Pairs(f.url("/cgi/state")), HttpError);
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].head.rfind("GET /cgi/state ", 0), 0u);  // never "/elsewhere"
@@ -110,8 +110,8 @@ TEST(AnswerStatus, NoContentAndInterimContinue) {
     f.peer.script({"HTTP/1.1 204 No Content\r\n\r\n",
                    "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"});
     HttpClient& client = f.setup();
-    EXPECT_EQ(client.get(f.url("/a")), QString());
-    EXPECT_EQ(client.get(f.url("/b")), QStringLiteral("ok"));
+    EXPECT_EQ(client.getJoiningUtf8Pairs(f.url("/a")), QString());
+    EXPECT_EQ(client.getJoiningUtf8Pairs(f.url("/b")), QStringLiteral("ok"));
 }
 
 TEST(AnswerBody, Framings) {
@@ -135,7 +135,7 @@ TEST(AnswerBody, Framings) {
     for (const Case& c : cases) {
         LinkFixture f;
         f.peer.scriptAnswers({c.answer});
-        EXPECT_EQ(f.setup().get(f.url("/x")), c.expected) << c.what;
+        EXPECT_EQ(f.setup().getJoiningUtf8Pairs(f.url("/x")), c.expected) << c.what;
     }
 }
 
@@ -144,8 +144,8 @@ TEST(AnswerBody, CyrillicWithoutAndWithCharset) {
     const std::string utf8 = "\xD0\x9F\xD1\x80";
     f.peer.script({answer200(utf8), answer200(utf8, "application/json; charset=utf-8")});
     HttpClient& client = f.setup();
-    EXPECT_EQ(client.get(f.url("/a")), QString::fromLatin1(utf8.c_str()));
-    EXPECT_EQ(client.get(f.url("/b")), QStringLiteral("Пр"));
+    EXPECT_EQ(client.getJoiningUtf8Pairs(f.url("/a")), QStringLiteral("Пр"));
+    EXPECT_EQ(client.getJoiningUtf8Pairs(f.url("/b")), QStringLiteral("Пр"));
 }
 
 TEST(AnswerHead, LineLengthLimit) {
@@ -155,10 +155,10 @@ TEST(AnswerHead, LineLengthLimit) {
         f.peer.script({"HTTP/1.1 200 OK\r\n" + field + "\r\nContent-Length: 2\r\n\r\nok"});
         HttpClient& client = f.setup();
         if (length == 16384) {
-            EXPECT_EQ(client.get(f.url("/x")), QStringLiteral("ok"));
+            EXPECT_EQ(client.getJoiningUtf8Pairs(f.url("/x")), QStringLiteral("ok"));
         } else {
             try {
-                client.get(f.url("/x"));
+                client.getJoiningUtf8Pairs(f.url("/x"));
                 ADD_FAILURE() << "a line of " << length << " bytes was accepted";
             } catch (const HttpError& e) {
                 EXPECT_STREQ(e.what(), "Max line length exceeded.");
@@ -169,12 +169,12 @@ TEST(AnswerHead, LineLengthLimit) {
 
 TEST(AnswerBody, SizeLimit) {
     LinkFixture f;
-    f.peer.script(
-        {answer200(std::string(1000, 'x')), "HTTP/1.0 200 OK\r\n\r\n" + std::string(1000, 'y')});
+    const std::size_t tooLarge = std::size_t(HttpClient::kMaxBodySize) + 1;
+    f.peer.script({"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(tooLarge) + "\r\n\r\n",
+                   "HTTP/1.0 200 OK\r\n\r\n" + std::string(tooLarge, 'y')});
     HttpClient& client = f.setup();
-    client.setMaxBodySize(999);
-    EXPECT_THROW(client.get(f.url("/length")), HttpError);
-    EXPECT_THROW(client.get(f.url("/until-close")), HttpError);
+    EXPECT_THROW(client.getJoiningUtf8Pairs(f.url("/length")), HttpError);
+    EXPECT_THROW(client.getJoiningUtf8Pairs(f.url("/until-close")), HttpError);
 }
 
 TEST(Connection, GetKeepsItPostOnlyWhenAskedAndCookiesGoBack) {
@@ -188,12 +188,12 @@ TEST(Connection, GetKeepsItPostOnlyWhenAskedAndCookiesGoBack) {
         "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
     });
     HttpClient& client = f.setup();
-    client.get(f.url("/1"));
-    client.get(f.url("/2"));
+    client.getJoiningUtf8Pairs(f.url("/1"));
+    client.getJoiningUtf8Pairs(f.url("/2"));
     client.post(f.url("/3"), QByteArray("x"));
     client.post(f.url("/4"), QByteArray("x"));
-    client.get(f.url("/5"));
-    client.get(f.url("/6"));
+    client.getJoiningUtf8Pairs(f.url("/5"));
+    client.getJoiningUtf8Pairs(f.url("/6"));
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 6u);
     // A POST that adds never goes into a kept-alive connection: /3 and /4 open their own.
@@ -207,7 +207,7 @@ TEST(Connection, GetKeepsItPostOnlyWhenAskedAndCookiesGoBack) {
 TEST(Failures, EmptyAddressFailsAtOnce) {
     LinkFixture f;
     f.ui.addressText.clear();
-    EXPECT_THROW(f.setup().get(f.link.BaseUrl() + "/cgi/state"), HttpError);
+    EXPECT_THROW(f.setup().getJoiningUtf8Pairs(f.link.baseUrl() + "/cgi/state"), HttpError);
 }
 
 TEST(Failures, RefusedClosedAndSilentPeers) {
@@ -215,12 +215,12 @@ TEST(Failures, RefusedClosedAndSilentPeers) {
     f.peer.scriptAnswers({{"", true}, {"", false, true}});
     HttpClient& client = f.setup();
     try {
-        client.get(f.url("/closed"));
+        client.getJoiningUtf8Pairs(f.url("/closed"));
         ADD_FAILURE() << "closed before the status line";
     } catch (const HttpError&) {
     }
     try {
-        client.get(f.url("/silent"));
+        client.getJoiningUtf8Pairs(f.url("/silent"));
         ADD_FAILURE() << "a silent peer gave an answer";
     } catch (const HttpError& e) {
         EXPECT_STREQ(e.what(), "Read timed out.");
@@ -230,7 +230,9 @@ TEST(Failures, RefusedClosedAndSilentPeers) {
         RecordingPeer gone;
         unusedPort = gone.port();
     }
-    EXPECT_THROW(client.get(QStringLiteral("http://127.0.0.1:%1/x").arg(unusedPort)), HttpError);
+    EXPECT_THROW(
+        client.getJoiningUtf8Pairs(QStringLiteral("http://127.0.0.1:%1/x").arg(unusedPort)),
+        HttpError);
 }
 
 }  // namespace

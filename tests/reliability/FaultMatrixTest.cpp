@@ -403,7 +403,7 @@ TEST_P(FaultMatrix, EndsInTimeReportsAndKeepsTheTable) {
         const std::uint64_t peak = peakResident();
         if (peak > 0) {
             EXPECT_LT(peak - std::min(peak, residentBefore),
-                      3 * std::uint64_t(HttpClient::kDefaultMaxBodySize));
+                      3 * std::uint64_t(HttpClient::kMaxBodySize));
         }
     }
 }

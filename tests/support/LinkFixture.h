@@ -40,7 +40,7 @@ struct LinkFixture {
     QString url(const char* path) const {
         return QString::fromStdString("http://" + peer.address()) + path;
     }
-    HttpClient& setup() { return link.httpsetup(ui); }
+    HttpClient& setup() { return link.newClient(ui); }
 };
 
 }  // namespace korslenta::testing

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -10,7 +14,8 @@
 #include <vector>
 
 #include "app/window/ItemGrid.h"
-#include "app/window/TForm1.h"
+#include "app/window/LogPane.h"
+#include "app/window/MainWindow.h"
 
 // A real main window in a fresh start-up directory, with message boxes and opened pages recorded
 // instead of shown.
@@ -29,11 +34,24 @@ struct TestWindow {
             boxes.push_back({text, caption, details});
         };
         options.openUrl = [this](const QUrl& url) { opened.push_back(url); };
-        form = std::make_unique<TForm1>(options);
+        form = std::make_unique<korslenta::MainWindow>(options);
     }
 
-    korslenta::ItemTable& table() { return form->state().table; }
-    korslenta::ItemGrid& grid() { return *form->StringGrid1; }
+    korslenta::ItemTable& table() { return form->table(); }
+    korslenta::ItemGrid& grid() { return child<korslenta::ItemGrid>("itemGrid"); }
+
+    // A control, menu or action of the window by its object name.
+    template <class T>
+    T& child(const char* name) {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        if (!found) qFatal("the window has no %s", name);
+        return *found;
+    }
+    QAction& action(const char* name) { return child<QAction>(name); }
+    QPushButton& button(const char* name) { return child<QPushButton>(name); }
+    QLabel& label(const char* name) { return child<QLabel>(name); }
+    QLineEdit& address() { return child<QLineEdit>("addressEdit"); }
+    korslenta::LogPane& logPane() { return child<korslenta::LogPane>("logPane"); }
 
     bool showActive() {
         form->show();
@@ -62,5 +80,5 @@ struct TestWindow {
     QTemporaryDir dir;
     std::vector<Box> boxes;
     std::vector<QUrl> opened;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<korslenta::MainWindow> form;
 };

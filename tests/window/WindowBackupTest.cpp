@@ -17,19 +17,19 @@ private slots:
         korslenta::testing::EmulatedRegister reg;
         reg.core.fillWithSamples(4);
         TestWindow w;
-        w.form->edt1->setText(reg.address());
+        w.address().setText(reg.address());
         w.table().setText(0, 1, QStringLiteral("2"));
         w.table().setText(1, 1, QStringLiteral("Новое"));
         for (int c = 2; c < 8; ++c) w.table().setText(c, 1, QStringLiteral("1"));
 
-        w.form->ЗаписатьClick();
+        w.button("writeButton").click();
 
         const QDir backups(w.dir.filePath(QStringLiteral("backups")));
         const QStringList files = backups.entryList({QStringLiteral("*.xlsx")}, QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY(files[0].startsWith(QStringLiteral("ЭМ00000001-")));
-        QVERIFY(w.form->RichEdit1->toPlainText().contains(QStringLiteral("резервная копия: ") +
-                                                          backups.filePath(files[0])));
+        QVERIFY(w.logPane().toPlainText().contains(QStringLiteral("резервная копия: ") +
+                                                   backups.filePath(files[0])));
         // The workbook holds the four items the register held before the write.
         const korslenta::WorkbookGrid grid = korslenta::readWorkbook(backups.filePath(files[0]));
         QCOMPARE(grid.rows, 5);

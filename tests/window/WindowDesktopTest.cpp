@@ -111,7 +111,7 @@ private slots:
             QVERIFY(dialog->isVisible());
             dialog->reject();
         });
-        w.form->N5Click();
+        w.action("saveWorkbookAction").trigger();
         QVERIFY(confirms);
         QVERIFY2(question.contains(QStringLiteral("KL .xlsx")) &&
                      question.contains(QStringLiteral("существует")),
@@ -124,8 +124,8 @@ private slots:
 
     void helpOpensOurOwnPagesWithoutAPageInTheStartFolder() {
         TestWindow w;
-        w.form->N17->trigger();
-        w.form->N18->trigger();
+        w.action("connectionHelpAction").trigger();
+        w.action("registerErrorsAction").trigger();
         QVERIFY(w.opened.empty());
         const struct {
             const char* page;
@@ -141,7 +141,7 @@ private slots:
                      qPrintable(browser->toPlainText()));
             QCOMPARE(browser->windowTitle(), p.heading);
         }
-        w.form->N17->trigger();  // raised again, not made twice
+        w.action("connectionHelpAction").trigger();  // raised again, not made twice
         QCOMPARE(w.form->findChildren<QTextBrowser*>().size(), 2);
     }
 
@@ -173,24 +173,24 @@ private slots:
             options.listen.port = 0;
             korslenta::emulator::EmulatorServer server(core, options);
             server.start();
-            w.form->edt1->setText(QStringLiteral("127.0.0.1:%1").arg(server.port()));
-            w.form->считатьClick();
-            QCOMPARE(w.form->Label2->text(), QStringLiteral("3"));
+            w.address().setText(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+            w.button("readButton").click();
+            QCOMPARE(w.label("counterLabel").text(), QStringLiteral("3"));
         } else if (command == "import") {
             const QString csv = QDir(w.dir.path()).filePath("items.csv");
             writeFile(csv, "код;название\n7;Соль\n");
             chooseInFileDialog(csv);
-            w.form->N4Click();
+            w.action("openWorkbookAction").trigger();
         } else if (command == "paste") {
             QGuiApplication::clipboard()->setText("9\tМолоко\n8");
             w.grid().moveCurrent(0, 1);
-            w.form->N8->trigger();
+            w.action("pasteAction").trigger();
         } else {
-            w.form->N9->trigger();
+            w.action("clearAction").trigger();
         }
         QVERIFY2(t.text(1, 1) != "Хлеб" || t.text(0, 2) != "2", qPrintable(t.text(1, 1)));
 
-        w.form->N21->trigger();
+        w.action("undoAction").trigger();
         QCOMPARE(t.text(0, 1), QStringLiteral("1"));
         QCOMPARE(t.text(1, 1), QStringLiteral("Хлеб"));
         QCOMPARE(t.text(0, 2), QStringLiteral("2"));
@@ -206,7 +206,7 @@ private slots:
     void undoItemComesAfterTheDesignsItems() {
         TestWindow w;
         QStringList items;
-        for (QAction* action : w.form->N3->actions()) items << action->text();
+        for (QAction* action : w.child<QMenu>("editMenu").actions()) items << action->text();
         QCOMPARE(items, (QStringList{"Копировать", "Вставить", "Очистить", "Отменить"}));
     }
 
@@ -235,15 +235,16 @@ private slots:
     void designFontsFitTheirControls() {
         TestWindow w;
         QVERIFY(w.showActive());
-        QCOMPARE(w.form->Label1->size(), QSize(32, 13));
-        QCOMPARE(w.form->Label2->size(), QSize(11, 24));
-        QCOMPARE(w.form->Label3->size(), QSize(62, 13));
-        w.form->Label2->setText("15000");
-        w.form->Label2->adjustSize();
-        QVERIFY2(w.form->Label2->geometry().right() < w.form->считать->geometry().left(),
-                 qPrintable(QString::number(w.form->Label2->geometry().right())));
+        QCOMPARE(w.label("modelLabel").size(), QSize(32, 13));
+        QCOMPARE(w.label("counterLabel").size(), QSize(11, 24));
+        QCOMPARE(w.label("serialLabel").size(), QSize(62, 13));
+        w.label("counterLabel").setText("15000");
+        w.label("counterLabel").adjustSize();
+        QVERIFY2(
+            w.label("counterLabel").geometry().right() < w.button("readButton").geometry().left(),
+            qPrintable(QString::number(w.label("counterLabel").geometry().right())));
 
-        QLineEdit* address = w.form->edt1;
+        QLineEdit* address = &w.address();
         address->setText("127.0.0.1:41747");
         address->setCursorPosition(0);
         const auto cursorX = [address] {

@@ -21,10 +21,10 @@ private slots:
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Программирование РРО  КОРС-ЛЕНТА v1.0"));
         QVERIFY(w.showActive());
         QCOMPARE(w.form->centralWidget()->size(), QSize(828, 587));
-        QCOMPARE(w.form->edt1->text(), QStringLiteral("192.168.0.2"));
-        QCOMPARE(w.form->RichEdit1->toPlainText(), QStringLiteral("\nзапуск программы"));
-        QCOMPARE(w.form->StringGrid1->columnWidth(1), 300);
-        QCOMPARE(w.form->StringGrid1->columnWidth(4), 46);
+        QCOMPARE(w.address().text(), QStringLiteral("192.168.0.2"));
+        QCOMPARE(w.logPane().toPlainText(), QStringLiteral("\nзапуск программы"));
+        QCOMPARE(w.grid().columnWidth(1), 300);
+        QCOMPARE(w.grid().columnWidth(4), 46);
 
         QVERIFY(w.form->close());
         QVERIFY(QFile::exists(QDir(w.dir.path()).filePath("prog.ini")));
@@ -37,11 +37,11 @@ private slots:
         QTemporaryDir dir;
         {
             TestWindow first(dir.path());
-            first.form->edt1->clear();
+            first.address().clear();
             QVERIFY(first.form->close());
         }
         TestWindow second(dir.path());
-        QCOMPARE(second.form->edt1->text(), QString());
+        QCOMPARE(second.address().text(), QString());
     }
 
     void unwritableSettingsAreReportedAndTheWindowCloses() {
@@ -63,14 +63,14 @@ private slots:
         const QString elsewhere = QDir::tempPath();
         const QString before = QDir::currentPath();
         QDir::setCurrent(elsewhere);  // as a file dialog in another folder would have done
-        w.form->N17->trigger();
-        w.form->N18->trigger();
+        w.action("connectionHelpAction").trigger();
+        w.action("registerErrorsAction").trigger();
         QDir::setCurrent(before);
         QCOMPARE(w.opened.size(), size_t(2));
         QCOMPARE(w.opened[0], QUrl::fromLocalFile(QDir(w.dir.path()).filePath("Help.mht")));
         QCOMPARE(w.opened[1], QUrl::fromLocalFile(QDir(w.dir.path()).filePath("Error.mht")));
 
-        w.form->N20->trigger();
+        w.action("aboutAction").trigger();
         QCOMPARE(w.boxes.back().caption, QStringLiteral("О программе"));
         QVERIFY(w.boxes.back().text.contains(QStringLiteral("КОРС-ЛЕНТА v1.0")));
         QVERIFY(w.boxes.back().text.contains(u'@'));
@@ -81,7 +81,8 @@ private slots:
         bool enabledInside = true;
         bool nestedRan = false;
         w.form->runCommand([&] {
-            enabledInside = w.form->считать->isEnabled() || w.form->N2->menuAction()->isEnabled();
+            enabledInside = w.button("readButton").isEnabled() ||
+                            w.child<QMenu>("fileMenu").menuAction()->isEnabled();
             w.form->runCommand([&] { nestedRan = true; });  // no second command inside the first
             throw std::runtime_error("сбой при записи");
         });
@@ -90,17 +91,17 @@ private slots:
         QCOMPARE(w.boxes.size(), size_t(1));
         QCOMPARE(w.boxes[0].text, QStringLiteral("сбой при записи"));
         QCOMPARE(w.boxes[0].caption, QStringLiteral("Ошибка"));
-        QVERIFY(w.form->считать->isEnabled());
+        QVERIFY(w.button("readButton").isEnabled());
 
         // A real command whose failure is not caught by the command itself: the address list
         // request of the PC registration, to a loopback port where nothing listens.
-        w.form->edt1->setText(QStringLiteral("127.0.0.1:1"));
-        w.form->N15->trigger();
+        w.address().setText(QStringLiteral("127.0.0.1:1"));
+        w.action("registerPcAction").trigger();
         QVERIFY(w.boxes.size() >= 2);
         QCOMPARE(w.boxes.back().caption, QStringLiteral("Ошибка"));
-        QVERIFY(w.form->N13->menuAction()->isEnabled());
+        QVERIFY(w.child<QMenu>("settingsMenu").menuAction()->isEnabled());
 
-        w.form->N9->trigger();  // the program goes on
+        w.action("clearAction").trigger();  // the program goes on
         QCOMPARE(w.boxes.back().caption, QStringLiteral("Ошибка"));
     }
 };

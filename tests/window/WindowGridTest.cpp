@@ -7,6 +7,7 @@
 
 #include "app/window/ItemTableModel.h"
 #include "table/ClipboardText.h"
+#include "table/ShellSort.h"
 #include "tests/window/TestWindow.h"
 
 using korslenta::ItemTable;
@@ -125,7 +126,7 @@ private slots:
         for (int i = 0; i < codes.size(); ++i) w->table().setText(0, i + 1, codes[i]);
         w->table().setMarked(1, 1, true);  // the name cell of the row with code 100
 
-        w->form->ShellSortC(0, 1, 3);
+        korslenta::sortRowsByNumber(w->table(), 0, 1, 3);
         QCOMPARE(w->table().text(0, 3), QStringLiteral("100"));
         QVERIFY(w->table().marked(1, 3));
         QVERIFY(!w->table().marked(1, 1));
@@ -134,7 +135,7 @@ private slots:
     }
 
     void clearKeepsHeadersAndPendingEdit() {
-        for (QAction* clear : {w->form->N9, w->form->N12}) {
+        for (QAction* clear : {&w->action("clearAction"), &w->action("gridClearAction")}) {
             w->grid().moveCurrent(2, 4);
             w->type(QStringLiteral("5"));  // pending edit (2, 4)
             w->table().setText(0, 14999, QStringLiteral("last"));
@@ -191,14 +192,14 @@ private slots:
         w->press(Qt::Key_Right, {}, Qt::ShiftModifier);
         w->press(Qt::Key_Down, {}, Qt::ShiftModifier);
 
-        w->form->N7->trigger();
+        w->action("copyAction").trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("1\tХлеб\t12\r\n2\tМолоко\t20\r\n"));
 
         w->table().setMarked(6, 3, true);
         QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\r\nlast"));
         w->grid().moveCurrent(6, 3);
-        w->form->N11->trigger();
+        w->action("gridPasteAction").trigger();
         QCOMPARE(w->table().text(6, 3), QStringLiteral("a"));
         QCOMPARE(w->table().text(7, 3), QStringLiteral("b"));
         QCOMPARE(w->table().text(6, 4), QStringLiteral("c"));
@@ -211,12 +212,12 @@ private slots:
         w->grid().moveCurrent(0, 1);
         const QPoint at = cellCentre(3, 4);
         QTest::mousePress(w->grid().viewport(), Qt::RightButton, {}, at);
-        QVERIFY(!w->form->PopupMenu1->isVisible());
+        QVERIFY(!w->child<QMenu>("gridMenu").isVisible());
         QTest::mouseRelease(w->grid().viewport(), Qt::RightButton, {}, at);
-        QVERIFY(w->form->PopupMenu1->isVisible());
-        QCOMPARE(w->form->PopupMenu1->pos(), w->grid().viewport()->mapToGlobal(at));
+        QVERIFY(w->child<QMenu>("gridMenu").isVisible());
+        QCOMPARE(w->child<QMenu>("gridMenu").pos(), w->grid().viewport()->mapToGlobal(at));
         QCOMPARE(w->grid().currentRow(), 1);  // the right button does not move the current cell
-        w->form->PopupMenu1->hide();
+        w->child<QMenu>("gridMenu").hide();
     }
 };
 

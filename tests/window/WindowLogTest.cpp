@@ -57,27 +57,27 @@ private slots:
         peer.setRepeatingAnswer({korslenta::testing::answer200(body)});
         TestWindow w;
         QVERIFY(w.showActive());
-        w.form->edt1->setText(QString::fromStdString(peer.address()));
+        w.address().setText(QString::fromStdString(peer.address()));
 
-        w.form->считать->setFocus();
+        w.button("readButton").setFocus();
         QPlainTextEdit* focusedInside = nullptr;
-        w.form->RichEdit1->installEventFilter(this);
-        w.form->считать->click();
+        w.logPane().installEventFilter(this);
+        w.button("readButton").click();
         focusedInside = focusInPane_;
 
         QCOMPARE(w.boxes.size(), size_t(1));
         QCOMPARE(w.boxes[0].text, QStringLiteral("завершено"));
         QCOMPARE(w.boxes[0].caption, QStringLiteral("Корс-Лента"));
-        const QString log = w.form->RichEdit1->toPlainText();
+        const QString log = w.logPane().toPlainText();
         QVERIFY(log.endsWith(QStringLiteral("\nответ РРО:\n") + QString::fromStdString(body)));
         QVERIFY(log.contains(QStringLiteral("\nчтение кодов из РРО\nGet запрос /cgi/tbl/PLU\n")));
 
         // The disabled button did not hand the focus on to the pane (whose cursor would then
         // need the whole answer laid out), and has it back.
         QVERIFY(!focusedInside);
-        QCOMPARE(QApplication::focusWidget(), w.form->считать);
+        QCOMPARE(QApplication::focusWidget(), &w.button("readButton"));
 
-        QLabel* counter = w.form->Label2;
+        QLabel* counter = &w.label("counterLabel");
         QCOMPARE(counter->text(), QString::number(kItems));
         QCOMPARE(counter->size(), counter->sizeHint());  // sized to the last caption
         QCOMPARE(w.table().text(0, 1), QStringLiteral("1"));
@@ -88,7 +88,7 @@ private slots:
     // pane that can be seen, next to a plain text box of the same size and font.
     void aSeenPaneShowsItsEndAsAPlainTextBoxWould() {
         TestWindow w;
-        korslenta::LogPane& pane = *w.form->RichEdit1;
+        korslenta::LogPane& pane = w.logPane();
         pane.raise();
         QPlainTextEdit plain(pane.parentWidget());
         plain.setGeometry(pane.geometry().translated(0, -300));

@@ -12,7 +12,7 @@
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookCommands.h"
 #include "workbook/WorkbookReader.h"
-#include "workbook/WorkbookWriter.h"
+#include "workbook/write/WorkbookWriter.h"
 
 namespace korslenta {
 namespace {
@@ -126,9 +126,9 @@ TEST_F(WorkbookCommands, SheetsWithoutItemRowsFailAndLeaveTheTableAsItWas) {
     ItemTable headersOnly;
     appendHeaders(headersOnly);
     headersOnly.setRowCount(1);
-    ASSERT_TRUE(SaveGridToWorkbook(headersOnly, QStringLiteral("Лист1"), path("headers.xlsx")));
+    ASSERT_TRUE(saveGridToWorkbook(headersOnly, QStringLiteral("Лист1"), path("headers.xlsx")));
     ItemTable blank;
-    ASSERT_TRUE(SaveGridToWorkbook(blank, QStringLiteral("Лист1"), path("empty.xlsx")));
+    ASSERT_TRUE(saveGridToWorkbook(blank, QStringLiteral("Лист1"), path("empty.xlsx")));
     QFile csv(path("headers.csv"));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     csv.write("код;название\r\n;\r\n");
@@ -172,7 +172,7 @@ TEST_F(WorkbookCommands, FailedSaveSaysSoAndKeepsTheOldFile) {
     ItemTable table;
     fillOldItems(table, 3);
     EXPECT_FALSE(
-        SaveGridToWorkbook(table, QStringLiteral("Лист1"), path("no/such/folder/KL.xlsx")));
+        saveGridToWorkbook(table, QStringLiteral("Лист1"), path("no/such/folder/KL.xlsx")));
 
     // A folder standing where the file should go: the rename at the end fails.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("taken.xlsx/inside")));

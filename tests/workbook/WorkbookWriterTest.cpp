@@ -10,10 +10,10 @@
 #include "table/ItemTable.h"
 #include "tests/workbook/QtPrinters.h"
 #include "workbook/WorkbookReader.h"
-#include "workbook/WorkbookWriter.h"
-#include "workbook/WorksheetXml.h"
-#include "workbook/ZipArchive.h"
-#include "workbook/ZipPackage.h"
+#include "workbook/write/WorkbookWriter.h"
+#include "workbook/write/WorksheetXml.h"
+#include "workbook/zip/ZipArchive.h"
+#include "workbook/zip/ZipPackage.h"
 
 namespace korslenta {
 namespace {
@@ -64,7 +64,7 @@ TEST_F(WorkbookWriter, TextsThatNeedEscapingComeBackUnchanged) {
     table.setRowCount(static_cast<int>(texts.size()));
     table.setColCount(1);
     for (int r = 0; r < static_cast<int>(texts.size()); ++r) table.setText(0, r, texts[r]);
-    ASSERT_TRUE(SaveGridToWorkbook(table, QStringLiteral("Лист & <1>"), path("escapes.xlsx")));
+    ASSERT_TRUE(saveGridToWorkbook(table, QStringLiteral("Лист & <1>"), path("escapes.xlsx")));
 
     const WorkbookGrid grid = readWorkbook(path("escapes.xlsx"));
     ASSERT_EQ(grid.rows, static_cast<int>(texts.size()));
@@ -107,7 +107,7 @@ TEST_F(WorkbookWriter, ALoneSurrogateBecomesTheReplacementCharacter) {
     table.setRowCount(1);
     table.setColCount(1);
     table.setText(0, 0, QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"));
-    ASSERT_TRUE(SaveGridToWorkbook(table, QStringLiteral("PLU"), path("surrogate.xlsx")));
+    ASSERT_TRUE(saveGridToWorkbook(table, QStringLiteral("PLU"), path("surrogate.xlsx")));
     EXPECT_EQ(readWorkbook(path("surrogate.xlsx")).at(0, 0), QString::fromUtf16(u"a\uFFFDb"));
 }
 
@@ -119,14 +119,14 @@ TEST_F(WorkbookWriter, WhatTheFormatCannotHoldThrowsBeforeTheFileIsTouched) {
 
     ItemTable longCell;
     longCell.setText(3, 5, QString(32768, u'x'));
-    EXPECT_THROW(SaveGridToWorkbook(longCell, QStringLiteral("PLU"), path("KL.xlsx")),
+    EXPECT_THROW(saveGridToWorkbook(longCell, QStringLiteral("PLU"), path("KL.xlsx")),
                  std::length_error);
     ItemTable tooWide;
     tooWide.setColCount(16385);
-    EXPECT_THROW(SaveGridToWorkbook(tooWide, QStringLiteral("PLU"), path("KL.xlsx")),
+    EXPECT_THROW(saveGridToWorkbook(tooWide, QStringLiteral("PLU"), path("KL.xlsx")),
                  std::length_error);
     ItemTable table;
-    EXPECT_THROW(SaveGridToWorkbook(table, QString::fromUtf16(u"ЗН\u0007"), path("KL.xlsx")),
+    EXPECT_THROW(saveGridToWorkbook(table, QString::fromUtf16(u"ЗН\u0007"), path("KL.xlsx")),
                  std::invalid_argument);
 
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -141,7 +141,7 @@ TEST_F(WorkbookWriter, CellsAwayFromTheCornerKeepTheirPlaces) {
     table.setColCount(30);
     table.setText(27, 3, QStringLiteral("AB4"));
     table.setText(2, 38, QStringLiteral("C39"));
-    ASSERT_TRUE(SaveGridToWorkbook(table, QStringLiteral("PLU"), path("sparse.xlsx")));
+    ASSERT_TRUE(saveGridToWorkbook(table, QStringLiteral("PLU"), path("sparse.xlsx")));
     const WorkbookGrid grid = readWorkbook(path("sparse.xlsx"));
     ASSERT_EQ(grid.rows, 39);
     ASSERT_EQ(grid.cols, 28);

@@ -1,0 +1,217 @@
+// The program's main window.
+//
+// The window was first laid out in a form designer, and its texts, bug reports and older notes
+// use the designer's names. This table is the one place that maps them to ours; nothing else in
+// the tree uses them.
+//
+// | Designer name             | Our name                                 | Menu text, caption     |
+// |---------------------------|------------------------------------------|------------------------|
+// | Unit1, TForm1, Form1      | MainWindow, its one instance in main()   | the window's caption   |
+// | FormCreate                | startUp                                  |                        |
+// | FormClose                 | saveAddressAndOpenDeveloperPage          |                        |
+// | FormClick                 | switchEditingOff                         |                        |
+// | edt1                      | addressEdit                              | the address            |
+// | Label1                    | modelLabel                               | "Марка", the model     |
+// | Label2                    | counterLabel                             | "0", the counter       |
+// | Label3                    | serialLabel                              | the serial number      |
+// | подключить                | connectButton                            | "подключить"           |
+// | подключитьClick           | connectToRegister                        |                        |
+// | считать                   | readButton                               | "Считать"              |
+// | считатьClick              | readTable                                |                        |
+// | Записать                  | writeButton                              | "Записать"             |
+// | ЗаписатьClick             | writeTable                               |                        |
+// | Button3                   | deleteAllButton                          | "Удалить всё"          |
+// | Button3Click              | deleteAll                                |                        |
+// | StringGrid1               | itemGrid (ItemGrid)                      | the item table         |
+// | StringGrid1Click          | ItemGrid::currentChanged                 | editing on             |
+// | StringGrid1SetEditText    | ItemTableModel::setData                  | the pending edit       |
+// | StringGrid1KeyPress       | applyTypingRules (table/)                | the typing rules       |
+// | StringGrid1DrawCell       | CellDelegate::paint                      | the edit marks         |
+// | StringGrid1MouseUp        | ItemGrid::mouseReleaseEvent              | the context menu       |
+// | EditedCol, EditedRow      | ItemTable::editedCol, editedRow          |                        |
+// | RichEdit1                 | logPane (LogPane)                        | the log                |
+// | MainMenu1                 | menuBar()                                |                        |
+// | N1                        | barMarkAction                            | "                      |
+// | N2                        | fileMenu                                 | "Файл"                 |
+// | N4, N4Click               | openWorkbookAction, openWorkbook         | "Открыть"              |
+// | N5, N5Click               | saveWorkbookAction, saveWorkbook         | "Сохранить"            |
+// | N6, N6Click               | exitAction, close                        | "Выход"                |
+// | N3                        | editMenu                                 | "Правка"               |
+// | N7, N7Click               | copyAction, copySelection                | "Копировать"           |
+// | N8, N8Click               | pasteAction, pasteClipboard              | "Вставить"             |
+// | N9, N9Click               | clearAction, clearItems                  | "Очистить"             |
+// | N21, N21Click             | undoAction, undo                         | "Отменить"             |
+// | PopupMenu1                | gridMenu                                 | context menu           |
+// | N10, N10Click             | gridCopyAction, copySelection            | "Копировать"           |
+// | N11, N11Click             | gridPasteAction, pasteClipboard          | "Вставить"             |
+// | N12, N12Click             | gridClearAction, clearItems              | "Очистить"             |
+// | N13                       | settingsMenu                             | "Настройка"            |
+// | N15, N15Click             | registerPcAction, registerPc             | "Регистрация ПК в РРО" |
+// | N16, N16Click             | unregisterPcAction, unregisterPc         | "Отмена Регистрации"   |
+// | N14                       | helpMenu                                 | "Справка"              |
+// | N17, N17Click             | connectionHelpAction, showConnectionHelp | "Подключение"          |
+// | N18, N18Click             | registerErrorsAction, showRegisterErrors | "Ошибки РРО"           |
+// | N19, N19Click             | developerPageAction, openDeveloperPage   | "О разработчике"       |
+// | N20, N20Click             | aboutAction, showAbout                   | "О программе"          |
+// | dlgOpen1, dlgSave1        | openDialog, saveDialog                   |                        |
+// | CopyByf, pasteByf         | copySelection, pasteClipboard            |                        |
+// | ShellSortC                | sortRowsByNumber (table/)                |                        |
+// | IdHTTP1, IdCookieManager1 | none: a client per command               |                        |
+// | httpsetup, BaseUrl        | RegisterLink::newClient, baseUrl         |                        |
+// | IdHTTP1Authorization      | authorizationForPost (register/)         |                        |
+// | DecodeUtf8Pairs           | decodeUtf8Pairs (http/)                  |                        |
+//
+// The object name (QObject::objectName) of each control, menu and action is its name in the
+// middle column; the member that holds it adds a trailing underscore.
+#pragma once
+
+#include <QMainWindow>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "app/window/FileDialogSettings.h"
+#include "app/window/PageOpener.h"
+#include "app/window/WindowUi.h"
+#include "register/RegisterLink.h"
+#include "table/ItemTable.h"
+#include "table/TableHistory.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace korslenta {
+
+class CommandRunner;
+class ItemGrid;
+class LogPane;
+
+inline const QString kWindowCaption = QStringLiteral("Программирование РРО  КОРС-ЛЕНТА v1.0");
+inline constexpr QSize kClientSize(828, 587);
+
+// What a window is started with; tests replace the boxes and the page opener.
+struct WindowOptions {
+    QString startDir;               // empty: the current directory at start-up
+    MessageBoxFunction messageBox;  // empty: modal boxes
+    UrlOpener openUrl;              // empty: the desktop's opener
+};
+
+// The window's own state: the item table and the register link (the base URL and the current
+// client), and the directory where prog.ini and the help pages lie.
+struct WindowState {
+    ItemTable table;
+    TableHistory history;  // the table before its last reads, imports, pastes and clears
+    RegisterLink link;
+    QString startDir;
+};
+
+// The main window: the address, the labels, the command buttons, the item grid and the log pane.
+// Each command is a member function that hands the work to the core; the wiring of each group
+// lives in its own file (RegisterActions, WorkbookActions, TableActions, HelpActions).
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(WindowOptions options = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ItemTable& table() { return state_->table; }
+    CommandUi& ui() { return *ui_; }
+
+    // Every command runs through here: one at a time, failures reach the error box.
+    void runCommand(const std::function<void()>& command);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void nameObjects();
+    void wireCommands();
+    void wireGridKeys();
+    void arrangeTabOrder();
+    CommandContext context();
+
+    void startUp();
+    void saveAddressAndOpenDeveloperPage();
+    void switchEditingOff();
+
+    // Register commands.
+    void connectToRegister();
+    void readTable();
+    void writeTable();
+    void deleteAll();
+    void registerPc();
+    void unregisterPc();
+    // Workbook commands.
+    void openWorkbook();
+    void saveWorkbook();
+    // Clipboard, clear and undo.
+    void copySelection();
+    void pasteClipboard();
+    void clearItems();
+    // Undo of table-wide changes: each such command records the table first (one line in its
+    // wrapper); the step is dropped again when the command changed nothing.
+    [[nodiscard]] TableHistory::Step rememberTable();
+    void undo();
+    // Help.
+    void showConnectionHelp();
+    void showRegisterErrors();
+    void openDeveloperPage();
+    void showAbout();
+    void openHelpPage(const QString& page);
+
+    WindowOptions options_;
+    std::unique_ptr<WindowState> state_;
+    std::unique_ptr<WindowUi> ui_;
+    std::unique_ptr<CommandRunner> runner_;
+    bool centred_ = false;
+    bool closePending_ = false;
+
+    // Controls, in creation (stacking) order.
+    QWidget* surface_ = nullptr;
+    QLabel* modelLabel_ = nullptr;
+    QLabel* counterLabel_ = nullptr;
+    QLabel* serialLabel_ = nullptr;
+    QPushButton* connectButton_ = nullptr;
+    QPushButton* readButton_ = nullptr;
+    LogPane* logPane_ = nullptr;
+    ItemGrid* itemGrid_ = nullptr;
+    QPushButton* deleteAllButton_ = nullptr;
+    QPushButton* writeButton_ = nullptr;
+    QLineEdit* addressEdit_ = nullptr;
+    FileDialogSettings openDialog_;
+    FileDialogSettings saveDialog_;
+
+    // Menus.
+    QAction* barMarkAction_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* openWorkbookAction_ = nullptr;
+    QAction* saveWorkbookAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* pasteAction_ = nullptr;
+    QAction* clearAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QMenu* settingsMenu_ = nullptr;
+    QAction* registerPcAction_ = nullptr;
+    QAction* unregisterPcAction_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* connectionHelpAction_ = nullptr;
+    QAction* registerErrorsAction_ = nullptr;
+    QAction* developerPageAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    QAction* gridCopyAction_ = nullptr;
+    QAction* gridPasteAction_ = nullptr;
+    QAction* gridClearAction_ = nullptr;
+};
+
+}  // namespace korslenta

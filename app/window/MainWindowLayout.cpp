@@ -1,0 +1,208 @@
+// The window's controls and menus as designed: places, sizes, fonts, stacking and tab order.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "app/window/CommandRunner.h"
+#include "app/window/ItemGrid.h"
+#include "app/window/LogPane.h"
+#include "app/window/MainWindow.h"
+#include "app/window/WindowFonts.h"
+
+namespace korslenta {
+
+namespace {
+
+const QColor kMoneyGreen(192, 220, 192);
+
+// Windows gives Tahoma 8 pt a line of 13 pixels; Wine's Tahoma has the same widths but a shorter
+// line, so a label of the window font keeps the design's height.
+constexpr int kWindowFontLineHeight = 13;
+
+QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->move(left, top);
+    label->setMinimumHeight(kWindowFontLineHeight);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& caption, QRect geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// Only while enabled: a button switched off during a command keeps the style's grey and does not
+// look clickable.
+void setEnabledTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+// Creation order is stacking order: later controls lie above earlier ones.
+void MainWindow::buildControls() {
+    setFont(windowFont());
+    surface_ = new QWidget(this);
+    surface_->setAutoFillBackground(true);
+    setTextColour(surface_, QPalette::Window, kMoneyGreen);
+    surface_->installEventFilter(this);
+    setCentralWidget(surface_);
+
+    modelLabel_ = makeLabel(surface_, QStringLiteral("Марка"), 256, 8);
+    counterLabel_ = new QLabel(QStringLiteral("0"), surface_);
+    counterLabel_->setFont(counterFont());
+    setTextColour(counterLabel_, QPalette::WindowText, Qt::blue);
+    counterLabel_->move(384, 12);
+    counterLabel_->adjustSize();
+    serialLabel_ = makeLabel(surface_, QStringLiteral("ЗН12345678"), 256, 27);
+
+    connectButton_ = makeButton(surface_, QStringLiteral("подключить"), {152, 8, 75, 25});
+    readButton_ = makeButton(surface_, QStringLiteral("Считать"), {448, 8, 75, 25});
+
+    logPane_ = new LogPane(surface_);
+    logPane_->setGeometry(8, 360, 809, 217);
+    logPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logPane_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    logPane_->setTabChangesFocus(true);
+
+    itemGrid_ = new ItemGrid(state_->table, surface_);
+    itemGrid_->setGeometry(8, 46, 809, 533);
+    setTextColour(itemGrid_, QPalette::Window, itemGrid_->palette().color(QPalette::Base));
+
+    deleteAllButton_ = makeButton(surface_, QStringLiteral("Удалить всё"), {726, 8, 75, 25});
+    writeButton_ = makeButton(surface_, QStringLiteral("Записать"), {561, 8, 74, 25});
+    setEnabledTextColour(writeButton_, QPalette::ButtonText, Qt::black);
+
+    addressEdit_ = new QLineEdit(surface_);
+    addressEdit_->setGeometry(25, 8, 121, 25);
+    addressEdit_->setFont(addressFont());
+    setTextColour(addressEdit_, QPalette::Text, Qt::blue);
+
+    openDialog_ = openDialogSettings();
+    saveDialog_ = saveDialogSettings();
+}
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    barMarkAction_ = bar->addAction(QStringLiteral("|"));  // a separator on the bar; does nothing
+    fileMenu_ = bar->addMenu(QStringLiteral("Файл"));
+    openWorkbookAction_ = fileMenu_->addAction(QStringLiteral("Открыть"));
+    saveWorkbookAction_ = fileMenu_->addAction(QStringLiteral("Сохранить"));
+    exitAction_ = fileMenu_->addAction(QStringLiteral("Выход"));
+    editMenu_ = bar->addMenu(QStringLiteral("Правка"));
+    copyAction_ = editMenu_->addAction(QStringLiteral("Копировать"));
+    pasteAction_ = editMenu_->addAction(QStringLiteral("Вставить"));
+    clearAction_ = editMenu_->addAction(QStringLiteral("Очистить"));
+    undoAction_ = editMenu_->addAction(QStringLiteral("Отменить"));
+    settingsMenu_ = bar->addMenu(QStringLiteral("Настройка"));
+    registerPcAction_ = settingsMenu_->addAction(QStringLiteral("Регистрация ПК в РРО"));
+    unregisterPcAction_ = settingsMenu_->addAction(QStringLiteral("Отмена Регистрации"));
+    helpMenu_ = bar->addMenu(QStringLiteral("Справка"));
+    connectionHelpAction_ = helpMenu_->addAction(QStringLiteral("Подключение"));
+    registerErrorsAction_ = helpMenu_->addAction(QStringLiteral("Ошибки РРО"));
+    developerPageAction_ = helpMenu_->addAction(QStringLiteral("О разработчике"));
+    aboutAction_ = helpMenu_->addAction(QStringLiteral("О программе"));
+
+    gridMenu_ = new QMenu(this);
+    gridCopyAction_ = gridMenu_->addAction(QStringLiteral("Копировать"));
+    gridPasteAction_ = gridMenu_->addAction(QStringLiteral("Вставить"));
+    gridClearAction_ = gridMenu_->addAction(QStringLiteral("Очистить"));
+    itemGrid_->setPopupMenu(gridMenu_);
+
+    // The client area has the design's size; the menu bar comes on top of it.
+    resize(kClientSize.width(), kClientSize.height() + bar->sizeHint().height());
+}
+
+// Tests, accessibility tools and style sheets find each control by the name it has here.
+void MainWindow::nameObjects() {
+    const std::pair<QObject*, const char*> names[] = {
+        {modelLabel_, "modelLabel"},
+        {counterLabel_, "counterLabel"},
+        {serialLabel_, "serialLabel"},
+        {connectButton_, "connectButton"},
+        {readButton_, "readButton"},
+        {logPane_, "logPane"},
+        {itemGrid_, "itemGrid"},
+        {deleteAllButton_, "deleteAllButton"},
+        {writeButton_, "writeButton"},
+        {addressEdit_, "addressEdit"},
+        {barMarkAction_, "barMarkAction"},
+        {fileMenu_, "fileMenu"},
+        {openWorkbookAction_, "openWorkbookAction"},
+        {saveWorkbookAction_, "saveWorkbookAction"},
+        {exitAction_, "exitAction"},
+        {editMenu_, "editMenu"},
+        {copyAction_, "copyAction"},
+        {pasteAction_, "pasteAction"},
+        {clearAction_, "clearAction"},
+        {undoAction_, "undoAction"},
+        {settingsMenu_, "settingsMenu"},
+        {registerPcAction_, "registerPcAction"},
+        {unregisterPcAction_, "unregisterPcAction"},
+        {helpMenu_, "helpMenu"},
+        {connectionHelpAction_, "connectionHelpAction"},
+        {registerErrorsAction_, "registerErrorsAction"},
+        {developerPageAction_, "developerPageAction"},
+        {aboutAction_, "aboutAction"},
+        {gridMenu_, "gridMenu"},
+        {gridCopyAction_, "gridCopyAction"},
+        {gridPasteAction_, "gridPasteAction"},
+        {gridClearAction_, "gridClearAction"},
+    };
+    for (const auto& [object, name] : names) object->setObjectName(QString::fromLatin1(name));
+}
+
+void MainWindow::wireCommands() {
+    connect(connectButton_, &QPushButton::clicked, this, &MainWindow::connectToRegister);
+    connect(readButton_, &QPushButton::clicked, this, &MainWindow::readTable);
+    connect(writeButton_, &QPushButton::clicked, this, &MainWindow::writeTable);
+    connect(deleteAllButton_, &QPushButton::clicked, this, &MainWindow::deleteAll);
+    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+    const std::pair<QAction*, void (MainWindow::*)()> actions[] = {
+        {openWorkbookAction_, &MainWindow::openWorkbook},
+        {saveWorkbookAction_, &MainWindow::saveWorkbook},
+        {copyAction_, &MainWindow::copySelection},
+        {pasteAction_, &MainWindow::pasteClipboard},
+        {clearAction_, &MainWindow::clearItems},
+        {gridCopyAction_, &MainWindow::copySelection},
+        {gridPasteAction_, &MainWindow::pasteClipboard},
+        {gridClearAction_, &MainWindow::clearItems},
+        {undoAction_, &MainWindow::undo},
+        {registerPcAction_, &MainWindow::registerPc},
+        {unregisterPcAction_, &MainWindow::unregisterPc},
+        {connectionHelpAction_, &MainWindow::showConnectionHelp},
+        {registerErrorsAction_, &MainWindow::showRegisterErrors},
+        {developerPageAction_, &MainWindow::openDeveloperPage},
+        {aboutAction_, &MainWindow::showAbout},
+    };
+    for (const auto& [action, command] : actions)
+        connect(action, &QAction::triggered, this, command);
+    wireGridKeys();
+
+    for (QWidget* button : {connectButton_, readButton_, deleteAllButton_, writeButton_})
+        runner_->guard(button);
+    for (QMenu* menu : {fileMenu_, editMenu_, settingsMenu_, helpMenu_})
+        runner_->guard(menu->menuAction());
+    for (QAction* action : gridMenu_->actions()) runner_->guard(action);
+}
+
+void MainWindow::arrangeTabOrder() {
+    QWidget* const order[] = {connectButton_,   readButton_,  logPane_,    itemGrid_,
+                              deleteAllButton_, writeButton_, addressEdit_};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+}  // namespace korslenta

@@ -1,0 +1,64 @@
+#include "table/DelimitedText.h"
+
+namespace korslenta {
+
+DelimitedTextWriter::DelimitedTextWriter(DelimitedTextRules rules, qsizetype reserve)
+    : rules_(rules) {
+    out_.reserve(reserve);
+}
+
+void DelimitedTextWriter::field(QStringView text) {
+    if (!lineStart_) out_ += rules_.separator;
+    lineStart_ = false;
+    const bool quote = rules_.quotes && (text.contains(rules_.separator) || text.contains(u'"') ||
+                                         text.contains(u'\n') || text.contains(u'\r'));
+    if (!quote) {
+        out_ += text;
+        return;
+    }
+    out_ += u'"';
+    for (QChar ch : text) {
+        if (ch == u'"') out_ += u'"';
+        out_ += ch;
+    }
+    out_ += u'"';
+}
+
+void DelimitedTextWriter::endLine() {
+    out_ += rules_.lineEnd;
+    lineStart_ = true;
+}
+
+namespace delimited_detail {
+
+qsizetype readQuoted(QStringView text, qsizetype i, const DelimitedTextRules& rules,
+                     QString& unquoted) {
+    unquoted.truncate(0);
+    const qsizetype n = text.size();
+    ++i;  // the opening quote
+    for (;;) {
+        const qsizetype quote = text.indexOf(u'"', i);
+        const QStringView piece = text.mid(i, (quote < 0 ? n : quote) - i);
+        // A cell's line break is LF, however the file ends its lines.
+        for (qsizetype from = 0;;) {
+            const qsizetype crlf = piece.indexOf(u"\r\n", from);
+            unquoted += piece.mid(from, (crlf < 0 ? piece.size() : crlf) - from);
+            if (crlf < 0) break;
+            unquoted += u'\n';
+            from = crlf + 2;
+        }
+        if (quote < 0) return n;
+        i = quote + 1;
+        if (i < n && text[i] == u'"') {
+            unquoted += u'"';
+            ++i;
+            continue;
+        }
+        while (i < n && text[i] == u' ' && rules.separator != u' ') ++i;
+        return i;
+    }
+}
+
+}  // namespace delimited_detail
+
+}  // namespace korslenta

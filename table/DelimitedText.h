@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <stdexcept>
+
+namespace korslenta {
+
+// The rules of one kind of delimited text: the clipboard's tab-separated cells, the command-line
+// tool's TSV and CSV, the CSV files spreadsheet programs write.
+struct DelimitedTextRules {
+    QChar separator = u'\t';
+    // Writing: what ends every line, the last one too.
+    QStringView lineEnd = u"\n";
+    // Reading: a line ends at LF, at CR LF and at a CR that ends the text. With crEndsLine a CR
+    // anywhere ends a line too (the clipboard: programs that end lines with CR alone); without
+    // it a CR inside a line is part of its field.
+    bool crEndsLine = false;
+    // RFC 4180 quotes. Writing: a field holding the separator, a quote, CR or LF goes out between
+    // quotes, its quotes doubled. Reading: a quote at a field's start opens a quoted field in
+    // which separators and line ends are text and "" stands for one quote (CR LF there is read as
+    // LF, the line break of a cell); blanks may follow the closing quote; a quote never closed
+    // takes the rest of the text. Without quotes every character but separator and line end is
+    // text, quotes too.
+    bool quotes = false;
+};
+
+// Text after a field's closing quote (other than blanks before the separator or the line end).
+class DelimitedTextError : public std::invalid_argument {
+public:
+    DelimitedTextError() : std::invalid_argument("текст после закрывающей кавычки поля") {}
+};
+
+// Builds delimited text line by line.
+class DelimitedTextWriter {
+public:
+    explicit DelimitedTextWriter(DelimitedTextRules rules, qsizetype reserve = 0);
+
+    void field(QStringView text);
+    void endLine();
+    QString take() { return std::move(out_); }
+
+private:
+    DelimitedTextRules rules_;
+    QString out_;
+    bool lineStart_ = true;
+};
+
+// Calls visit(row, col, field) for every field of the text in order, rows and columns from 0. A
+// line holds at least one field (an empty line one empty field); text after the last line end is
+// a last line of its own, and a text that ends with a line end has no empty line after it. The
+// view of a quoted field lives only for the call. Throws DelimitedTextError.
+template <class Visit>
+void forEachDelimitedField(QStringView text, const DelimitedTextRules& rules, Visit&& visit);
+
+// ---------------------------------------------------------------------------------------------
+
+namespace delimited_detail {
+
+// The length of the line end at text[i], 0 when none starts there.
+inline qsizetype lineEndAt(QStringView text, qsizetype i, bool crEndsLine) {
+    if (i >= text.size()) return 0;
+    if (text[i] == u'\n') return 1;
+    if (text[i] != u'\r') return 0;
+    if (i + 1 < text.size() && text[i + 1] == u'\n') return 2;
+    return crEndsLine || i + 1 == text.size() ? 1 : 0;
+}
+
+// Reads the quoted field opening at text[i] into unquoted; returns the index after the closing
+// quote and the blanks behind it.
+qsizetype readQuoted(QStringView text, qsizetype i, const DelimitedTextRules& rules,
+                     QString& unquoted);
+
+}  // namespace delimited_detail
+
+template <class Visit>
+void forEachDelimitedField(QStringView text, const DelimitedTextRules& rules, Visit&& visit) {
+    using delimited_detail::lineEndAt;
+    QString unquoted;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (qsizetype row = 0; i < n; ++row) {
+        for (qsizetype col = 0;; ++col) {
+            if (rules.quotes && i < n && text[i] == u'"') {
+                i = delimited_detail::readQuoted(text, i, rules, unquoted);
+                if (i < n && text[i] != rules.separator &&
+                    lineEndAt(text, i, rules.crEndsLine) == 0)
+                    throw DelimitedTextError();
+                visit(row, col, QStringView(unquoted));
+            } else {
+                qsizetype end = i;
+                while (end < n && text[end] != rules.separator &&
+                       lineEndAt(text, end, rules.crEndsLine) == 0)
+                    ++end;
+                visit(row, col, text.mid(i, end - i));
+                i = end;
+            }
+            if (i < n && text[i] == rules.separator) {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        i += lineEndAt(text, i, rules.crEndsLine);
+    }
+}
+
+}  // namespace korslenta

@@ -1,0 +1,17 @@
+// Reads delimited text (.csv, .tsv, .txt) as a worksheet of texts.
+#pragma once
+
+#include <string_view>
+
+#include "workbook/WorkbookGrid.h"
+
+namespace korslenta {
+
+// Reads delimited text as spreadsheet programs save it: UTF-8 with or without a byte order
+// mark, fields separated by semicolons, commas or tabs (whichever the first line uses most),
+// quoted fields with doubled quotes, lines ended by LF or CR LF. Every field is kept as the text
+// it is: a CSV file carries no types, and reading "0042" as the number 42 would lose the code.
+// Throws WorkbookError on text that is not UTF-8 or does not parse.
+WorkbookGrid readDelimitedText(std::string_view content);
+
+}  // namespace korslenta

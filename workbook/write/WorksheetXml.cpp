@@ -1,0 +1,211 @@
+// Writes the worksheet part and XML character data of the .xlsx the export makes.
+#include "workbook/write/WorksheetXml.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "table/ItemTable.h"
+#include "workbook/CellReference.h"
+#include "workbook/write/Utf8Append.h"
+
+namespace korslenta {
+
+namespace {
+
+// The limit of a cell text, in UTF-16 units like Excel counts them.
+constexpr qsizetype kMaxCellText = 32767;
+
+bool isHex(char16_t u) {
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+}
+
+// "_xHHHH_" starting at i: a reader would turn it into one character.
+bool startsEscape(QStringView text, qsizetype i) {
+    if (i + 6 >= text.size() || text[i + 1] != u'x' || text[i + 6] != u'_') return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k)
+        if (!isHex(text[k].unicode())) return false;
+    return true;
+}
+
+void appendEscape(std::string& out, unsigned unit) {
+    static const char digits[] = "0123456789ABCDEF";
+    out.append("_x");
+    for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(unit >> shift) & 0xF]);
+    out.push_back('_');
+}
+
+bool isBlank(QChar ch) {
+    return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r';
+}
+
+// The letters of every column name, so that a cell name is letters plus digits.
+std::vector<std::string> columnLetters(int cols) {
+    std::vector<std::string> letters;
+    letters.reserve(static_cast<std::size_t>(cols));
+    for (int c = 1; c <= cols; ++c) letters.push_back(columnName(c).toStdString());
+    return letters;
+}
+
+// Every unit from `from` on, with escapes, surrogate pairs and references.
+void appendXmlTextFrom(std::string& out, QStringView text, qsizetype from, bool forAttribute) {
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            switch (u) {
+                case u'&':
+                    out.append("&amp;");
+                    break;
+                case u'<':
+                    out.append("&lt;");
+                    break;
+                case u'>':
+                    out.append("&gt;");
+                    break;
+                case u'"':
+                    if (forAttribute)
+                        out.append("&quot;");
+                    else
+                        out.push_back('"');
+                    break;
+                case u'_':
+                    if (startsEscape(text, i))
+                        appendEscape(out, u'_');
+                    else
+                        out.push_back('_');
+                    break;
+                default:
+                    if (u < 0x20 && u != u'\t' && u != u'\n')
+                        appendEscape(out, u);
+                    else
+                        out.push_back(static_cast<char>(u));
+            }
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())) {
+            appendUtf8(out, QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            appendUtf8(out, 0xFFFD);
+        } else if (u == 0xFFFE || u == 0xFFFF) {
+            appendEscape(out, u);
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+}
+
+// Units that go into the text as their UTF-8 and nothing else: printable ASCII other than the
+// markup characters and the underscore, and the rest of the basic plane short of surrogates and
+// the two non-characters.
+bool isPlain(char16_t u) {
+    if (u < 0x80) return u >= 0x20 && u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != u'_';
+    return !QChar::isSurrogate(u) && u < 0xFFFE;
+}
+
+}  // namespace
+
+void appendXmlText(std::string& out, QStringView text, bool forAttribute) {
+    // Plain units are written straight into room for their longest form (three bytes); the first
+    // unit that needs more care hands the rest to the careful path.
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(text.size()) * 3);
+    char* p = out.data() + start;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (!isPlain(u)) break;
+        if (u < 0x80) {
+            *p++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (u >> 6));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xE0 | (u >> 12));
+            *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    if (i < text.size()) appendXmlTextFrom(out, text, i, forAttribute);
+}
+
+std::string worksheetXml(const ItemTable& table, int rowLimit) {
+    const int rows = rowLimit > 0 ? std::min(rowLimit, table.rowCount()) : table.rowCount();
+    const int cols = table.colCount();
+    if (rows > kWorksheetRows || cols > kWorksheetCols)
+        throw std::length_error("таблица больше листа книги");
+    const std::vector<std::string> letters = columnLetters(cols);
+
+    // The used range goes before the cells, so it is found first; the same walk checks the
+    // texts and sizes the part, which is then written once into its final place.
+    int firstRow = -1, lastRow = -1, firstCol = cols, lastCol = -1;
+    std::size_t units = 0, cells = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QString& text = table.textRef(c, r);
+            if (text.isEmpty()) continue;  // an empty text is an empty cell
+            if (text.size() > kMaxCellText)
+                throw std::length_error("текст ячейки длиннее, чем вмещает ячейка книги");
+            if (firstRow < 0) firstRow = r;
+            lastRow = r;
+            firstCol = std::min(firstCol, c);
+            lastCol = std::max(lastCol, c);
+            units += static_cast<std::size_t>(text.size());
+            ++cells;
+        }
+
+    std::string xml;
+    // Cyrillic takes two bytes a unit; each cell's markup about 40, each row's 20.
+    xml.reserve(1024 + units * 2 + cells * 48 +
+                static_cast<std::size_t>(std::max(lastRow + 1, 0)) * 24);
+    xml.append(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<dimension ref=\"");
+    if (lastRow < 0) {
+        xml.append("A1");
+    } else {
+        xml.append(cellName(firstRow + 1, firstCol + 1).toStdString());
+        if (firstRow != lastRow || firstCol != lastCol)
+            xml.append(":" + cellName(lastRow + 1, lastCol + 1).toStdString());
+    }
+    xml.append(
+        "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+        "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData>");
+
+    for (int r = firstRow < 0 ? rows : firstRow; r <= lastRow; ++r) {
+        bool rowOpen = false;
+        char number[16];
+        const std::string_view rowNumber(number,
+                                         std::to_chars(number, number + sizeof number, r + 1).ptr);
+        for (int c = firstCol; c <= lastCol; ++c) {
+            const QString& text = table.textRef(c, r);
+            if (text.isEmpty()) continue;
+            if (!rowOpen) {
+                xml.append("<row r=\"");
+                xml.append(rowNumber);
+                xml.append("\">");
+                rowOpen = true;
+            }
+            xml.append("<c r=\"");
+            xml.append(letters[static_cast<std::size_t>(c)]);
+            xml.append(rowNumber);
+            xml.append(isBlank(text.front()) || isBlank(text.back())
+                           ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                           : "\" t=\"inlineStr\"><is><t>");
+            appendXmlText(xml, text);
+            xml.append("</t></is></c>");
+        }
+        if (rowOpen) xml.append("</row>");
+    }
+    xml.append(
+        "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+        "header=\"0.3\" footer=\"0.3\"/></worksheet>");
+    return xml;
+}
+
+}  // namespace korslenta
