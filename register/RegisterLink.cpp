@@ -62,6 +62,7 @@ HttpClient& RegisterLink::newClient(CommandUi& ui) {
     client_->setUsername(settings_.user);
     client_->setPassword(settings_.password);
     client_->setReferer(baseUrl_ + QStringLiteral("/index.html"));
+    client_->setAnswerBasic(settings_.answerBasic);
     return *client_;
 }
 
