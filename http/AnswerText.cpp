@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include "http/DecodeUtf8Pairs.h"
 #include "http/MediaType.h"
+#include "http/Utf8Pairs.h"
 
 namespace korslenta {
 

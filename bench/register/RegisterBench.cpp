@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "http/DecodeUtf8Pairs.h"
 #include "http/HttpClient.h"
+#include "http/Utf8Pairs.h"
 #include "tests/support/RecordingPeer.h"
 
 namespace {
@@ -33,12 +33,12 @@ std::string pluTableBytes() {
     return bytes + "]";
 }
 
-void BM_DecodeUtf8Pairs(benchmark::State& state) {
+void BM_decodeUtf8Pairs(benchmark::State& state) {
     const QString answer = QString::fromLatin1(QByteArray::fromStdString(pluTableBytes()));
     for (auto _ : state) benchmark::DoNotOptimize(korslenta::decodeUtf8Pairs(answer));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kAnswerSize));
 }
-BENCHMARK(BM_DecodeUtf8Pairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decodeUtf8Pairs)->Unit(benchmark::kMillisecond);
 
 std::string answerBytes() {
     const std::string body = pluTableBytes();

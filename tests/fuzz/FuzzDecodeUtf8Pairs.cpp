@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "http/DecodeUtf8Pairs.h"
+#include "http/Utf8Pairs.h"
 
 using namespace korslenta;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "http/AnswerText.h"
-#include "http/DecodeUtf8Pairs.h"
+#include "http/Utf8Pairs.h"
 
 using korslenta::answerText;
 

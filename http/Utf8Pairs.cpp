@@ -1,4 +1,4 @@
-#include "http/DecodeUtf8Pairs.h"
+#include "http/Utf8Pairs.h"
 
 namespace korslenta {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "http/DecodeUtf8Pairs.h"
+#include "http/Utf8Pairs.h"
 
 using korslenta::decodeUtf8Pairs;
 
@@ -19,7 +19,7 @@ struct Case {
     QString expected;
 };
 
-TEST(DecodeUtf8Pairs, TableOfCases) {
+TEST(Utf8Pairs, TableOfCases) {
     const Case cases[] = {
         {"empty", QString(), QString()},
         {"ASCII passes", QStringLiteral("{\"a\":1}"), QStringLiteral("{\"a\":1}")},
@@ -48,7 +48,7 @@ TEST(DecodeUtf8Pairs, TableOfCases) {
     for (const Case& c : cases) EXPECT_EQ(decodeUtf8Pairs(c.input), c.expected) << c.what;
 }
 
-TEST(DecodeUtf8Pairs, RoundTripOfUtf8BytesHeldAsLatin1) {
+TEST(Utf8Pairs, RoundTripOfUtf8BytesHeldAsLatin1) {
     const QString names = QStringLiteral("Хлеб №5, цена 12€, Ґанок 🍞 — ok");
     EXPECT_EQ(decodeUtf8Pairs(QString::fromLatin1(names.toUtf8())), names);
 }
