@@ -94,6 +94,13 @@ TEST(Address, EveryOtherFormIsRefusedAndSendsNothing) {
         ASSERT_EQ(f.ui.boxes.size(), 1u);
         EXPECT_EQ(f.ui.boxes[0], (RecordingUi::Box{cause, QStringLiteral("Ошибка")}));
         EXPECT_EQ(f.peer.connectionCount(), 0) << "bytes went out for an address refused";
+
+        // The registration's list request, unguarded, is not made for an address refused.
+        f.ui.boxes.clear();
+        const RegistrationOutcome registration = registerThisPc(f.ctx);
+        EXPECT_EQ(registration.failure.reason, cause);
+        EXPECT_EQ(f.ui.boxes.size(), 1u);
+        EXPECT_EQ(f.peer.connectionCount(), 0);
     }
 }
 
