@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "cli/Texts.h"
+
 namespace korslenta::cli {
 
 QStringList addressesFromText(const QByteArray& text) {
@@ -18,10 +20,7 @@ QStringList addressesFromText(const QByteArray& text) {
         if (address.isEmpty()) continue;
         if (std::any_of(address.begin(), address.end(), [](QChar c) { return c.isSpace(); }))
             throw std::runtime_error(
-                QStringLiteral("строка %1: «%2» — один адрес на строку, без пробелов внутри")
-                    .arg(i + 1)
-                    .arg(address)
-                    .toStdString());
+                ru(text::kAddressLineWithBlanks).arg(i + 1).arg(address).toStdString());
         addresses << address;
     }
     return addresses;
@@ -33,9 +32,8 @@ QStringList readAddressFile(const QString& fileName) {
                             ? file.open(stdin, QIODevice::ReadOnly)
                             : (file.setFileName(fileName), file.open(QIODevice::ReadOnly));
     if (!opened)
-        throw std::runtime_error(QStringLiteral("файл адресов %1 не открыт: %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            ru(text::kAddressFileUnreadable).arg(fileName, file.errorString()).toStdString());
     try {
         return addressesFromText(file.readAll());
     } catch (const std::runtime_error& e) {

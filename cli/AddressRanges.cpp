@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "cli/Texts.h"
+
 namespace korslenta::cli {
 
 namespace {
 
 [[noreturn]] void refuse(const QString& text, const QString& why) {
-    throw AddressRangeError(
-        QStringLiteral("«%1» — не диапазон адресов: %2").arg(text, why).toStdString());
+    throw AddressRangeError(ru(text::kNotARange).arg(text, why).toStdString());
 }
 
 // A decimal part 0-255: one to three digits, no leading zero.
@@ -39,9 +40,7 @@ std::optional<std::uint32_t> ipv4(QStringView text) {
 
 std::uint32_t addressOrRefuse(const QString& whole, QStringView part) {
     const auto address = ipv4(part);
-    if (!address)
-        refuse(whole, QStringLiteral("«%1» не адрес IPv4 (четыре числа 0–255 через точку)")
-                          .arg(part.toString()));
+    if (!address) refuse(whole, ru(text::kNotIpv4).arg(part.toString()));
     return *address;
 }
 
@@ -52,8 +51,7 @@ Ipv4Range cidr(const QString& text, qsizetype slash) {
     const int bits = bitsText.toInt(&ok);
     const bool digitsOnly =
         std::all_of(bitsText.begin(), bitsText.end(), [](QChar c) { return c.isDigit(); });
-    if (!ok || !digitsOnly || bits < 0 || bits > 32)
-        refuse(text, QStringLiteral("длина префикса после «/» — число от 0 до 32"));
+    if (!ok || !digitsOnly || bits < 0 || bits > 32) refuse(text, ru(text::kBadPrefix));
     const std::uint32_t hostMask = bits == 0 ? 0xFFFFFFFFu : (std::uint32_t(1) << (32 - bits)) - 1;
     return {address & ~hostMask, address | hostMask};
 }
@@ -66,22 +64,20 @@ Ipv4Range span(const QString& text, qsizetype dash) {
         last = addressOrRefuse(text, endText);
     } else {
         const auto lastPart = octet(endText);
-        if (!lastPart)
-            refuse(text,
-                   QStringLiteral("после «-» нужен адрес или последнее число адреса (0–255)"));
+        if (!lastPart) refuse(text, ru(text::kBadRangeEnd));
         last = (first & 0xFFFFFF00u) | *lastPart;
     }
-    if (last < first) refuse(text, QStringLiteral("конец диапазона меньше начала"));
+    if (last < first) refuse(text, ru(text::kRangeBackwards));
     return {first, last};
 }
 
 }  // namespace
 
 Ipv4Range parseAddressRange(const QString& text) {
-    if (text.isEmpty()) refuse(text, QStringLiteral("пустая строка"));
+    if (text.isEmpty()) refuse(text, ru(text::kEmptyRange));
     const qsizetype slash = text.indexOf(u'/');
     const qsizetype dash = text.indexOf(u'-');
-    if (slash >= 0 && dash >= 0) refuse(text, QStringLiteral("«/» и «-» вместе"));
+    if (slash >= 0 && dash >= 0) refuse(text, ru(text::kSlashAndDash));
     if (slash >= 0) return cidr(text, slash);
     if (dash >= 0) return span(text, dash);
     const std::uint32_t address = addressOrRefuse(text, text);
@@ -97,16 +93,10 @@ std::vector<std::uint32_t> expandAddressRanges(const QStringList& ranges, bool f
     }
     if (total > kMaxAddressesForced)
         throw AddressRangeError(
-            QStringLiteral("%1 адресов — больше, чем %2: разбейте сеть на части")
-                .arg(total)
-                .arg(kMaxAddressesForced)
-                .toStdString());
+            ru(text::kRangeTooLarge).arg(total).arg(kMaxAddressesForced).toStdString());
     if (total > kMaxAddressesUnforced && !force)
         throw AddressRangeError(
-            QStringLiteral("%1 адресов — больше %2; проверьте диапазон или добавьте --force")
-                .arg(total)
-                .arg(kMaxAddressesUnforced)
-                .toStdString());
+            ru(text::kRangeNeedsForce).arg(total).arg(kMaxAddressesUnforced).toStdString());
 
     std::vector<std::uint32_t> addresses;
     addresses.reserve(std::size_t(total));

@@ -7,12 +7,13 @@
 #include "cli/AddressRanges.h"
 #include "cli/Fleet.h"
 #include "cli/Progress.h"
+#include "cli/Texts.h"
 
 namespace korslenta::cli {
 
 namespace {
 
-const QString kProgressLabel = QStringLiteral("опрошено адресов:");
+const QString kProgressLabel = ru(text::kDiscoverProgress);
 
 }  // namespace
 

@@ -3,14 +3,16 @@
 #include <QString>
 
 #include "cli/Fleet.h"
+#include "cli/Texts.h"
 #include "core/Failure.h"
+#include "register/RegisterLink.h"
 
 namespace korslenta::cli {
 
 // The line for a register request that failed: the window's words, then the cause.
 inline QString noConnection(const Failure& failure) {
-    QString line = QStringLiteral("Нет связи с РРО. Проверте настройки");
-    if (!failure.reason.isEmpty()) line += QStringLiteral("; причина: ") + failure.reason;
+    QString line = kNoConnectionBox;
+    if (!failure.reason.isEmpty()) line += ru(text::kCause) + failure.reason;
     return line;
 }
 

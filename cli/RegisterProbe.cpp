@@ -1,7 +1,8 @@
 #include "cli/RegisterProbe.h"
 
 #include "cli/CliUi.h"
-#include "register/RegisterLink.h"
+#include "cli/Texts.h"
+#include "register/StateRequest.h"
 #include "register/StateValues.h"
 
 namespace korslenta::cli {
@@ -16,11 +17,11 @@ ProbeResult fromFailure(const HttpError& error) {
         result.kind = ProbeResult::Kind::notRegister;
         result.reason =
             QString::fromUtf8(error.what()).startsWith(QStringLiteral("Unsupported hash algorithm"))
-                ? QStringLiteral("401: просит Digest с алгоритмом, отличным от MD5")
-                : QStringLiteral("401: учётные данные не подошли (--user, --password)");
+                ? ru(text::kProbeDigestAlgorithm)
+                : ru(text::kProbeCredentials);
     } else if (error.cause() == HttpFailure::Status) {
         result.kind = ProbeResult::Kind::notRegister;
-        result.reason = QStringLiteral("ответ %1 на /cgi/state").arg(error.status());
+        result.reason = ru(text::kProbeStatus).arg(error.status());
     }
     return result;
 }
@@ -31,11 +32,9 @@ ProbeResult probeRegister(const QString& address, const RegisterSettings& settin
     // The connect command's own path; the user interface only records, nothing is shown.
     CliUi ui(address, {}, {});
     RegisterLink link(settings);
-    ClientRelease release(link);
-    HttpClient& client = link.newClient(ui);
     QString answer;
     try {
-        answer = client.getJoiningUtf8Pairs(link.baseUrl() + QStringLiteral("/cgi/state"));
+        answer = requestState(link, ui);
     } catch (const HttpError& error) {
         return fromFailure(error);
     }
@@ -45,7 +44,7 @@ ProbeResult probeRegister(const QString& address, const RegisterSettings& settin
     ProbeResult result;
     if (models.isEmpty() || serials.isEmpty()) {
         result.kind = ProbeResult::Kind::notRegister;
-        result.reason = QStringLiteral("ответ на /cgi/state без model и serial");
+        result.reason = ru(text::kProbeNoState);
         return result;
     }
     result.kind = ProbeResult::Kind::cashRegister;

@@ -7,6 +7,8 @@
 #include "cli/JobLines.h"
 #include "table/ItemTable.h"
 
+#include "cli/Texts.h"
+
 namespace korslenta::cli {
 
 namespace {
@@ -34,27 +36,23 @@ QJsonArray changesJson(const QList<FieldChange>& changes, const QString& heldKey
 QString kindName(PlannedKind kind) {
     switch (kind) {
         case PlannedKind::New:
-            return QStringLiteral("новый");
+            return ru(text::kPlanNew);
         case PlannedKind::Changed:
-            return QStringLiteral("изменится");
+            return ru(text::kPlanChanged);
         case PlannedKind::Unchanged:
             break;
     }
-    return QStringLiteral("без изменений");
+    return ru(text::kPlanUnchanged);
 }
 
 }  // namespace
 
 void printPlan(RegisterResult& r, const WritePlan& plan) {
     QString& out = r.output;
-    out += r.address +
-           QStringLiteral(
-               "\tплан записи (ничего не отправлено; строки таблицы после сортировки по коду)\n");
+    out += r.address + ru(text::kPlanHeader);
     QJsonArray items;
     for (const PlannedItem& item : plan.items) {
-        out += QStringLiteral("  строка %1, код %2: %3")
-                   .arg(item.row)
-                   .arg(item.code, kindName(item.kind));
+        out += ru(text::kPlanItem).arg(item.row).arg(item.code, kindName(item.kind));
         if (!item.changes.isEmpty()) out += QStringLiteral(": ") + changesText(item.changes);
         out += u'\n';
         QJsonObject o{{QStringLiteral("row"), item.row},
@@ -67,17 +65,10 @@ void printPlan(RegisterResult& r, const WritePlan& plan) {
                 changesJson(item.changes, QStringLiteral("old"), QStringLiteral("new"));
         items.append(o);
     }
-    for (const QString& code : plan.heldOnly)
-        out += QStringLiteral("  код %1: есть в РРО, нет в файле (остаётся)\n").arg(code);
+    for (const QString& code : plan.heldOnly) out += ru(text::kPlanHeldOnly).arg(code);
     if (plan.rowsNotSent > 0)
-        out += QStringLiteral(
-                   "  строка %1: нет кода, запись останавливается на ней; не будет "
-                   "записано строк: %2\n")
-                   .arg(plan.firstRowWithoutCode)
-                   .arg(plan.rowsNotSent);
-    out += QStringLiteral(
-               "  итого: новых %1, изменится %2, без изменений %3, только в РРО %4, не "
-               "будет записано %5\n")
+        out += ru(text::kPlanNotSent).arg(plan.firstRowWithoutCode).arg(plan.rowsNotSent);
+    out += ru(text::kPlanTotals)
                .arg(plan.count(PlannedKind::New))
                .arg(plan.count(PlannedKind::Changed))
                .arg(plan.count(PlannedKind::Unchanged))
@@ -98,38 +89,46 @@ void printPlan(RegisterResult& r, const WritePlan& plan) {
 
 void reportVerify(RegisterResult& r, const VerifyOutcome& verify) {
     if (!verify.tableRead) {
-        fail(r, QStringLiteral("проверка не выполнена: ") + noConnection(verify.failure));
+        fail(r, ru(text::kVerifyNotDone) + noConnection(verify.failure));
         return;
     }
     QJsonArray mismatches;
     for (const PlannedItem& item : verify.mismatches) {
-        r.output +=
-            r.address +
-            QStringLiteral("\tрасхождение: строка %1, код %2: ").arg(item.row).arg(item.code);
+        r.output += r.address + ru(text::kVerifyItem).arg(item.row).arg(item.code);
         QJsonObject o{{QStringLiteral("row"), item.row}, {QStringLiteral("code"), item.code}};
         if (item.kind == PlannedKind::New) {
-            r.output += QStringLiteral("нет в РРО\n");
+            r.output += ru(text::kVerifyMissing);
             o[QStringLiteral("missing")] = true;
         } else {
             QStringList parts;
             for (const FieldChange& c : item.changes)
-                parts << QStringLiteral("%1: записано %2, в РРО %3")
-                             .arg(columnName(c.column), c.sent, c.held);
+                parts << ru(text::kVerifyField).arg(columnName(c.column), c.sent, c.held);
             r.output += parts.join(QStringLiteral("; ")) + u'\n';
             o[QStringLiteral("fields")] =
                 changesJson(item.changes, QStringLiteral("held"), QStringLiteral("sent"));
         }
         mismatches.append(o);
     }
-    r.output += r.address + QStringLiteral("\tпроверка: сверено %1, расхождений %2\n")
-                                .arg(verify.itemsCompared)
-                                .arg(verify.mismatches.size());
+    r.output +=
+        r.address + ru(text::kVerifyTotals).arg(verify.itemsCompared).arg(verify.mismatches.size());
     r.json[QStringLiteral("verify")] =
         QJsonObject{{QStringLiteral("compared"), verify.itemsCompared},
                     {QStringLiteral("mismatches"), mismatches}};
     if (!verify.mismatches.isEmpty())
-        fail(r, QStringLiteral("проверка: РРО хранит не то, что записано (расхождений: %1)")
-                    .arg(verify.mismatches.size()));
+        fail(r, ru(text::kVerifyFailed).arg(verify.mismatches.size()));
+}
+
+BeforeChange backupHook(RegisterSession& s, const JobEnvironment& env, BackupRecord& record) {
+    if (!env.backup) return {};
+    return backupBeforeChange(s.ctx, *env.backup, record);
+}
+
+void reportBackup(RegisterResult& r, const BackupRecord& record) {
+    if (!record.file.isEmpty()) {
+        r.notes << kBackupWrittenLine + record.file;
+        r.json[QStringLiteral("backup")] = record.file;
+    }
+    if (!record.error.isEmpty()) fail(r, record.error);
 }
 
 }  // namespace korslenta::cli

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cli/Fleet.h"
+#include "cli/RegisterSession.h"
+#include "safety/Backup.h"
 #include "safety/Verify.h"
 #include "safety/WritePlan.h"
 
@@ -12,5 +14,10 @@ void printPlan(RegisterResult& r, const WritePlan& plan);
 // The differences a verify found, one line each, then the count; any difference fails the
 // register.
 void reportVerify(RegisterResult& r, const VerifyOutcome& verify);
+
+// The backup hook of a command that changes the register; none with --no-backup.
+BeforeChange backupHook(RegisterSession& s, const JobEnvironment& env, BackupRecord& record);
+// Where the backup went (a line for standard error), or why none was written (an error).
+void reportBackup(RegisterResult& r, const BackupRecord& record);
 
 }  // namespace korslenta::cli

@@ -1,5 +1,6 @@
 #include "register/ConnectCommands.h"
 
+#include "register/StateRequest.h"
 #include "register/StateValues.h"
 #include "table/ItemTable.h"
 
@@ -32,11 +33,7 @@ RegistrationOutcome registration(CommandContext& ctx, const QString& path) {
 ConnectOutcome connectRegister(CommandContext& ctx) {
     ConnectOutcome outcome;
     ctx.table.setEditing(false);
-    ClientRelease release(ctx.link);
-    ctx.link.newClient(ctx.ui);
-    ctx.ui.log(QStringLiteral("Get запрос /cgi/state "));
-    const std::optional<QString> answer =
-        guardedGet(ctx, QStringLiteral("/cgi/state"), outcome.failure);
+    const std::optional<QString> answer = requestState(ctx, outcome.failure);
     outcome.answered = answer.has_value();
     outcome.answer = answer.value_or(QString());
 

@@ -148,7 +148,7 @@ void commonFailureReport(CommandUi& ui, const Failure& failure) {
     ui.log(QStringLiteral("Нет связи с РРО"));
     // The box keeps its one text; the log says what lay behind it.
     if (!failure.reason.isEmpty()) ui.log(QStringLiteral("причина: ") + failure.reason);
-    ui.messageBox(QStringLiteral("Нет связи с РРО. Проверте настройки"), kCaptionError);
+    ui.messageBox(kNoConnectionBox, kCaptionError);
 }
 
 AuthorizationHandler authorizationForPost(CommandUi& ui, const RegisterSettings& settings) {

@@ -53,6 +53,9 @@ private:
     RegisterLink& link_;
 };
 
+// The box of the common failure report.
+inline const QString kNoConnectionBox = QStringLiteral("Нет связи с РРО. Проверте настройки");
+
 // Log "Нет связи с РРО", then the cause ("причина: …"), then the box "Нет связи с РРО. Проверте
 // настройки" captioned "Ошибка". An address that is no address is no matter of the connection:
 // its cause ("неверный адрес РРО: …") is logged and shown in the box instead.

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "register/AddressTag.h"
+#include "register/StateRequest.h"
 #include "register/StateValues.h"
 #include "register/plu/PluRecord.h"
 #include "register/plu/PluTableFill.h"
@@ -28,12 +30,8 @@ std::mutex& nameMutex() {
 }
 
 QString serialOf(CommandContext& ctx) {
-    ClientRelease release(ctx.link);
-    HttpClient& client = ctx.link.newClient(ctx.ui);
-    ctx.ui.log(QStringLiteral("Get запрос /cgi/state "));
     try {
-        const QStringList serials =
-            serialValues(client.getJoiningUtf8Pairs(ctx.link.baseUrl() + "/cgi/state"));
+        const QStringList serials = serialValues(requestState(ctx.link, ctx.ui));
         return serials.isEmpty() ? QString() : serials.last();
     } catch (const std::exception&) {
         return {};  // the backup is then named after the address
@@ -68,8 +66,7 @@ QString backupTag(const QString& serial, const QString& address) {
     for (const QChar c : serial)
         tag += c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' ? c : QChar(u'_');
     if (!tag.isEmpty() && !tag.startsWith(u'.')) return tag;
-    tag = address;
-    return tag.replace(u':', u'_').replace(u'/', u'_');
+    return addressTag(address);
 }
 
 QString writeBackup(const QString& registerTable, const QString& folder, const QString& tag,
@@ -155,7 +152,7 @@ BeforeChange backupBeforeChange(CommandContext& ctx, const BackupSettings& setti
             ctx.ui.messageBox(record.error, kCaptionError);
             return false;
         }
-        ctx.ui.log(QStringLiteral("резервная копия: ") + record.file);
+        ctx.ui.log(kBackupWrittenLine + record.file);
         pruneBackups(settings.folder, tag, settings.keep);
         return true;
     };

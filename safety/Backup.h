@@ -30,6 +30,9 @@ QString writeBackup(const QString& registerTable, const QString& folder, const Q
 // Deletes all but the newest `keep` backups of the tag in the folder; gives how many went.
 int pruneBackups(const QString& folder, const QString& tag, int keep);
 
+// The line that names the backup written: this text, then the file.
+inline const QString kBackupWrittenLine = QStringLiteral("резервная копия: ");
+
 // What the backup hook did.
 struct BackupRecord {
     QString file;   // the backup written

@@ -22,6 +22,9 @@ struct ReadOutcome {
     Failure failure;        // why the table did not arrive
 };
 
+// What the write logs when it sends nothing because the register's codes could not be read.
+inline const QString kWriteNotDone = QStringLiteral("запись не выполнена: коды РРО не прочитаны");
+
 // A batch of new items whose request went out and whose answer never came: the register may
 // hold its records or not.
 struct UnconfirmedBatch {

@@ -12,7 +12,6 @@ namespace korslenta {
 namespace {
 
 constexpr int kBatchRows = 100;
-const QString kWriteNotDone = QStringLiteral("запись не выполнена: коды РРО не прочитаны");
 
 // The codes the register holds, compared as exact texts. The quoted list is kept for the log.
 struct HeldCodes {

@@ -142,3 +142,51 @@ TEST(CliEndToEnd, RefusedRecordsGiveExitOne) {
     EXPECT_TRUE(run.out.contains("\"refusals\":[{\"code\":\"1\",\"error\":\"xC2\"}]"))
         << run.out.toStdString();
 }
+
+TEST(CliEndToEnd, HelpAndUsageErrorsSpeakRussian) {
+    const CliRun help = runCli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Программирует таблицу товаров")) << help.out.toStdString();
+    for (const char* label : {"Использование: korslenta-cli [ПАРАМЕТРЫ] КОМАНДА",
+                              "Параметры:", "Команды:", "-j,--jobs ЧИСЛО, от 1 до 256=8"})
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(label))) << label;
+    const CliRun writeHelp = runCli({"write", "--help"});
+    EXPECT_TRUE(writeHelp.out.contains("ФАЙЛ ТЕКСТ обязательно")) << writeHelp.out.toStdString();
+
+    // Each kind of usage error: exit status 2, one Russian line and where the help is.
+    struct Case {
+        QStringList arguments;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"state", "--bogus"}, "korslenta-cli: неизвестный параметр --bogus"},
+        {{"state", "extra"}, "korslenta-cli: лишний аргумент extra"},
+        {{"frobnicate"}, "korslenta-cli: неизвестная команда frobnicate"},
+        {{}, "korslenta-cli: не указана команда"},
+        {{"read", "-o"}, "korslenta-cli: у параметра --output нет значения"},
+        {{"write"}, "korslenta-cli: не указан обязательный аргумент ФАЙЛ"},
+        {{"-j", "300", "state"},
+         "korslenta-cli: значение параметра --jobs вне допустимого: нужно число от 1 до 256, а "
+         "дано «300»"},
+        {{"--connect-timeout", "-1", "state"},
+         "korslenta-cli: значение параметра --connect-timeout вне допустимого: нужно число "
+         "больше 0, а дано «-1»"},
+        {{"discover", "10.0.0.1", "--port", "x"},
+         "korslenta-cli: значение параметра --port вне допустимого: нужно число от 1 до 65535, "
+         "а дано «x»"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.line;
+        EXPECT_EQ(run.out, "");
+        const QStringList err = lines(run.err);
+        ASSERT_EQ(err.size(), 2) << run.err.toStdString();
+        EXPECT_EQ(err[0], QString::fromUtf8(c.line));
+        EXPECT_TRUE(err[1].startsWith("Справка: korslenta-cli")) << err[1].toStdString();
+    }
+
+    // Refusals before anything is sent are Russian too.
+    const CliRun several = runCli({"-a", "127.0.0.1:1", "-a", "127.0.0.1:2", "read"});
+    EXPECT_EQ(several.exitCode, 2);
+    EXPECT_EQ(several.err, "чтение нескольких РРО требует -o ФАЙЛ (или --json)\n");
+}

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "cli/Fleet.h"
-#include "cli/RegisterJobs.h"
+#include "cli/TableFile.h"
 #include "cli/TextTable.h"
 #include "table/ItemTable.h"
 

@@ -53,7 +53,10 @@ grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/korslenta.svg" 
 grep -q 'Подключение к РРО' "$work/root/usr/share/korslenta/Help.html" || fail "Help.html"
 grep -q '<html' "$work/root/usr/share/korslenta/Error.html" || fail "Error.html"
 if command -v help2man >/dev/null; then
-  zcat "$work/root/usr/share/man/man1/korslenta-cli.1.gz" | grep -q '^\.SH OPTIONS' || fail "man page"
+  # korslenta-cli speaks Russian, and so do the sections of its page.
+  zcat "$work/root/usr/share/man/man1/korslenta-cli.1.gz" | grep -q '^\.SH ПАРАМЕТРЫ' || fail "man page"
+  zcat "$work/root/usr/share/man/man1/korslenta-cli.1.gz" | grep -q '^\.SH ОБЗОР' || fail "man page synopsis"
+  zcat "$work/root/usr/share/man/man1/register-emulator.1.gz" | grep -q '^\.SH OPTIONS' || fail "emulator man page"
 fi
 for program in korslenta korslenta-cli register-emulator; do
   file "$work/root/usr/bin/$program" | grep -q 'ELF 64-bit' || fail "$program is not a program"

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "core/Settings.h"
+#include "cli/commands/Command.h"
 
 namespace korslenta::cli {
 
 // `discover RANGE... [--port P] [--force]`: which registers answer on a network segment.
-class DiscoverCommand {
+class DiscoverCommand : public Command {
 public:
     // Scans are many short knocks: most addresses hold nothing, so waits are kept short.
     static constexpr std::chrono::milliseconds kConnectTimeout{500};
@@ -20,25 +18,11 @@ public:
 
     explicit DiscoverCommand(CLI::App& app);
 
-    bool parsed() const { return command_->parsed(); }
-
-    // What the global options say. Zero time limits and jobs mean "not given": this command's
-    // defaults apply.
-    struct Globals {
-        RegisterSettings settings;
-        bool connectTimeoutGiven = false;
-        bool readTimeoutGiven = false;
-        int jobs = 0;
-        bool verbose = false;
-        bool json = false;
-        bool addressesGiven = false;  // -a or -A, which this command does not take
-    };
     // Scans and prints. Returns the exit status: 0 when a register was found, 1 when none, 2 for
     // a range that cannot be scanned.
-    int run(const Globals& globals) const;
+    int run(const GlobalOptions& globals) override;
 
 private:
-    CLI::App* command_;
     std::vector<std::string> ranges_;
     int port_ = 80;
     bool force_ = false;

@@ -1,0 +1,57 @@
+#include "cli/TableFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+#include "cli/TextTable.h"
+#include "cli/Texts.h"
+#include "register/AddressTag.h"
+#include "table/ItemTable.h"
+#include "workbook/write/WorkbookWriter.h"
+
+namespace korslenta::cli {
+
+namespace {
+
+void writeFile(const QString& fileName, const QByteArray& content) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw std::runtime_error(
+            ru(text::kFileNotWrittenBecause).arg(fileName, file.errorString()).toStdString());
+}
+
+}  // namespace
+
+void saveTable(const ItemTable& table, int items, const QString& fileName,
+               const QString& sheetName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"csv") return writeFile(fileName, tableToCsv(table, items));
+    if (suffix == u"tsv" || suffix == u"txt")
+        return writeFile(fileName, tableToTsv(table, items).toUtf8());
+    // A workbook holds the header and the items only, not the table's empty rows.
+    if (!saveGridToWorkbook(table, sheetName, fileName, items + 1))
+        throw std::runtime_error(ru(text::kFileNotWritten).arg(fileName).toStdString());
+}
+
+QJsonArray tableRows(const ItemTable& table, int items) {
+    QJsonArray rows;
+    for (int row = 1; row <= items; ++row) {
+        QJsonArray cells;
+        for (int col = 0; col < ItemTable::kDefaultColCount; ++col)
+            cells.append(table.text(col, row));
+        rows.append(cells);
+    }
+    return rows;
+}
+
+QString perRegisterFileName(const QString& fileName, const QString& address) {
+    const QFileInfo info(fileName);
+    const QString base = info.completeBaseName() + u'-' + addressTag(address);
+    const QString name = info.suffix().isEmpty() ? base : base + u'.' + info.suffix();
+    return info.path() == u"." && !fileName.startsWith(u"./") ? name : info.dir().filePath(name);
+}
+
+}  // namespace korslenta::cli

@@ -1,0 +1,90 @@
+#include "cli/commands/DiscoverCommand.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+#include <cstdio>
+
+#include "cli/AddressRanges.h"
+#include "cli/Discover.h"
+#include "cli/GlobalOptions.h"
+#include "cli/PrintLine.h"
+#include "cli/Progress.h"
+#include "cli/RussianParser.h"
+#include "cli/Texts.h"
+
+namespace korslenta::cli {
+
+namespace {
+
+constexpr int kExitFound = kExitOk;
+constexpr int kExitNoneFound = kExitRegisterFailed;
+
+// A value may span lines or hold tabs (the patterns take what the register sends); the text
+// output keeps one register a line and three fields.
+QString field(QString value) {
+    for (QChar& c : value)
+        if (c == u'\t' || c == u'\n' || c == u'\r') c = u' ';
+    return value;
+}
+
+}  // namespace
+
+DiscoverCommand::DiscoverCommand(CLI::App& app)
+    : Command(app, "discover", text::kDiscover, text::kDiscoverFooter) {
+    // The global options may follow the ranges: "discover 10.0.0.0/24 -v --json".
+    command_->fallthrough();
+    command_->add_option(text::kRangeArgument, ranges_, text::kDiscoverRange)->required();
+    command_->add_option("--port", port_, text::kDiscoverPort)
+        ->check(numberRange(1, 65535))
+        ->capture_default_str();
+    command_->add_flag("--force", force_, text::kDiscoverForce);
+}
+
+int DiscoverCommand::run(const GlobalOptions& globals) {
+    if (globals.addressesGiven()) {
+        printLine(stderr, ru(text::kDiscoverNoAddresses));
+        return kExitUsage;
+    }
+    QStringList ranges;
+    for (const std::string& r : ranges_) ranges << QString::fromStdString(r);
+    QStringList addresses;
+    try {
+        addresses = discoveryAddresses(ranges, port_, force_);
+    } catch (const AddressRangeError& e) {
+        printLine(stderr, QString::fromUtf8(e.what()));
+        return kExitUsage;
+    }
+
+    RegisterSettings settings = globals.settings();
+    if (!globals.connectTimeoutGiven()) settings.connectTimeout = kConnectTimeout;
+    if (!globals.readTimeoutGiven()) settings.readTimeout = kReadTimeout;
+    Progress progress(isatty(STDERR_FILENO) != 0);
+    const std::vector<ProbeResult> results = discoverRegisters(
+        addresses, settings, globals.jobsGiven() ? globals.jobs() : kJobs, &progress);
+    progress.clear();
+
+    int found = 0;
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        const ProbeResult& r = results[std::size_t(i)];
+        if (r.kind == ProbeResult::Kind::notRegister && globals.verbose())
+            printLine(stderr, ru(text::kNotRegister).arg(addresses[i], r.reason));
+        if (r.kind != ProbeResult::Kind::cashRegister) continue;
+        ++found;
+        if (globals.json()) {
+            const QJsonObject o{{QStringLiteral("address"), addresses[i]},
+                                {QStringLiteral("model"), r.model},
+                                {QStringLiteral("serial"), r.serial}};
+            printLine(stdout, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+        } else {
+            printLine(stdout, addresses[i] + u'\t' + field(r.model) + u'\t' + field(r.serial));
+        }
+    }
+    std::fflush(stdout);
+    if (globals.verbose())
+        printLine(stderr, ru(text::kDiscoverTotals).arg(addresses.size()).arg(found));
+    return found > 0 ? kExitFound : kExitNoneFound;
+}
+
+}  // namespace korslenta::cli

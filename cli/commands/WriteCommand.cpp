@@ -1,0 +1,127 @@
+#include "cli/commands/WriteCommand.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+#include <stdexcept>
+
+#include "cli/JobLines.h"
+#include "cli/SafetyReport.h"
+#include "cli/TextTable.h"
+#include "cli/Texts.h"
+#include "register/plu/FetchPluTable.h"
+#include "register/plu/PluCommands.h"
+#include "safety/WritePlan.h"
+#include "workbook/GridImport.h"
+#include "workbook/WorkbookReader.h"
+
+namespace korslenta::cli {
+
+namespace {
+
+// The items to write: a workbook or CSV file as the window's import reads it, or tab-separated
+// text with a header line on standard input.
+WorkbookGrid loadItems(const std::string& input) {
+    if (input == "-") {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) throw std::runtime_error(text::kStdinUnreadable);
+        return tsvToGrid(QString::fromUtf8(in.readAll()));
+    }
+    return readWorkbook(QString::fromStdString(input));
+}
+
+QJsonArray refusalsJson(const QList<Refusal>& refusals) {
+    // Every refusal as data, the code (null when the record named none) with its error code.
+    QJsonArray list;
+    for (const Refusal& refusal : refusals)
+        list.append(QJsonObject{
+            {QStringLiteral("code"), refusal.code.isNull() ? QJsonValue() : refusal.code},
+            {QStringLiteral("error"), refusal.error.isNull() ? QJsonValue() : refusal.error}});
+    return list;
+}
+
+// Why a write of these items would send nothing (no item rows, or the first item row after the
+// import's sort has no code, where the write's walk stops); nothing when it would send something.
+std::optional<QString> nothingToWrite(const WorkbookGrid& items) {
+    if (items.rows < 2) return ru(text::kNoItemRows);
+    ItemTable table;
+    importGrid(table, items);
+    if (rowsToWrite(table) > 0) return std::nullopt;
+    // Rows without a code sort first, and the write stops at the first of them.
+    for (int r = 1; r < items.rows; ++r)
+        if (items.at(r, 0).isEmpty()) return ru(text::kRowWithoutCode).arg(r + 1);
+    return ru(text::kNothingToWrite);
+}
+
+}  // namespace
+
+WriteCommand::WriteCommand(CLI::App& app)
+    : FleetCommand(app, "write", text::kWrite, text::kWriteFooter),
+      backup_(*command_, BackupOptions::Switch::canBeTurnedOff) {
+    command_->add_option(text::kFileArgument, inputFile_, text::kWriteFile)->required();
+    command_->add_flag("--dry-run", dryRun_, text::kDryRun);
+    command_->add_flag("--verify", verify_, text::kVerify);
+}
+
+std::optional<Stop> WriteCommand::prepare(const QStringList&, const GlobalOptions&) {
+    const QString file = QString::fromStdString(inputFile_);
+    try {
+        items_ = loadItems(inputFile_);
+    } catch (const std::exception& e) {
+        return Stop{kExitUsage, ru(text::kFileUnreadable).arg(file, QString::fromUtf8(e.what()))};
+    }
+    // A dry run shows the same in its plan, and sends nothing anyway.
+    if (dryRun_) return std::nullopt;
+    if (const std::optional<QString> nothing = nothingToWrite(items_))
+        return Stop{kExitRegisterFailed, ru(text::kFileNames).arg(file, *nothing)};
+    return std::nullopt;
+}
+
+RegisterResult WriteCommand::runOn(const QString& address, const JobEnvironment& env) const {
+    return dryRun_ ? plan(address, env) : write(address, env);
+}
+
+RegisterResult WriteCommand::write(const QString& address, const JobEnvironment& env) const {
+    RegisterSession s(address, env);
+    importGrid(s.table, items_);
+    if (env.progress) env.progress->setTotal(address, rowsToWrite(s.table));
+    RegisterResult r;
+    r.address = address;
+    BackupRecord backup;
+    const WriteOutcome write = writePluTable(s.ctx, backupHook(s, env, backup));
+    reportBackup(r, backup);
+    if (write.stoppedBeforeChange) return r;
+    if (write.failure.failed()) fail(r, noConnection(write.failure));
+    if (write.requestsFailed > 0) fail(r, ru(text::kBatchesNotWritten).arg(write.requestsFailed));
+    if (write.recordsRefused > 0)
+        fail(r, ru(text::kRecordsRefused).arg(write.recordsRefused) + write.summary);
+    if (!write.tableFetched) {
+        r.errors << kWriteNotDone;
+        return r;
+    }
+    r.output = address + u'\t' + write.summary + u'\n';
+    r.json[QStringLiteral("rows")] = write.rowsWritten;
+    r.json[QStringLiteral("failedRequests")] = write.requestsFailed;
+    r.json[QStringLiteral("refused")] = write.recordsRefused;
+    r.json[QStringLiteral("summary")] = write.summary;
+    r.json[QStringLiteral("refusals")] = refusalsJson(write.refusals);
+    if (verify_) reportVerify(r, verifyWrite(s.ctx));
+    return r;
+}
+
+RegisterResult WriteCommand::plan(const QString& address, const JobEnvironment& env) const {
+    RegisterSession s(address, env);
+    importGrid(s.table, items_);
+    RegisterResult r;
+    r.address = address;
+    Failure failure;
+    const std::optional<QString> held = fetchPluTable(s.ctx, failure);
+    if (!held) {
+        fail(r, noConnection(failure));
+        return r;
+    }
+    printPlan(r, planWrite(s.table, *held));
+    return r;
+}
+
+}  // namespace korslenta::cli

@@ -1,0 +1,29 @@
+#include "register/StateRequest.h"
+
+namespace korslenta {
+
+namespace {
+
+const QString kStatePath = QStringLiteral("/cgi/state");
+
+HttpClient& newStateClient(RegisterLink& link, CommandUi& ui) {
+    HttpClient& client = link.newClient(ui);
+    ui.log(QStringLiteral("Get запрос ") + kStatePath + u' ');
+    return client;
+}
+
+}  // namespace
+
+std::optional<QString> requestState(CommandContext& ctx, Failure& failure) {
+    ClientRelease release(ctx.link);
+    newStateClient(ctx.link, ctx.ui);
+    return guardedGet(ctx, kStatePath, failure);
+}
+
+QString requestState(RegisterLink& link, CommandUi& ui) {
+    ClientRelease release(link);
+    HttpClient& client = newStateClient(link, ui);
+    return client.getJoiningUtf8Pairs(link.baseUrl() + kStatePath);
+}
+
+}  // namespace korslenta
