@@ -45,8 +45,8 @@ std::optional<QByteArray> inflateBody(const QByteArray& body, Wrapping wrapping,
         stream.next_out = buffer.data();
         stream.avail_out = static_cast<uInt>(buffer.size());
         const int result = inflate(&stream, Z_NO_FLUSH);
-        out.append(reinterpret_cast<const char*>(buffer.data()),
-                   qsizetype(buffer.size() - stream.avail_out));
+        const std::size_t produced = buffer.size() - stream.avail_out;
+        out.append(reinterpret_cast<const char*>(buffer.data()), qsizetype(produced));
         if (std::uint64_t(out.size()) > maxBodySize)
             throw HttpError(HttpFailure::TooLarge, "Decoded answer body exceeds the limit of " +
                                                        std::to_string(maxBodySize) + " bytes.");
@@ -56,7 +56,8 @@ std::optional<QByteArray> inflateBody(const QByteArray& body, Wrapping wrapping,
             if (wrapping != Wrapping::gzip || inflateReset(&stream) != Z_OK) return std::nullopt;
             continue;
         }
-        if (result == Z_BUF_ERROR && stream.avail_in == 0) return std::nullopt;  // cut off
+        // No progress: the data ends before its stream does (cut off), or cannot go on.
+        if (result == Z_BUF_ERROR && (stream.avail_in == 0 || produced == 0)) return std::nullopt;
         if (result != Z_OK && result != Z_BUF_ERROR) return std::nullopt;
     }
 }
