@@ -25,10 +25,10 @@ void writeFile(const QString& fileName, const QByteArray& content) {
 
 }  // namespace
 
-void saveTable(const ItemTable& table, int items, const QString& fileName,
-               const QString& sheetName) {
+void saveTable(const ItemTable& table, int items, const QString& fileName, const QString& sheetName,
+               QChar csvSeparator) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == u"csv") return writeFile(fileName, tableToCsv(table, items));
+    if (suffix == u"csv") return writeFile(fileName, tableToCsv(table, items, csvSeparator));
     if (suffix == u"tsv" || suffix == u"txt")
         return writeFile(fileName, tableToTsv(table, items).toUtf8());
     // A workbook holds the header and the items only, not the table's empty rows.

@@ -9,11 +9,12 @@ class ItemTable;
 
 namespace korslenta::cli {
 
-// Writes the header and item rows 1..items of the table to the file, by its suffix: .csv, .tsv
-// or .txt as text, anything else as an .xlsx workbook with the sheet name. Replaces the file in
-// one step. Throws std::runtime_error with a Russian sentence when it cannot.
-void saveTable(const ItemTable& table, int items, const QString& fileName,
-               const QString& sheetName);
+// Writes the header and item rows 1..items of the table to the file, by its suffix: .csv (fields
+// split at csvSeparator), .tsv or .txt as text, anything else as an .xlsx workbook with the sheet
+// name. Replaces the file in one step. Throws std::runtime_error with a Russian sentence when it
+// cannot.
+void saveTable(const ItemTable& table, int items, const QString& fileName, const QString& sheetName,
+               QChar csvSeparator = u',');
 
 // Item rows 1..items as JSON arrays of the eight cell texts.
 QJsonArray tableRows(const ItemTable& table, int items);

@@ -15,7 +15,6 @@ namespace {
 constexpr int kColumns = ItemTable::kDefaultColCount;
 
 const DelimitedTextRules kTsv{u'\t', u"\n", false, false};
-const DelimitedTextRules kCsv{u',', u"\n", false, true};
 
 QString joinRows(const ItemTable& table, int items, const DelimitedTextRules& rules) {
     // Sized first: a table of 15000 items is 120,000 fields.
@@ -36,8 +35,20 @@ QString tableToTsv(const ItemTable& table, int items) {
     return joinRows(table, items, kTsv);
 }
 
-QByteArray tableToCsv(const ItemTable& table, int items) {
-    return QByteArray("\xEF\xBB\xBF") + joinRows(table, items, kCsv).toUtf8();
+void writeTsv(std::FILE* out, const ItemTable& table, int items) {
+    for (int row = 0; row <= items; ++row) {
+        DelimitedTextWriter line(kTsv);
+        for (int col = 0; col < kColumns; ++col) line.field(table.textRef(col, row));
+        line.endLine();
+        const QByteArray bytes = line.take().toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+    }
+    std::fflush(out);
+}
+
+QByteArray tableToCsv(const ItemTable& table, int items, QChar separator) {
+    const DelimitedTextRules csv{separator, u"\n", false, true};
+    return QByteArray("\xEF\xBB\xBF") + joinRows(table, items, csv).toUtf8();
 }
 
 WorkbookGrid tsvToGrid(const QString& text) {

@@ -122,6 +122,20 @@ inline constexpr char kNotFitted[] = "Не поместилось в табли�
 inline constexpr char kFileNotWritten[] = "Не удалось записать файл %1";
 inline constexpr char kFileNotWrittenBecause[] = "Не удалось записать файл %1: %2";
 
+// convert
+inline constexpr char kConvert[] =
+    "Показать таблицу, которую даёт чтение FILE, или сохранить её в OUT; без РРО";
+inline constexpr char kConvertFile[] = "Книга (.xlsx, .xlsm, .ods, .xls) или текст CSV/TSV";
+inline constexpr char kConvertOutput[] =
+    "Сохранить в OUT вместо вывода текста с табуляциями: .tsv, .csv (UTF-8, \";\") или .xlsx по "
+    "расширению";
+inline constexpr char kConvertFooter[] =
+    "Примеры:\n"
+    "  korslenta-cli convert items.xls\n"
+    "  korslenta-cli convert items.xls -o items.xlsx";
+inline constexpr char kConvertUnknownSuffix[] =
+    "%1: вид файла не известен по имени: .tsv, .csv или .xlsx";
+
 // write
 inline constexpr char kWrite[] =
     "Записать товары из ФАЙЛА в таблицу PLU (новые добавляются, имеющиеся обновляются)";

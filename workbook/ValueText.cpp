@@ -1,5 +1,7 @@
 #include "workbook/ValueText.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -38,6 +40,9 @@ QString withoutTimeZone(const QString& qtFormat) {
 
 ValueTextFormat ValueTextFormat::fromLocale(const QLocale& locale) {
     ValueTextFormat format;
+    // The C locale (a script, a service, LANG unset) is no user's regional setting: its dates
+    // would read "15 Mar 2024" and reach the register so. The house formats stand in for it.
+    if (locale.language() == QLocale::C) return format;
     const QString decimal = locale.decimalPoint();
     format.decimalSeparator = decimal.isEmpty() ? QChar(u'.') : decimal.front();
     format.shortDateFormat = withDotSeparators(locale.dateFormat(QLocale::ShortFormat));
@@ -106,15 +111,25 @@ QString cellNumberText(double value, bool dateFormat, const QDate& origin,
 }
 
 QString isoDateTimeText(QStringView iso, const ValueTextFormat& format) {
+    // hh:mm[:ss[.fraction]], then Z or an offset, which the cell's wall time does not use.
+    static const QRegularExpression clockPattern(QStringLiteral(
+        R"(^(\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?$)"));
     const qsizetype t = iso.indexOf(u'T');
-    const QDate date = QDate::fromString(iso.left(t < 0 ? iso.size() : t).toString(), Qt::ISODate);
+    const bool timeOnly = t < 0 && iso.contains(u':');
+    const QDate date =
+        timeOnly ? QDate()
+                 : QDate::fromString(iso.left(t < 0 ? iso.size() : t).toString(), Qt::ISODate);
     QTime time(0, 0);
-    if (t >= 0) {
-        QStringView clock = iso.mid(t + 1);
-        if (clock.endsWith(u'Z')) clock.chop(1);
-        time = QTime::fromString(clock.toString(), Qt::ISODateWithMs);
+    if (t >= 0 || timeOnly) {
+        const QRegularExpressionMatch clock =
+            clockPattern.match((t >= 0 ? iso.mid(t + 1) : iso).toString());
+        if (!clock.hasMatch()) throw std::domain_error("not an ISO 8601 time");
+        const QString fraction = (clock.captured(4) + QStringLiteral("00")).left(3);
+        time = QTime(clock.capturedView(1).toInt(), clock.capturedView(2).toInt(),
+                     clock.capturedView(3).toInt(), fraction.toInt());
     }
-    if (!date.isValid() || !time.isValid()) throw std::domain_error("not an ISO 8601 date");
+    if ((!timeOnly && !date.isValid()) || !time.isValid())
+        throw std::domain_error("not an ISO 8601 date");
     return dateTimeText(date, time, format);
 }
 

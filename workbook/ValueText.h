@@ -36,8 +36,8 @@ QString serialDateText(double serial, const QDate& origin, const ValueTextFormat
 // the dates a spreadsheet can show (then as the number it is).
 QString cellNumberText(double value, bool dateFormat, const QDate& origin,
                        const ValueTextFormat& format);
-// An ISO 8601 date or date-time ("2024-03-15", "2024-03-15T10:30:00.5") as date text. Throws
-// std::domain_error on a text that is neither.
+// An ISO 8601 date, date-time or time of day ("2024-03-15", "2024-03-15T10:30:00.5",
+// "10:10:10") as date text. Throws std::domain_error on a text that is none of them.
 QString isoDateTimeText(QStringView iso, const ValueTextFormat& format);
 
 }  // namespace korslenta

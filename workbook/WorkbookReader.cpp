@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "workbook/WorkbookFormat.h"
 #include "workbook/csv/CsvImport.h"
 #include "workbook/ods/OdsImport.h"
 #include "workbook/xls/XlsImport.h"
@@ -15,24 +16,8 @@ namespace korslenta {
 
 namespace {
 
-const QByteArray oleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-
 std::string_view viewOf(const QByteArray& content) {
     return {content.constData(), static_cast<size_t>(content.size())};
-}
-
-bool isOdsSpreadsheet(const ZipArchive& package) {
-    const ZipArchive::Entry* mimetype = package.find("mimetype");
-    if (!mimetype || mimetype->size > 256) return false;
-    const std::string type = package.read(*mimetype);
-    return type == "application/vnd.oasis.opendocument.spreadsheet" ||
-           type == "application/vnd.oasis.opendocument.spreadsheet-template";
-}
-
-WorkbookFormat zipFormat(const ZipArchive& package) {
-    if (isOdsSpreadsheet(package)) return WorkbookFormat::Ods;
-    if (package.find("_rels/.rels")) return WorkbookFormat::Xlsx;
-    throw WorkbookError::notAWorkbook(QStringLiteral("архив, но не книга"));
 }
 
 QByteArray fileContent(const QString& path) {
@@ -50,17 +35,11 @@ QByteArray fileContent(const QString& path) {
 
 }  // namespace
 
-WorkbookFormat detectWorkbookFormat(const QByteArray& content) {
-    if (content.startsWith(oleSignature)) return WorkbookFormat::Xls;
-    if (!looksLikeZip(viewOf(content))) return WorkbookFormat::Csv;
-    return zipFormat(ZipArchive(viewOf(content)));
-}
-
 WorkbookGrid readWorkbookContent(const QByteArray& content, const ValueTextFormat& format) {
     const std::string_view bytes = viewOf(content);
     // The format test walks only the zip directory, so walking it again here costs next to
     // nothing; the parts themselves are inflated once, by the reader.
-    switch (detectWorkbookFormat(content)) {
+    switch (detectWorkbookFormat(bytes)) {
         case WorkbookFormat::Xls:
             return readXls(bytes, format);
         case WorkbookFormat::Csv:

@@ -9,19 +9,12 @@
 
 namespace korslenta {
 
-enum class WorkbookFormat { Xlsx, Ods, Xls, Csv };
-
-// Tells the format by the content, whatever the file is called: a zip package is .ods by its
-// mimetype entry and .xlsx/.xlsm by its package relationships, an OLE2 compound file is a legacy
-// .xls, anything else is read as delimited text. Throws WorkbookError on a zip package that is
-// neither, or whose directory cannot be read.
-WorkbookFormat detectWorkbookFormat(const QByteArray& content);
-
-// The used range from A1 of the first worksheet of the file, as texts. Reads the whole file
-// before it returns and throws WorkbookError on any failure, with the reason in Russian: no
-// such file, not a workbook, a damaged or too large one, a cell holding an error value such as
-// #DIV/0!. Everything runs in this process: the readers are our own code over zlib and Qt's XML
-// reader, which report every fault as an exception.
+// The used range from A1 of the first worksheet of the file, as texts, the format found from the
+// content (detectWorkbookFormat). Reads the whole file before it returns and throws
+// WorkbookError on any failure, with the reason in Russian: no such file, an empty file, not a
+// workbook (and what it is, when that is known), a damaged or too large one, a cell holding an
+// error value such as #DIV/0!. Everything runs in this process: the readers are our own code over
+// zlib and libexpat, which report every fault as an exception.
 WorkbookGrid readWorkbook(const QString& path);
 WorkbookGrid readWorkbook(const QString& path, const ValueTextFormat& format);
 // The same for a file's bytes already in memory.

@@ -1,7 +1,9 @@
 """Writes the benchmark's workbooks: a 15000x8 item table (a header row and 14999 items with
-typed cells) as LibreOffice Calc saves it in .xlsx, .ods and .xls.
-  python3 make_bench_workbooks.py OUTDIR
-needs LibreOffice (soffice) on the PATH; the benchmark skips a format whose file is missing.
+typed cells) as LibreOffice Calc saves it in .xlsx, .ods and .xls; and long_strings.xlsx, a sheet
+of 225x8 inline strings of 32000 characters (a worksheet part of about 58 MB that packs to about 1 MB) as openpyxl
+writes it.
+  /usr/bin/python3 make_bench_workbooks.py OUTDIR
+needs LibreOffice (soffice) on the PATH and openpyxl; the benchmark skips a file that is missing.
 """
 import os
 import subprocess
@@ -35,3 +37,13 @@ open(source, 'w', encoding='utf-8').write(HEAD + '\n'.join(rows) + TAIL)
 for fmt in ('xlsx', 'ods', 'xls'):
     subprocess.run(['soffice', '--headless', '--convert-to', fmt, '--outdir', out, source], check=True)
 os.remove(source)
+
+import openpyxl  # noqa: E402
+
+book = openpyxl.Workbook(write_only=True)
+sheet = book.create_sheet()
+# 1800 cells of 32000 characters (the most a cell shows is 32767).
+phrase = 'Long text of an item card, line %d of cell %d. '
+for r in range(225):
+    sheet.append([''.join(phrase % (i, r * 8 + c) for i in range(700))[:32000] for c in range(8)])
+book.save(os.path.join(out, 'long_strings.xlsx'))

@@ -1,5 +1,6 @@
 #include "cli/commands/CommandList.h"
 
+#include "cli/commands/ConvertCommand.h"
 #include "cli/commands/DeleteAllCommand.h"
 #include "cli/commands/DiscoverCommand.h"
 #include "cli/commands/ReadCommand.h"
@@ -21,6 +22,7 @@ CommandList addCommands(CLI::App& app) {
     commands.push_back(std::make_unique<RegisterCommand>(app));
     commands.push_back(std::make_unique<UnregisterCommand>(app));
     commands.push_back(std::make_unique<DiscoverCommand>(app));
+    commands.push_back(std::make_unique<ConvertCommand>(app));
     return commands;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/SafetyReport.h"
 #include "cli/TextTable.h"
 #include "cli/Texts.h"
+#include "cli/WriteItems.h"
 #include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
 #include "safety/WritePlan.h"
@@ -38,19 +39,6 @@ QJsonArray refusalsJson(const QList<Refusal>& refusals) {
             {QStringLiteral("code"), refusal.code.isNull() ? QJsonValue() : refusal.code},
             {QStringLiteral("error"), refusal.error.isNull() ? QJsonValue() : refusal.error}});
     return list;
-}
-
-// Why a write of these items would send nothing (no item rows, or the first item row after the
-// import's sort has no code, where the write's walk stops); nothing when it would send something.
-std::optional<QString> nothingToWrite(const WorkbookGrid& items) {
-    if (items.rows < 2) return ru(text::kNoItemRows);
-    ItemTable table;
-    importGrid(table, items);
-    if (rowsToWrite(table) > 0) return std::nullopt;
-    // Rows without a code sort first, and the write stops at the first of them.
-    for (int r = 1; r < items.rows; ++r)
-        if (items.at(r, 0).isEmpty()) return ru(text::kRowWithoutCode).arg(r + 1);
-    return ru(text::kNothingToWrite);
 }
 
 }  // namespace

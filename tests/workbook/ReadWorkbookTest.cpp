@@ -7,31 +7,12 @@
 
 #include <vector>
 
+#include "tests/workbook/GridRows.h"
 #include "tests/workbook/QtPrinters.h"
 #include "workbook/WorkbookReader.h"
 
 namespace korslenta {
 namespace {
-
-using Rows = std::vector<std::vector<QString>>;
-
-QString fixture(const char* name) {
-    return QStringLiteral(KORSLENTA_WORKBOOK_FIXTURES "/") + QString::fromUtf8(name);
-}
-
-ValueTextFormat russianStyle() {
-    ValueTextFormat format;
-    format.decimalSeparator = u',';
-    format.shortDateFormat = QStringLiteral("dd.MM.yyyy");
-    return format;
-}
-
-Rows rowsOf(const WorkbookGrid& grid) {
-    Rows rows(grid.rows, std::vector<QString>(grid.cols));
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c) rows[r][c] = grid.at(r, c);
-    return rows;
-}
 
 // The sheet every typed fixture holds: numbers stored as numbers, a code with leading zeros
 // stored as text, a date, a formula (=1+2), a boolean in H2 and H5 and an empty row 3.
@@ -232,7 +213,6 @@ TEST(ReadWorkbook, FailuresThrow) {
         fixture("error_formula.xlsx"),
         fixture("error_formula.ods"),
         dir.filePath(QStringLiteral("missing.xlsx")),
-        write("windows1251.csv", QByteArray("\xEA\xEE\xE4;\xED\xE0\xE7\n1;\xF5\xEB\xE5\xE1\n")),
         write("quote.csv", QByteArrayLiteral("a;b\n\"x\"y;1\n")),
         write("notasheet.zip", QByteArrayLiteral("PK\x03\x04 this is no spreadsheet")),
         write("broken.xls", QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 truncated")),

@@ -63,6 +63,10 @@ TEST(ValueText, LocaleDateSeparatorBecomesDot) {
     EXPECT_EQ(ru.decimalSeparator, u',');
     EXPECT_EQ(QDate(2024, 3, 15).toString(ru.shortDateFormat), QStringLiteral("15.03.2024"));
     EXPECT_FALSE(ru.longTimeFormat.contains(u't'));
+    // No regional settings at all: the dates and times a technician expects, not "15 Mar 2024".
+    const ValueTextFormat c = ValueTextFormat::fromLocale(QLocale::c());
+    EXPECT_EQ(dateTimeText(QDate(2024, 3, 15), QTime(10, 10, 10), c),
+              QStringLiteral("15.03.2024 10:10:10"));
 }
 
 }  // namespace

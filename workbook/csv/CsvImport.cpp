@@ -2,6 +2,7 @@
 #include "workbook/csv/CsvImport.h"
 
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -31,12 +32,33 @@ QChar guessSeparator(QStringView text) {
     return semicolons >= commas && semicolons > 0 ? u';' : u',';
 }
 
+QString decoded(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw WorkbookError::damaged(QStringLiteral("текст в кодировке UTF-16 обрывается"));
+    return text;
+}
+
+// As Russian Excel and the programs beside it save text: UTF-16 behind its byte order mark,
+// UTF-8 with or without one when every byte sequence is UTF-8, else Windows-1251 (its "CSV"
+// under a Russian locale); no other text of those programs is valid UTF-8 by chance.
 QString decodedText(std::string_view content) {
-    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
-    const QByteArrayView view(content.data(), static_cast<qsizetype>(content.size()));
-    if (!view.isValidUtf8())
-        throw WorkbookError::notAWorkbook(QStringLiteral("текст не в кодировке UTF-8"));
-    return QString::fromUtf8(view);
+    const QByteArrayView bytes(content.data(), static_cast<qsizetype>(content.size()));
+    if (bytes.startsWith("\xFF\xFE")) return decoded(QStringConverter::Utf16LE, bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF")) return decoded(QStringConverter::Utf16BE, bytes.sliced(2));
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        if (!bytes.isValidUtf8())
+            throw WorkbookError::damaged(
+                QStringLiteral("текст с меткой UTF-8 не в кодировке UTF-8"));
+        return QString::fromUtf8(bytes.sliced(3));
+    }
+    if (bytes.isValidUtf8()) return QString::fromUtf8(bytes);
+    QStringDecoder windows1251("windows-1251");
+    if (!windows1251.isValid())
+        throw WorkbookError::notAWorkbook(QStringLiteral(
+            "текст не в кодировке UTF-8, а кодировки Windows-1251 в этой сборке нет"));
+    return windows1251(bytes);
 }
 
 }  // namespace

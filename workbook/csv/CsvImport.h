@@ -8,10 +8,11 @@
 namespace korslenta {
 
 // Reads delimited text as spreadsheet programs save it: UTF-8 with or without a byte order
-// mark, fields separated by semicolons, commas or tabs (whichever the first line uses most),
-// quoted fields with doubled quotes, lines ended by LF or CR LF. Every field is kept as the text
+// mark, Windows-1251 when the bytes are not UTF-8, UTF-16 behind a byte order mark; fields
+// separated by semicolons, commas or tabs (whichever the first line uses most, outside quotes),
+// RFC 4180 quotes, lines ended by LF or CR LF. Every field is kept as the text
 // it is: a CSV file carries no types, and reading "0042" as the number 42 would lose the code.
-// Throws WorkbookError on text that is not UTF-8 or does not parse.
+// Throws WorkbookError on text that does not parse.
 WorkbookGrid readDelimitedText(std::string_view content);
 
 }  // namespace korslenta

@@ -3,6 +3,7 @@
 
 #include <QDate>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -18,25 +19,36 @@ namespace korslenta {
 
 namespace {
 
-constexpr QStringView kOffice = u"urn:oasis:names:tc:opendocument:xmlns:office:1.0";
-constexpr QStringView kTable = u"urn:oasis:names:tc:opendocument:xmlns:table:1.0";
-constexpr QStringView kText = u"urn:oasis:names:tc:opendocument:xmlns:text:1.0";
-constexpr QStringView kDrawing = u"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
-constexpr QStringView kCalcExtension =
-    u"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+using Event = XmlPart::Event;
+
+constexpr std::string_view kOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view kTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kDrawing = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
+constexpr std::string_view kCalcExtension =
+    "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+
+QString utf16(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+template <class Number>
+bool parsed(std::string_view text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
 
 [[noreturn]] void broken(const QString& what) {
     throw WorkbookError::damaged(what);
 }
 
 // A repeat count as written; a count beyond a worksheet still only moves the cursor.
-std::int64_t repeatOf(const XmlPart& xml, QStringView attribute) {
-    const QStringView text = xml.attribute(attribute, kTable);
-    if (text.isEmpty()) return 1;
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    if (!ok || n < 1 || n > (std::int64_t(1) << 32))
-        broken(QStringLiteral("число повторений «%1»").arg(text));
+std::int64_t repeatOf(const XmlPart& xml, std::string_view attribute) {
+    const std::string_view text = xml.attribute(attribute, kTable);
+    if (text.empty()) return 1;
+    std::int64_t n = 0;
+    if (!parsed(text, n) || n < 1 || n > (std::int64_t(1) << 32))
+        broken(QStringLiteral("число повторений «%1»").arg(utf16(text)));
     return n;
 }
 
@@ -62,17 +74,17 @@ bool durationDays(QStringView text, double& days) {
     return true;
 }
 
-bool isBlank(QChar ch) {
-    return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r';
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
 
 struct Cell {
-    QString valueType;
-    QString value;  // office:value, date-value, time-value or boolean-value
+    std::string valueType;
+    std::string value;  // office:value, date-value, time-value or boolean-value
     QString stringValue;
     bool hasStringValue = false;
     bool error = false;
-    QString text;  // the paragraphs
+    std::string text;  // the paragraphs
 };
 
 class TableReader {
@@ -82,21 +94,20 @@ public:
     WorkbookGrid read(XmlPart& xml) {
         findFirstTable(xml);
         for (int depth = 1; depth > 0;) {
-            const auto token = xml.next();
-            if (token == QXmlStreamReader::EndDocument)
-                broken(QStringLiteral("таблица обрывается"));
-            if (token == QXmlStreamReader::EndElement) {
+            const Event event = xml.next();
+            if (event == Event::EndOfPart) broken(QStringLiteral("таблица обрывается"));
+            if (event == Event::End) {
                 --depth;
-                if (xml.is(kTable, u"table-row")) endRow();
+                if (xml.is(kTable, "table-row")) endRow();
                 continue;
             }
-            if (token != QXmlStreamReader::StartElement) continue;
+            if (event != Event::Start) continue;
             ++depth;
-            if (xml.is(kTable, u"table-row")) {
-                rowRepeat_ = repeatOf(xml, u"number-rows-repeated");
+            if (xml.is(kTable, "table-row")) {
+                rowRepeat_ = repeatOf(xml, "number-rows-repeated");
                 col_ = 0;
                 rowCells_.clear();
-            } else if (xml.is(kTable, u"table-cell") || xml.is(kTable, u"covered-table-cell")) {
+            } else if (xml.is(kTable, "table-cell") || xml.is(kTable, "covered-table-cell")) {
                 readCell(xml);
                 --depth;  // readCell consumed the end element
             }
@@ -107,30 +118,30 @@ public:
 private:
     static void findFirstTable(XmlPart& xml) {
         for (;;) {
-            const auto token = xml.next();
-            if (token == QXmlStreamReader::EndDocument)
+            const Event event = xml.next();
+            if (event == Event::EndOfPart)
                 throw WorkbookError::notAWorkbook(QStringLiteral("в документе нет таблицы"));
-            if (token == QXmlStreamReader::StartElement && xml.is(kTable, u"table")) return;
+            if (event == Event::Start && xml.is(kTable, "table")) return;
         }
     }
 
     void readCell(XmlPart& xml) {
-        const std::int64_t repeat = repeatOf(xml, u"number-columns-repeated");
+        const std::int64_t repeat = repeatOf(xml, "number-columns-repeated");
         Cell cell;
-        for (const QXmlStreamAttribute& a : xml.xml().attributes()) {
-            const QStringView name = a.name();
-            if (a.namespaceUri() == kOffice) {
-                if (name == u"value-type") {
-                    cell.valueType = a.value().toString();
-                } else if (name == u"value" || name == u"date-value" || name == u"time-value" ||
-                           name == u"boolean-value") {
-                    cell.value = a.value().toString();
-                } else if (name == u"string-value") {
-                    cell.stringValue = a.value().toString();
+        for (const XmlPart::Attribute& a : xml.attributes()) {
+            const std::string_view name = a.name;
+            if (a.ns == kOffice) {
+                if (name == "value-type") {
+                    cell.valueType = a.value;
+                } else if (name == "value" || name == "date-value" || name == "time-value" ||
+                           name == "boolean-value") {
+                    cell.value = a.value;
+                } else if (name == "string-value") {
+                    cell.stringValue = utf16(a.value);
                     cell.hasStringValue = true;
                 }
-            } else if (a.namespaceUri() == kCalcExtension && name == u"value-type") {
-                cell.error = a.value() == u"error";
+            } else if (a.ns == kCalcExtension && name == "value-type") {
+                cell.error = a.value == "error";
             }
         }
         readParagraphs(xml, cell.text);
@@ -145,26 +156,26 @@ private:
     // The cell's paragraphs up to its end element: runs of blanks collapse to one, a paragraph's
     // leading blanks go, as the format says; text:s, text:tab and text:line-break give the
     // characters they stand for. Annotations and drawings are not the cell's text.
-    static void readParagraphs(XmlPart& xml, QString& text) {
+    static void readParagraphs(XmlPart& xml, std::string& text) {
         int paragraphs = 0;
         bool blank = true;  // the last character was a collapsing blank, or none yet
         for (int depth = 1; depth > 0;) {
-            const auto token = xml.next();
-            if (token == QXmlStreamReader::EndElement) {
+            const Event event = xml.next();
+            if (event == Event::End) {
                 --depth;
                 continue;
             }
-            if (token == QXmlStreamReader::Characters && paragraphs > 0) {
-                const QStringView chars = xml.xml().text();
-                for (qsizetype i = 0; i < chars.size();) {
-                    qsizetype end = i;
+            if (event == Event::Text && paragraphs > 0) {
+                const std::string_view chars = xml.text();
+                for (size_t i = 0; i < chars.size();) {
+                    size_t end = i;
                     while (end < chars.size() && !isBlank(chars[end])) ++end;
                     if (end > i) {
-                        text += chars.mid(i, end - i);
+                        text += chars.substr(i, end - i);
                         blank = false;
                     }
                     if (end < chars.size()) {
-                        if (!blank) text += u' ';
+                        if (!blank) text += ' ';
                         blank = true;
                         ++end;
                     }
@@ -172,68 +183,71 @@ private:
                 }
                 continue;
             }
-            if (token != QXmlStreamReader::StartElement) continue;
+            if (event == Event::EndOfPart) broken(QStringLiteral("ячейка обрывается"));
+            if (event != Event::Start) continue;
             // Comments and drawings anchored in the cell hold paragraphs of their own.
-            if (xml.is(kOffice, u"annotation") || xml.xml().namespaceUri() == kDrawing) {
+            if (xml.is(kOffice, "annotation") || xml.ns() == kDrawing) {
                 xml.skipElement();
                 continue;
             }
             ++depth;
-            if (xml.is(kText, u"p") || xml.is(kText, u"h")) {
-                if (paragraphs++ > 0) text += u'\n';
+            if (xml.is(kText, "p") || xml.is(kText, "h")) {
+                if (paragraphs++ > 0) text += '\n';
                 blank = true;
-            } else if (xml.is(kText, u"s")) {
-                const QStringView c = xml.attribute(u"c", kText);
-                const int count = c.isEmpty() ? 1 : c.toInt();
+            } else if (xml.is(kText, "s")) {
+                const std::string_view c = xml.attribute("c", kText);
+                int count = 1;
+                if (!c.empty() && !parsed(c, count)) count = -1;
                 if (count < 0 || count > 65535)
-                    broken(QStringLiteral("число пробелов «%1»").arg(c));
-                text += QString(count, u' ');
+                    broken(QStringLiteral("число пробелов «%1»").arg(utf16(c)));
+                text.append(size_t(count), ' ');
                 blank = false;
-            } else if (xml.is(kText, u"tab")) {
-                text += u'\t';
+            } else if (xml.is(kText, "tab")) {
+                text += '\t';
                 blank = false;
-            } else if (xml.is(kText, u"line-break")) {
-                text += u'\n';
+            } else if (xml.is(kText, "line-break")) {
+                text += '\n';
                 blank = false;
             }
         }
     }
 
     QString textOf(const Cell& cell) const {
-        const QString& type = cell.valueType;
+        const std::string& type = cell.valueType;
+        const QString value = utf16(cell.value).trimmed();
         if (cell.error)
             throw WorkbookError::errorValue(int(std::min<std::int64_t>(row_, kWorksheetRows)),
                                             int(std::min<std::int64_t>(col_, kWorksheetCols)),
-                                            cell.text);
-        if (type.isEmpty() || type == u"string")
-            return cell.hasStringValue ? cell.stringValue : cell.text;
-        bool ok = false;
-        if (type == u"float" || type == u"percentage" || type == u"currency") {
-            const double number = QStringView(cell.value).trimmed().toDouble(&ok);
+                                            utf16(cell.text));
+        if (type.empty() || type == "string")
+            return cell.hasStringValue ? cell.stringValue : utf16(cell.text);
+        if (type == "float" || type == "percentage" || type == "currency") {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
             if (!ok || !std::isfinite(number))
-                broken(QStringLiteral("значение «%1» не число").arg(cell.value));
+                broken(QStringLiteral("значение «%1» не число").arg(value));
             return numberText(number, format_);
         }
-        if (type == u"boolean") {
-            if (cell.value == u"true") return booleanText(true);
-            if (cell.value == u"false") return booleanText(false);
-            broken(QStringLiteral("значение «%1» не логическое").arg(cell.value));
+        if (type == "boolean") {
+            if (cell.value == "true") return booleanText(true);
+            if (cell.value == "false") return booleanText(false);
+            broken(QStringLiteral("значение «%1» не логическое").arg(value));
         }
-        if (type == u"date") {
+        if (type == "date") {
             try {
-                return isoDateTimeText(QStringView(cell.value).trimmed(), format_);
+                return isoDateTimeText(value, format_);
             } catch (const std::domain_error&) {
-                broken(QStringLiteral("значение «%1» не дата").arg(cell.value));
+                broken(QStringLiteral("значение «%1» не дата").arg(value));
             }
         }
-        if (type == u"time") {
+        if (type == "time") {
             double days = 0;
-            if (!durationDays(QStringView(cell.value).trimmed(), days))
-                broken(QStringLiteral("значение «%1» не время").arg(cell.value));
+            if (!durationDays(value, days))
+                broken(QStringLiteral("значение «%1» не время").arg(value));
             return cellNumberText(days, true, QDate(1899, 12, 30), format_);
         }
-        if (type == u"void") return {};
-        broken(QStringLiteral("неизвестный тип значения «%1»").arg(type));
+        if (type == "void") return {};
+        broken(QStringLiteral("неизвестный тип значения «%1»").arg(utf16(type)));
     }
 
     void endRow() {

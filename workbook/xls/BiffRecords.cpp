@@ -110,6 +110,25 @@ void BiffReader::skip(std::uint64_t bytes) {
     }
 }
 
+QString BiffReader::formulaText() {
+    std::size_t total = 0;
+    for (const std::string_view piece : pieces_) total += piece.size();
+    const std::size_t start = at_;
+    const std::size_t count = u16();
+    const std::uint8_t flags = u8();
+    const bool wide = flags & 0x01;
+    if (pieces_.size() == 1 || (flags & 0x0C) != 0 || total != 3 + count * (wide ? 2 : 1)) {
+        piece_ = 0;
+        at_ = start;
+        return unicodeString();
+    }
+    QString text;
+    text.reserve(qsizetype(count));
+    for (std::size_t i = 0; i < count; ++i)
+        text.append(QChar(wide ? char16_t(u16()) : char16_t(u8())));
+    return text;
+}
+
 QString BiffReader::unicodeString() {
     std::size_t count = u16();
     const std::uint8_t flags = u8();

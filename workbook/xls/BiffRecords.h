@@ -44,6 +44,11 @@ public:
     // form in the shared string table): each CONTINUE piece that goes on with its characters
     // starts with a byte saying whether they are stored as one byte or two.
     QString unicodeString();
+    // The text result of a formula (a STRING record: an XLUnicodeString without runs). Gnumeric
+    // writes one that is too long for one record as plain bytes cut at the record's end, without a
+    // width byte in the CONTINUE and even in the middle of a character; the byte count tells that
+    // form from the standard one exactly: count characters of one width and nothing else.
+    QString formulaText();
 
 private:
     std::uint8_t byte();

@@ -13,6 +13,7 @@
 #include "workbook/WorkbookError.h"
 #include "workbook/ole2/CompoundFile.h"
 #include "workbook/xls/BiffRecords.h"
+#include "workbook/xls/FormulaTokens.h"
 
 namespace korslenta {
 
@@ -213,7 +214,7 @@ private:
             case kString:
                 // The text result of the formula just before.
                 if (pendingText_) {
-                    grid_.put(pendingText_->first, pendingText_->second, data.unicodeString());
+                    grid_.put(pendingText_->first, pendingText_->second, data.formulaText());
                     pendingText_.reset();
                 }
                 break;
@@ -248,6 +249,11 @@ private:
         for (std::uint8_t& byte : result) byte = data.u8();
         pendingText_.reset();
         if (result[6] != 0xFF || result[7] != 0xFF) {
+            data.skip(6);  // options, cache
+            std::string tokens(data.u16(), '\0');
+            for (char& byte : tokens) byte = char(data.u8());
+            // A number kept as the result of a formula that gives text is no result.
+            if (formulaGivesText(tokens)) throw WorkbookError::noCachedValue(row, col);
             double value;
             std::memcpy(&value, result, sizeof value);
             number(row, col, xf, value);

@@ -1,11 +1,14 @@
 // Reads Office Open XML workbooks (.xlsx, .xlsm): the first worksheet's cell values.
 #include "workbook/xlsx/XlsxImport.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QUrl>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "workbook/CellReference.h"
@@ -19,40 +22,46 @@ namespace korslenta {
 
 namespace {
 
-// Both the transitional namespaces every writer uses and the strict ones of ISO 29500.
-bool isMain(QStringView ns) {
-    return ns == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
-           ns == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
-}
-bool isRelationshipAttribute(QStringView ns) {
-    return ns == u"http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
-           ns == u"http://purl.oclc.org/ooxml/officeDocument/relationships";
-}
-constexpr QStringView kPackageRelationships =
-    u"http://schemas.openxmlformats.org/package/2006/relationships";
+using Event = XmlPart::Event;
 
-bool startOf(const XmlPart& part, QStringView localName) {
-    return part.isStart() && part.xml().name() == localName && isMain(part.xml().namespaceUri());
+// Both the transitional namespaces every writer uses and the strict ones of ISO 29500.
+bool isMain(std::string_view ns) {
+    return ns == "http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
+           ns == "http://purl.oclc.org/ooxml/spreadsheetml/main";
 }
-bool endOf(const XmlPart& part, QStringView localName) {
-    return part.isEnd() && part.xml().name() == localName && isMain(part.xml().namespaceUri());
+bool isRelationshipAttribute(std::string_view ns) {
+    return ns == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
+           ns == "http://purl.oclc.org/ooxml/officeDocument/relationships";
+}
+constexpr std::string_view kPackageRelationships =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+
+bool startOf(const XmlPart& part, std::string_view localName) {
+    return part.isStart() && part.name() == localName && isMain(part.ns());
+}
+bool endOf(const XmlPart& part, std::string_view localName) {
+    return part.isEnd() && part.name() == localName && isMain(part.ns());
 }
 
 [[noreturn]] void broken(const QString& what) {
     throw WorkbookError::damaged(what);
 }
 
+QString utf16(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
 // Text that XML cannot carry is written as _xHHHH_ (a UTF-16 unit in hex).
-QString unescaped(QString text) {
-    qsizetype at = text.indexOf(u"_x");
-    if (at < 0) return text;
+QString unescaped(std::string_view utf8) {
+    if (utf8.find("_x") == std::string_view::npos) return utf16(utf8);
+    const QString text = utf16(utf8);
     QString out;
     out.reserve(text.size());
     qsizetype from = 0;
-    for (; at >= 0; at = text.indexOf(u"_x", from)) {
+    for (qsizetype at = text.indexOf(u"_x"); at >= 0; at = text.indexOf(u"_x", from)) {
         bool ok = false;
         const ushort unit = at + 7 <= text.size() && text[at + 6] == u'_'
-                                ? text.mid(at + 2, 4).toUShort(&ok, 16)
+                                ? QStringView(text).mid(at + 2, 4).toUShort(&ok, 16)
                                 : 0;
         if (!ok) {
             out += QStringView(text).mid(from, at + 2 - from);
@@ -67,11 +76,26 @@ QString unescaped(QString text) {
     return out;
 }
 
+std::string_view trimmed(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+template <class Number>
+bool parsed(std::string_view text, Number& value) {
+    text = trimmed(text);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
 // ---- the package's parts -----------------------------------------------------------------
 
 struct Relationship {
-    QString id;
-    QString type;
+    std::string id;
+    std::string type;
     std::string target;  // the part's name in the package
 };
 
@@ -81,8 +105,10 @@ std::string folderOf(const std::string& part) {
 }
 
 // A target relative to its source part's folder, or absolute from the package root.
-std::string resolve(const std::string& sourceFolder, QStringView target) {
-    const std::string decoded = QUrl::fromPercentEncoding(target.toUtf8()).toStdString();
+std::string resolve(const std::string& sourceFolder, std::string_view target) {
+    const std::string decoded =
+        QUrl::fromPercentEncoding(QByteArray(target.data(), qsizetype(target.size())))
+            .toStdString();
     std::string path = decoded.starts_with('/') ? decoded.substr(1) : sourceFolder + decoded;
     std::vector<std::string> segments;
     size_t from = 0;
@@ -114,18 +140,18 @@ std::vector<Relationship> relationshipsOf(const ZipArchive& package, const std::
     const ZipArchive::Entry* entry = package.find(name);
     if (!entry) return result;
     XmlPart xml(package, *entry);
-    while (xml.next() != QXmlStreamReader::EndDocument) {
-        if (!xml.isStart() || !xml.is(kPackageRelationships, u"Relationship")) continue;
-        if (xml.attribute(u"TargetMode") == u"External") continue;
-        result.push_back({xml.attribute(u"Id").toString(), xml.attribute(u"Type").toString(),
-                          resolve(folder, xml.attribute(u"Target"))});
+    while (xml.next() != Event::EndOfPart) {
+        if (!xml.isStart() || !xml.is(kPackageRelationships, "Relationship")) continue;
+        if (xml.attribute("TargetMode") == "External") continue;
+        result.push_back({std::string(xml.attribute("Id")), std::string(xml.attribute("Type")),
+                          resolve(folder, xml.attribute("Target"))});
     }
     return result;
 }
 
-const Relationship* ofType(const std::vector<Relationship>& list, QStringView typeEnd) {
+const Relationship* ofType(const std::vector<Relationship>& list, std::string_view typeEnd) {
     for (const Relationship& r : list)
-        if (r.type.endsWith(typeEnd)) return &r;
+        if (r.type.ends_with(typeEnd)) return &r;
     return nullptr;
 }
 
@@ -137,42 +163,46 @@ struct WorkbookPart {
 
 WorkbookPart readWorkbookPart(const ZipArchive& package) {
     const std::vector<Relationship> packageRelationships = relationshipsOf(package, "");
-    const Relationship* document = ofType(packageRelationships, u"/officeDocument");
+    const Relationship* document = ofType(packageRelationships, "/officeDocument");
     if (!document) throw WorkbookError::notAWorkbook(QStringLiteral("в пакете нет документа"));
     WorkbookPart result;
     const std::string name = document->target;
     result.relationships = relationshipsOf(package, name);
     XmlPart xml(package, partNamed(package, name));
-    std::vector<QString> sheetIds;
+    std::vector<std::string> sheetIds;
     bool root = true;
-    while (xml.next() != QXmlStreamReader::EndDocument) {
+    while (xml.next() != Event::EndOfPart) {
         if (!xml.isStart()) continue;
-        if (root && !startOf(xml, u"workbook"))
+        if (root && !startOf(xml, "workbook"))
             throw WorkbookError::notAWorkbook(QStringLiteral("пакет не является книгой"));
         root = false;
-        if (startOf(xml, u"workbookPr")) {
-            const QStringView date1904 = xml.attribute(u"date1904");
-            if (date1904 == u"1" || date1904 == u"true") result.dateOrigin = QDate(1904, 1, 1);
-        } else if (startOf(xml, u"sheet")) {
-            for (const QXmlStreamAttribute& a : xml.xml().attributes())
-                if (a.name() == u"id" && isRelationshipAttribute(a.namespaceUri()))
-                    sheetIds.push_back(a.value().toString());
+        if (startOf(xml, "workbookPr")) {
+            const std::string_view date1904 = xml.attribute("date1904");
+            if (date1904 == "1" || date1904 == "true") result.dateOrigin = QDate(1904, 1, 1);
+        } else if (startOf(xml, "sheet")) {
+            for (const XmlPart::Attribute& a : xml.attributes())
+                if (a.name == "id" && isRelationshipAttribute(a.ns)) sheetIds.emplace_back(a.value);
         }
     }
     // The first worksheet in the workbook's order: chart and macro sheets are passed over.
-    for (const QString& id : sheetIds)
+    for (const std::string& id : sheetIds)
         for (const Relationship& r : result.relationships)
-            if (r.id == id && r.type.endsWith(u"/worksheet")) {
+            if (r.id == id && r.type.ends_with("/worksheet")) {
                 result.sheet = r.target;
                 return result;
             }
     throw WorkbookError::notAWorkbook(QStringLiteral("в книге нет рабочего листа"));
 }
 
+unsigned unsignedOf(std::string_view text) {
+    unsigned value = 0;
+    return parsed(text, value) ? value : 0;
+}
+
 // Whether each cell format (by its index in cellXfs) shows numbers as dates or times.
 std::vector<bool> readDateStyles(const ZipArchive& package, const WorkbookPart& workbook) {
     std::vector<bool> dateStyles;
-    const Relationship* styles = ofType(workbook.relationships, u"/styles");
+    const Relationship* styles = ofType(workbook.relationships, "/styles");
     if (!styles || !package.find(styles->target)) return dateStyles;
     XmlPart xml(package, partNamed(package, styles->target));
     std::vector<std::pair<unsigned, bool>> customFormats;
@@ -182,17 +212,16 @@ std::vector<bool> readDateStyles(const ZipArchive& package, const WorkbookPart& 
             if (customId == id) return date;
         return isBuiltinDateFormat(id);
     };
-    while (xml.next() != QXmlStreamReader::EndDocument) {
-        if (startOf(xml, u"numFmt")) {
-            customFormats.emplace_back(
-                xml.attribute(u"numFmtId").toUInt(),
-                isDateFormatCode(xml.attribute(u"formatCode").toUtf8().toStdString()));
-        } else if (startOf(xml, u"cellXfs")) {
+    while (xml.next() != Event::EndOfPart) {
+        if (startOf(xml, "numFmt")) {
+            customFormats.emplace_back(unsignedOf(xml.attribute("numFmtId")),
+                                       isDateFormatCode(xml.attribute("formatCode")));
+        } else if (startOf(xml, "cellXfs")) {
             inCellXfs = true;
-        } else if (endOf(xml, u"cellXfs")) {
+        } else if (endOf(xml, "cellXfs")) {
             inCellXfs = false;
-        } else if (inCellXfs && startOf(xml, u"xf")) {
-            dateStyles.push_back(isDate(xml.attribute(u"numFmtId").toUInt()));
+        } else if (inCellXfs && startOf(xml, "xf")) {
+            dateStyles.push_back(isDate(unsignedOf(xml.attribute("numFmtId"))));
         }
     }
     return dateStyles;
@@ -202,26 +231,30 @@ std::vector<bool> readDateStyles(const ZipArchive& package, const WorkbookPart& 
 // are not part of the text.
 std::vector<QString> readSharedStrings(const ZipArchive& package, const WorkbookPart& workbook) {
     std::vector<QString> strings;
-    const Relationship* shared = ofType(workbook.relationships, u"/sharedStrings");
+    const Relationship* shared = ofType(workbook.relationships, "/sharedStrings");
     if (!shared || !package.find(shared->target)) return strings;
     XmlPart xml(package, partNamed(package, shared->target));
-    QString text;
+    std::string text;
     bool inItem = false, inText = false;
-    while (xml.next() != QXmlStreamReader::EndDocument) {
-        if (startOf(xml, u"si")) {
-            inItem = true;
-            text.clear();
-        } else if (endOf(xml, u"si")) {
-            inItem = false;
-            strings.push_back(unescaped(text));
-        } else if (inItem && startOf(xml, u"rPh")) {
-            xml.skipElement();
-        } else if (inItem && startOf(xml, u"t")) {
-            inText = true;
-        } else if (endOf(xml, u"t")) {
-            inText = false;
-        } else if (inText && xml.xml().tokenType() == QXmlStreamReader::Characters) {
-            text += xml.xml().text();
+    while (xml.next() != Event::EndOfPart) {
+        if (xml.isStart() && isMain(xml.ns())) {
+            if (xml.name() == "si") {
+                inItem = true;
+                text.clear();
+            } else if (inItem && xml.name() == "rPh") {
+                xml.skipElement();
+            } else if (inItem && xml.name() == "t") {
+                inText = true;
+            }
+        } else if (xml.isEnd() && isMain(xml.ns())) {
+            if (xml.name() == "si") {
+                inItem = false;
+                strings.push_back(unescaped(text));
+            } else if (xml.name() == "t") {
+                inText = false;
+            }
+        } else if (inText) {
+            text += xml.text();
         }
     }
     return strings;
@@ -232,12 +265,12 @@ std::vector<QString> readSharedStrings(const ZipArchive& package, const Workbook
 struct Cell {
     std::int64_t row = 0;
     std::int64_t col = 0;
-    QString type;
+    std::string type;
     int style = 0;
     bool hasValue = false;
     bool hasFormula = false;
-    QString value;    // <v>
-    QString inline_;  // <is>
+    std::string value;    // <v>
+    std::string inline_;  // <is>
 };
 
 class SheetReader {
@@ -255,49 +288,49 @@ public:
         bool inCell = false, inInline = false;
         Cell cell;
         for (;;) {
-            const auto token = xml.next();
-            if (token == QXmlStreamReader::EndDocument) break;
-            if (token == QXmlStreamReader::Characters) {
-                if (into == Into::Value) cell.value += xml.xml().text();
-                if (into == Into::InlineText) cell.inline_ += xml.xml().text();
+            const Event event = xml.next();
+            if (event == Event::EndOfPart) break;
+            if (event == Event::Text) {
+                if (into == Into::Value) cell.value += xml.text();
+                if (into == Into::InlineText) cell.inline_ += xml.text();
                 continue;
             }
-            if (token == QXmlStreamReader::StartElement) {
-                if (!isMain(xml.xml().namespaceUri())) continue;
-                const QStringView name = xml.xml().name();
-                if (name == u"row") {
-                    const QStringView r = xml.attribute(u"r");
-                    bool ok = true;
-                    row = r.isEmpty() ? row + 1 : r.toLongLong(&ok) - 1;
-                    if (!ok || row < 0) broken(QStringLiteral("строка с номером «%1»").arg(r));
-                    nextCol = 0;
-                } else if (name == u"c") {
+            if (!isMain(xml.ns())) continue;
+            const std::string_view name = xml.name();
+            if (event == Event::Start) {
+                if (name == "c") {
                     startCell(xml, cell, row, nextCol);
                     inCell = true;
-                } else if (inCell && name == u"v") {
+                } else if (inCell && name == "v") {
                     cell.hasValue = true;
                     into = Into::Value;
-                } else if (inCell && name == u"f") {
+                } else if (inCell && name == "f") {
                     cell.hasFormula = true;
-                } else if (inCell && name == u"is") {
+                } else if (inCell && name == "is") {
                     inInline = true;
-                } else if (inInline && name == u"rPh") {
+                } else if (inInline && name == "rPh") {
                     xml.skipElement();
-                } else if (inInline && name == u"t") {
+                } else if (inInline && name == "t") {
                     into = Into::InlineText;
+                } else if (name == "row") {
+                    const std::string_view r = xml.attribute("r");
+                    std::int64_t number = 0;
+                    if (!r.empty() && (!parsed(r, number) || number < 1))
+                        broken(QStringLiteral("строка с номером «%1»").arg(utf16(r)));
+                    row = r.empty() ? row + 1 : number - 1;
+                    nextCol = 0;
                 }
-            } else if (token == QXmlStreamReader::EndElement) {
-                if (!isMain(xml.xml().namespaceUri())) continue;
-                const QStringView name = xml.xml().name();
-                if (name == u"sheetData") break;  // the rest of the sheet holds no values
-                if (name == u"v" || name == u"t") {
+            } else {
+                if (name == "v" || name == "t") {
                     into = Into::Nothing;
-                } else if (name == u"is") {
+                } else if (name == "is") {
                     inInline = false;
-                } else if (name == u"c" && inCell) {
+                } else if (name == "c" && inCell) {
                     inCell = false;
                     nextCol = cell.col + 1;
                     grid_.put(cell.row, cell.col, textOf(cell));
+                } else if (name == "sheetData") {
+                    break;  // the rest of the sheet holds no values
                 }
             }
         }
@@ -308,81 +341,80 @@ private:
     void startCell(const XmlPart& xml, Cell& cell, std::int64_t row, std::int64_t nextCol) {
         cell.row = row;
         cell.col = nextCol;
-        cell.type.truncate(0);
+        cell.type.clear();
         cell.style = 0;
         cell.hasValue = cell.hasFormula = false;
-        // truncate keeps the buffers' room for the next cell, clear would free it
-        cell.value.truncate(0);
-        cell.inline_.truncate(0);
-        for (const QXmlStreamAttribute& a : xml.xml().attributes()) {
-            if (!a.namespaceUri().isEmpty()) continue;
-            const QStringView name = a.name();
-            if (name == u"r") {
-                const std::optional<CellAddress> address = parseCellAddress(a.value());
-                if (!address) broken(QStringLiteral("ячейка с адресом «%1»").arg(a.value()));
+        // clear keeps the buffers' room for the next cell
+        cell.value.clear();
+        cell.inline_.clear();
+        for (const XmlPart::Attribute& a : xml.attributes()) {
+            if (!a.ns.empty()) continue;
+            if (a.name == "r") {
+                const std::optional<CellAddress> address = parseCellAddress(a.value);
+                if (!address) broken(QStringLiteral("ячейка с адресом «%1»").arg(utf16(a.value)));
                 cell.row = address->row;
                 cell.col = address->col;
-            } else if (name == u"t") {
-                cell.type.append(a.value());
-            } else if (name == u"s") {
-                cell.style = a.value().toInt();
+            } else if (a.name == "t") {
+                cell.type = a.value;
+            } else if (a.name == "s") {
+                if (!parsed(a.value, cell.style)) cell.style = 0;
             }
         }
         if (cell.row < 0) broken(QStringLiteral("ячейка вне строки"));
     }
 
     QString textOf(const Cell& cell) const {
-        const QString& t = cell.type;
-        if (t.isEmpty() || t == u"n") {
+        const std::string& t = cell.type;
+        if (t.empty() || t == "n") {
             // A number formula without its result: LibreOffice and Excel always store one, a
             // library that writes formulas alone leaves <v> out or empty.
-            if (cell.value.isEmpty()) {
+            if (trimmed(cell.value).empty()) {
                 if (cell.hasFormula)
                     throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
                 return {};
             }
-            bool ok = false;
-            const double number = QStringView(cell.value).trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(number))
+            double number = 0;
+            if (!parsed(cell.value, number) || !std::isfinite(number))
                 broken(QStringLiteral("в ячейке %1 не число").arg(nameOf(cell)));
             const bool date = cell.style >= 0 && size_t(cell.style) < dateStyles_.size() &&
                               dateStyles_[size_t(cell.style)];
             return cellNumberText(number, date, origin_, format_);
         }
-        if (t == u"s") {
-            if (!cell.hasValue) return {};
-            bool ok = false;
-            const qulonglong index = QStringView(cell.value).trimmed().toULongLong(&ok);
-            if (!ok || index >= strings_.size())
+        if (t == "s") {
+            // <v/>: other readers take it as an empty cell, and so do we.
+            if (trimmed(cell.value).empty()) return {};
+            std::uint64_t index = 0;
+            if (!parsed(cell.value, index) || index >= strings_.size())
                 broken(QStringLiteral("ячейка %1 ссылается на несуществующую строку")
                            .arg(nameOf(cell)));
             return strings_[size_t(index)];
         }
-        if (t == u"str") {
+        if (t == "str") {
             if (!cell.hasValue && cell.hasFormula)
                 throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
             return unescaped(cell.value);
         }
-        if (t == u"inlineStr") return unescaped(cell.inline_);
-        if (t == u"b") {
+        if (t == "inlineStr") return unescaped(cell.inline_);
+        if (t == "b") {
             if (!cell.hasValue && cell.hasFormula)
                 throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
             if (!cell.hasValue) return {};
-            const QStringView v = QStringView(cell.value).trimmed();
-            if (v == u"1" || v == u"true") return booleanText(true);
-            if (v == u"0" || v == u"false") return booleanText(false);
+            const std::string_view v = trimmed(cell.value);
+            if (v == "1" || v == "true") return booleanText(true);
+            if (v == "0" || v == "false") return booleanText(false);
             broken(QStringLiteral("в ячейке %1 не логическое значение").arg(nameOf(cell)));
         }
-        if (t == u"e") throw WorkbookError::errorValue(int(cell.row), int(cell.col), cell.value);
-        if (t == u"d") {
+        if (t == "e")
+            throw WorkbookError::errorValue(int(cell.row), int(cell.col), utf16(cell.value));
+        if (t == "d") {
             if (!cell.hasValue) return {};
             try {
-                return isoDateTimeText(QStringView(cell.value).trimmed(), format_);
+                return isoDateTimeText(utf16(trimmed(cell.value)), format_);
             } catch (const std::domain_error&) {
                 broken(QStringLiteral("в ячейке %1 не дата").arg(nameOf(cell)));
             }
         }
-        broken(QStringLiteral("ячейка %1 неизвестного типа «%2»").arg(nameOf(cell), t));
+        broken(QStringLiteral("ячейка %1 неизвестного типа «%2»").arg(nameOf(cell), utf16(t)));
     }
 
     static QString nameOf(const Cell& cell) {

@@ -1,51 +1,92 @@
-// Reads one XML part of a zip package as a stream of parse events.
+// Reads one XML part of a zip package as a stream of parse events (libexpat).
 #pragma once
 
-#include <QByteArray>
-#include <QStringView>
-#include <QXmlStreamReader>
-
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "workbook/zip/ZipArchive.h"
 
 namespace korslenta {
 
 // One XML part of a zip package, parsed as it inflates: the part is never held whole, so a
-// worksheet of a hundred megabytes costs the reader a buffer, not its size.
+// worksheet of a hundred megabytes costs the reader a buffer, not its size. Names, attribute
+// values and text are UTF-8 and valid until the next call of next().
 //
-// next() gives the next token and throws WorkbookError (Damaged) on malformed XML, a document
+// next() gives the next event and throws WorkbookError (Damaged) on malformed XML, a document
 // type declaration (no part of a workbook has one; refusing it keeps entity expansion out) or
 // a part that ends early.
 class XmlPart {
 public:
-    XmlPart(const ZipArchive& archive, const ZipArchive::Entry& entry);
+    enum class Event { Start, End, Text, EndOfPart };
+    struct Attribute {
+        std::string_view ns;
+        std::string_view name;
+        std::string_view value;
+    };
 
-    QXmlStreamReader::TokenType next();
+    XmlPart(const ZipArchive& archive, const ZipArchive::Entry& entry);
+    ~XmlPart();
+    XmlPart(const XmlPart&) = delete;
+    XmlPart& operator=(const XmlPart&) = delete;
+
+    Event next();
     // After a start element: reads on to its end element, skipping what lies inside.
     void skipElement();
-    const QXmlStreamReader& xml() const { return xml_; }
 
-    bool isStart() const { return xml_.tokenType() == QXmlStreamReader::StartElement; }
-    bool isEnd() const { return xml_.tokenType() == QXmlStreamReader::EndElement; }
-    // The current element, matched by its namespace and local name; the prefix a writer chose
-    // plays no part.
-    bool is(QStringView ns, QStringView localName) const {
-        return xml_.name() == localName && xml_.namespaceUri() == ns;
+    bool isStart() const { return event_ == Event::Start; }
+    bool isEnd() const { return event_ == Event::End; }
+    // The current element's namespace URI and local name; the prefix a writer chose plays no part.
+    std::string_view ns() const;
+    std::string_view name() const;
+    bool is(std::string_view ns, std::string_view localName) const {
+        return name() == localName && this->ns() == ns;
     }
-    // An attribute without namespace, or with the given one.
-    QStringView attribute(QStringView localName, QStringView ns = {}) const;
+    // The character data of a Text event: all of it between two tags, or a piece of at most the
+    // chunk the parser was fed.
+    std::string_view text() const;
+    // The attributes of a start element.
+    const std::vector<Attribute>& attributes() const { return attributes_; }
+    // An attribute without namespace, or with the given one; empty when it is not there.
+    std::string_view attribute(std::string_view localName, std::string_view ns = {}) const;
+
+    struct Parser;
 
 private:
-    void feed();
+    struct Queued {
+        Event event;
+        std::size_t name = 0;  // into names_: "namespace\x1Flocal"; for Text into text_
+        std::size_t length = 0;
+        std::size_t firstAttribute = 0;
+        std::size_t attributeCount = 0;
+    };
+    friend struct Parser;
 
-    std::string name_;
+    void feed();
+    [[noreturn]] void fail() const;
+
+    std::string partName_;
     std::uint64_t size_;
     ZipArchive::Reader reader_;
-    QXmlStreamReader xml_;
-    QByteArray buffer_;
-    bool exhausted_ = false;
+    std::unique_ptr<Parser> parser_;
+    std::vector<char> buffer_;
+    bool finished_ = false;
+
+    // Events of the last chunk, taken one by one.
+    std::vector<Queued> queue_;
+    std::size_t taken_ = 0;
+    std::string names_;
+    std::string text_;
+    std::vector<std::size_t> attributeOffsets_;  // into names_: name, value pairs per attribute
+    bool refused_ = false;
+
+    Event event_ = Event::EndOfPart;
+    std::string_view ns_;
+    std::string_view name_;
+    std::string_view textView_;
+    std::vector<Attribute> attributes_;
 };
 
 }  // namespace korslenta

@@ -148,6 +148,26 @@ ZipArchive::ZipArchive(std::string_view package) : package_(package) {
             broken("сжатые данные части выходят за конец файла");
         entries_.push_back(std::move(entry));
     }
+    // Readers differ on which of two parts of one name they take (the first, the last): such a
+    // package has no one meaning.
+    std::vector<std::pair<std::string, const Entry*>> names;
+    names.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+        std::string name = entry.name;
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        names.emplace_back(std::move(name), &entry);
+    }
+    std::sort(names.begin(), names.end());
+    const auto twice =
+        std::adjacent_find(names.begin(), names.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (twice != names.end()) {
+        const std::string& name = (twice + 1)->second->name;
+        throw WorkbookError::damaged(
+            QStringLiteral("часть %1 повторяется")
+                .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    }
 }
 
 const ZipArchive::Entry* ZipArchive::find(std::string_view name) const {

@@ -1,0 +1,21 @@
+#include "cli/WriteItems.h"
+
+#include "cli/Texts.h"
+#include "register/plu/PluCommands.h"
+#include "table/ItemTable.h"
+#include "workbook/GridImport.h"
+
+namespace korslenta::cli {
+
+std::optional<QString> nothingToWrite(const WorkbookGrid& items) {
+    if (items.rows < 2) return ru(text::kNoItemRows);
+    ItemTable table;
+    importGrid(table, items);
+    if (rowsToWrite(table) > 0) return std::nullopt;
+    // Rows without a code sort first, and the write stops at the first of them.
+    for (int r = 1; r < items.rows; ++r)
+        if (items.at(r, 0).isEmpty()) return ru(text::kRowWithoutCode).arg(r + 1);
+    return ru(text::kNothingToWrite);
+}
+
+}  // namespace korslenta::cli

@@ -1,0 +1,61 @@
+#include "cli/commands/ConvertCommand.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "cli/PrintLine.h"
+#include "cli/TableFile.h"
+#include "cli/TextTable.h"
+#include "cli/Texts.h"
+#include "cli/WriteItems.h"
+#include "table/ItemTable.h"
+#include "workbook/GridImport.h"
+#include "workbook/WorkbookReader.h"
+
+namespace korslenta::cli {
+
+ConvertCommand::ConvertCommand(CLI::App& app)
+    : Command(app, "convert", text::kConvert, text::kConvertFooter) {
+    command_->add_option("FILE", input_, text::kConvertFile)->required();
+    command_->add_option("-o,--output", output_, text::kConvertOutput);
+}
+
+int ConvertCommand::run(const GlobalOptions&) {
+    const QString input = QString::fromStdString(input_);
+    WorkbookGrid grid;
+    try {
+        grid = readWorkbook(input);
+    } catch (const std::exception& e) {
+        printLine(stderr, ru(text::kFileUnreadable).arg(input, QString::fromUtf8(e.what())));
+        return kExitUsage;
+    }
+    // The table is shown or saved all the same: the reason tells what a write would make of it.
+    const std::optional<QString> nothing = nothingToWrite(grid);
+    const int status = nothing ? kExitRegisterFailed : kExitOk;
+    if (nothing) printLine(stderr, input + QStringLiteral(": ") + *nothing);
+    if (grid.rows < 2) return status;
+    ItemTable table;
+    appendHeaders(table);
+    importGrid(table, grid);
+    const int items = grid.rows - 1;
+    if (output_.empty()) {
+        writeTsv(stdout, table, items);
+        return status;
+    }
+    const QString output = QString::fromStdString(output_);
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    if (suffix != u"tsv" && suffix != u"txt" && suffix != u"csv" && suffix != u"xlsx") {
+        printLine(stderr, ru(text::kConvertUnknownSuffix).arg(output));
+        return kExitUsage;
+    }
+    try {
+        saveTable(table, items, output, QStringLiteral("PLU"), u';');
+    } catch (const std::exception& e) {
+        printLine(stderr, QString::fromUtf8(e.what()));
+        return kExitUsage;
+    }
+    return status;
+}
+
+}  // namespace korslenta::cli

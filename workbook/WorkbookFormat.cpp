@@ -1,0 +1,139 @@
+#include "workbook/WorkbookFormat.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+
+#include "workbook/LittleEndian.h"
+#include "workbook/WorkbookError.h"
+#include "workbook/zip/XmlPart.h"
+#include "workbook/zip/ZipArchive.h"
+
+namespace korslenta {
+
+namespace {
+
+constexpr std::string_view kOle2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+constexpr std::string_view kContentTypes =
+    "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr std::string_view kManifest = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+
+struct Signature {
+    std::string_view bytes;
+    const char16_t* what;
+};
+
+// What a technician may be handed instead of a workbook, named so that the mistake is plain.
+constexpr std::array kSignatures{
+    Signature{{"\x89PNG\r\n\x1A\n", 8}, u"это рисунок PNG"},
+    Signature{{"\xFF\xD8\xFF", 3}, u"это рисунок JPEG"},
+    Signature{{"GIF87a", 6}, u"это рисунок GIF"},
+    Signature{{"GIF89a", 6}, u"это рисунок GIF"},
+    Signature{{"%PDF-", 5}, u"это документ PDF"},
+    Signature{{"{\\rtf", 5}, u"это документ RTF"},
+    Signature{{"Rar!\x1A\x07", 6}, u"это архив RAR"},
+    Signature{{"7z\xBC\xAF\x27\x1C", 6}, u"это архив 7z"},
+    Signature{{"\x1F\x8B", 2}, u"это архив gzip"},
+    Signature{{"MZ", 2}, u"это программа"},
+    Signature{{"\x7F"
+               "ELF",
+               4},
+              u"это программа"},
+};
+
+bool isOdsSpreadsheet(const ZipArchive& package) {
+    const ZipArchive::Entry* mimetype = package.find("mimetype");
+    if (!mimetype || mimetype->size > 256) return false;
+    const std::string type = package.read(*mimetype);
+    return type == "application/vnd.oasis.opendocument.spreadsheet" ||
+           type == "application/vnd.oasis.opendocument.spreadsheet-template";
+}
+
+// An OpenDocument package encrypts its parts with a password and says so in its manifest.
+bool isEncryptedOdf(const ZipArchive& package) {
+    const ZipArchive::Entry* manifest = package.find("META-INF/manifest.xml");
+    if (!manifest) return false;
+    XmlPart xml(package, *manifest);
+    while (xml.next() != XmlPart::Event::EndOfPart)
+        if (xml.isStart() && xml.is(kManifest, "encryption-data")) return true;
+    return false;
+}
+
+// The content type of the package's main part, from [Content_Types].xml; empty when it has none
+// of its own (a writer may leave it at the default for .xml).
+QString officeDocumentType(const ZipArchive& package) {
+    const ZipArchive::Entry* types = package.find("[Content_Types].xml");
+    if (!types) return {};
+    XmlPart xml(package, *types);
+    while (xml.next() != XmlPart::Event::EndOfPart) {
+        if (!xml.isStart() || !xml.is(kContentTypes, "Override")) continue;
+        const std::string_view value = xml.attribute("ContentType");
+        const QString type = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        if (type.endsWith(u".main+xml")) return type;
+    }
+    return {};
+}
+
+WorkbookFormat zipFormat(std::string_view content) {
+    const ZipArchive package(content);
+    if (isOdsSpreadsheet(package)) {
+        if (isEncryptedOdf(package))
+            throw WorkbookError::notAWorkbook(QStringLiteral("книга защищена паролем"));
+        return WorkbookFormat::Ods;
+    }
+    if (package.find("mimetype") && isEncryptedOdf(package))
+        throw WorkbookError::notAWorkbook(QStringLiteral("это документ, защищённый паролем"));
+    const QString type = officeDocumentType(package);
+    if (type.contains(u"spreadsheetml")) return WorkbookFormat::Xlsx;
+    if (type.contains(u"wordprocessingml"))
+        throw WorkbookError::notAWorkbook(QStringLiteral("это документ Word"));
+    if (type.contains(u"presentationml"))
+        throw WorkbookError::notAWorkbook(QStringLiteral("это презентация PowerPoint"));
+    // No type of its own: the workbook reader follows the package's relationships and says
+    // what is missing.
+    if (type.isEmpty() && package.find("_rels/.rels")) return WorkbookFormat::Xlsx;
+    throw WorkbookError::notAWorkbook(QStringLiteral("архив, но не книга"));
+}
+
+// The BOF record that opens a bare Excel 2.x, 3.0 or 4.0 worksheet or workbook file.
+bool isOldBiff(std::string_view content) {
+    const auto type = littleEndianAt(content, 0, 2);
+    const auto length = littleEndianAt(content, 2, 2);
+    const auto kind = littleEndianAt(content, 6, 2);
+    if (!type || !length || !kind) return false;
+    const bool bof = *type == 0x0009 || *type == 0x0209 || *type == 0x0409;
+    return bof && *length >= 4 && *length <= 16 &&
+           (*kind == 0x0010 || *kind == 0x0020 || *kind == 0x0040 || *kind == 0x0100);
+}
+
+// Text has no control characters but tab, line feed, carriage return, form feed and the old
+// end-of-file mark; a UTF-16 text is known by its byte order mark.
+bool looksLikeText(std::string_view content) {
+    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) return true;
+    return std::none_of(content.begin(), content.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
+               byte != 0x1A;
+    });
+}
+
+}  // namespace
+
+WorkbookFormat detectWorkbookFormat(std::string_view content) {
+    if (content.empty())
+        throw WorkbookError(WorkbookError::Kind::NotAWorkbook, QStringLiteral("файл пуст"));
+    if (content.starts_with(kOle2)) return WorkbookFormat::Xls;
+    if (looksLikeZip(content)) return zipFormat(content);
+    if (isOldBiff(content))
+        throw WorkbookError(
+            WorkbookError::Kind::NotAWorkbook,
+            QStringLiteral("формат Excel 2.x–4.0 не поддерживается: сохраните книгу как .xlsx"));
+    for (const Signature& signature : kSignatures)
+        if (content.starts_with(signature.bytes))
+            throw WorkbookError::notAWorkbook(QString::fromUtf16(signature.what));
+    if (looksLikeText(content)) return WorkbookFormat::Csv;
+    throw WorkbookError::notAWorkbook();
+}
+
+}  // namespace korslenta
