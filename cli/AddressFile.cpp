@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/Texts.h"
+#include "register/RegisterLink.h"
 
 namespace korslenta::cli {
 
@@ -21,6 +22,9 @@ QStringList addressesFromText(const QByteArray& text) {
         if (std::any_of(address.begin(), address.end(), [](QChar c) { return c.isSpace(); }))
             throw std::runtime_error(
                 ru(text::kAddressLineWithBlanks).arg(i + 1).arg(address).toStdString());
+        if (const std::optional<QString> error = addressError(address))
+            throw std::runtime_error(
+                ru(text::kAddressLineInvalid).arg(i + 1).arg(*error).toStdString());
         addresses << address;
     }
     return addresses;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/Texts.h"
+#include "http/HostPort.h"
 
 namespace korslenta::cli {
 
@@ -26,20 +27,9 @@ std::optional<std::uint32_t> octet(QStringView part) {
     return value;
 }
 
-std::optional<std::uint32_t> ipv4(QStringView text) {
-    const QList<QStringView> parts = text.split(u'.');
-    if (parts.size() != 4) return std::nullopt;
-    std::uint32_t address = 0;
-    for (QStringView part : parts) {
-        const auto value = octet(part);
-        if (!value) return std::nullopt;
-        address = (address << 8) | *value;
-    }
-    return address;
-}
-
+// The addresses of a range are read as the one address parser reads an IPv4 address.
 std::uint32_t addressOrRefuse(const QString& whole, QStringView part) {
-    const auto address = ipv4(part);
+    const auto address = parseIpv4(part);
     if (!address) refuse(whole, ru(text::kNotIpv4).arg(part.toString()));
     return *address;
 }

@@ -1,14 +1,49 @@
 #include "cli/GlobalOptions.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <stdexcept>
 
 #include "cli/AddressFile.h"
 #include "cli/RussianParser.h"
 #include "cli/Texts.h"
+#include "register/RegisterLink.h"
 
 namespace korslenta::cli {
 
 namespace {
+
+// The password of a file: one line, its line end dropped. Like ssh with a key, a file that the
+// group or others may read is refused: the password would not be the user's secret.
+QString readPasswordFile(const QString& fileName) {
+    QFile file;
+    if (fileName == u"-") {
+        if (!file.open(stdin, QIODevice::ReadOnly))
+            throw std::runtime_error(
+                ru(text::kPasswordFileUnreadable).arg(fileName, file.errorString()).toStdString());
+    } else {
+        file.setFileName(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(
+                ru(text::kPasswordFileUnreadable).arg(fileName, file.errorString()).toStdString());
+        struct stat status {};
+        if (::fstat(file.handle(), &status) == 0 && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            throw std::runtime_error(
+                ru(text::kPasswordFileOpen)
+                    .arg(fileName,
+                         QString::number(status.st_mode & 0777, 8).rightJustified(4, u'0'))
+                    .toStdString());
+    }
+    QByteArray content = file.readAll();
+    if (content.endsWith('\n')) content.chop(1);
+    if (content.endsWith('\r')) content.chop(1);
+    if (content.contains('\n'))
+        throw std::runtime_error(ru(text::kPasswordFileLines).arg(fileName).toStdString());
+    return QString::fromUtf8(content);
+}
 
 std::chrono::milliseconds milliseconds(double seconds) {
     return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
@@ -24,7 +59,9 @@ GlobalOptions::GlobalOptions(CLI::App& app) {
         ->allow_extra_args(false);
     app.add_option("-A,--address-file", addressFiles_, text::kAddressFile)->allow_extra_args(false);
     app.add_option("--user", user_, text::kUser);
-    app.add_option("--password", password_, text::kPassword);
+    app.add_option("--password-file", passwordFile_, text::kPasswordFile);
+    // Kept, so that its use is told why it is refused rather than that it is unknown.
+    app.add_option("--password", passwordOnCommandLine_, text::kPasswordRefused);
     app.add_option("--connect-timeout", connectTimeout_, text::kConnectTimeout)
         ->check(positiveNumber());
     app.add_option("--read-timeout", readTimeout_, text::kReadTimeout)->check(positiveNumber());
@@ -40,7 +77,11 @@ GlobalOptions::GlobalOptions(CLI::App& app) {
 RegisterSettings GlobalOptions::settings() const {
     RegisterSettings s = RegisterSettings::fromEnvironment();
     if (!user_.empty()) s.user = QString::fromStdString(user_);
-    if (!password_.empty()) s.password = QString::fromStdString(password_);
+    if (!passwordOnCommandLine_.empty()) throw std::runtime_error(text::kPasswordOnCommandLine);
+    if (!passwordFile_.empty()) {
+        if (!filePassword_) filePassword_ = readPasswordFile(QString::fromStdString(passwordFile_));
+        s.password = *filePassword_;
+    }
     if (connectTimeout_ > 0) s.connectTimeout = milliseconds(connectTimeout_);
     if (readTimeout_ > 0) s.readTimeout = milliseconds(readTimeout_);
     if (answerTimeout_ > 0) s.answerTimeout = milliseconds(answerTimeout_);
@@ -50,8 +91,17 @@ RegisterSettings GlobalOptions::settings() const {
 QStringList GlobalOptions::registerAddresses() const {
     QStringList list;
     for (const std::string& a : addresses_) list << QString::fromStdString(a);
+    for (const QString& address : list)
+        if (const std::optional<QString> error = addressError(address))
+            throw std::runtime_error(error->toStdString());
     for (const std::string& f : addressFiles_) list << readAddressFile(QString::fromStdString(f));
-    if (list.isEmpty() && addressFiles_.empty()) list << readAddress(QDir::currentPath());
+    if (list.isEmpty() && addressFiles_.empty()) {
+        const QString kept = readAddress(QDir::currentPath());
+        if (const std::optional<QString> error = addressError(kept))
+            throw std::runtime_error(
+                (error.value() + QStringLiteral(" (") + kSettingsFileName + u')').toStdString());
+        list << kept;
+    }
     return list;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,15 @@ public:
     GlobalOptions& operator=(const GlobalOptions&) = delete;
 
     // The register settings of the environment with the options' credentials and time limits.
+    // Throws std::runtime_error with a Russian sentence for a password given on the command line
+    // or a password file that cannot be read or that others may read.
     RegisterSettings settings() const;
     bool connectTimeoutGiven() const { return connectTimeout_ > 0; }
     bool readTimeoutGiven() const { return readTimeout_ > 0; }
 
     // The registers named by -a and -A; without either, the address of prog.ini in the current
     // folder. Throws std::runtime_error with a Russian sentence for an -A file that cannot be
-    // read.
+    // read or an address that is none ("неверный адрес РРО: …").
     QStringList registerAddresses() const;
     bool addressesGiven() const { return !addresses_.empty() || !addressFiles_.empty(); }
 
@@ -41,7 +44,9 @@ private:
     std::vector<std::string> addresses_;
     std::vector<std::string> addressFiles_;
     std::string user_;
-    std::string password_;
+    std::string passwordOnCommandLine_;  // never used: its presence is refused
+    std::string passwordFile_;
+    mutable std::optional<QString> filePassword_;  // read once (standard input cannot be twice)
     double connectTimeout_ = 0;
     double readTimeout_ = 0;
     double answerTimeout_ = 0;

@@ -13,12 +13,14 @@ namespace {
 // (refused, timed out, not HTTP) means nobody speaking HTTP answered.
 ProbeResult fromFailure(const HttpError& error) {
     ProbeResult result;
-    if (error.cause() == HttpFailure::AuthenticationFailed) {
+    if (error.cause() == HttpFailure::BasicNotAnswered) {
+        result.kind = ProbeResult::Kind::basicLogin;
+    } else if (error.cause() == HttpFailure::UnsupportedAlgorithm) {
         result.kind = ProbeResult::Kind::notRegister;
-        result.reason =
-            QString::fromUtf8(error.what()).startsWith(QStringLiteral("Unsupported hash algorithm"))
-                ? ru(text::kProbeDigestAlgorithm)
-                : ru(text::kProbeCredentials);
+        result.reason = ru(text::kProbeDigestAlgorithm).arg(QString::fromUtf8(error.what()));
+    } else if (error.cause() == HttpFailure::AuthenticationFailed) {
+        result.kind = ProbeResult::Kind::notRegister;
+        result.reason = ru(text::kProbeCredentials);
     } else if (error.cause() == HttpFailure::Status) {
         result.kind = ProbeResult::Kind::notRegister;
         result.reason = ru(text::kProbeStatus).arg(error.status());

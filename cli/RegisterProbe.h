@@ -11,6 +11,7 @@ struct ProbeResult {
     enum class Kind {
         nothing,      // no connection, no answer in time, or no HTTP
         notRegister,  // an HTTP server, but no register model and serial (reason says why)
+        basicLogin,   // asks for Basic, which a scan does not answer
         cashRegister,
     };
     Kind kind = Kind::nothing;

@@ -77,8 +77,18 @@ inline constexpr char kAddressFile[] =
     "печатает discover; можно повторять, добавляется к -a";
 inline constexpr char kUser[] =
     "Имя пользователя для аутентификации на РРО (по умолчанию: KORSLENTA_USER или 1)";
-inline constexpr char kPassword[] =
-    "Пароль для аутентификации на РРО (по умолчанию: KORSLENTA_PASSWORD или 0)";
+inline constexpr char kPasswordFile[] =
+    "Файл с паролем для аутентификации на РРО, одна строка (- — стандартный ввод); файл не должен "
+    "быть доступен группе и другим (chmod 600). По умолчанию: KORSLENTA_PASSWORD или 0";
+inline constexpr char kPasswordRefused[] =
+    "Пароль в командной строке виден всем пользователям компьютера (ps). Не задаётся";
+inline constexpr char kPasswordOnCommandLine[] =
+    "пароль в командной строке виден всем пользователям компьютера (ps): задайте его в файле "
+    "(--password-file ФАЙЛ, chmod 600) или в KORSLENTA_PASSWORD";
+inline constexpr char kPasswordFileUnreadable[] = "файл пароля %1 не прочитан: %2";
+inline constexpr char kPasswordFileOpen[] =
+    "файл пароля %1 доступен группе или другим пользователям (права %2): выполните chmod 600 %1";
+inline constexpr char kPasswordFileLines[] = "в файле пароля %1 больше одной строки";
 inline constexpr char kConnectTimeout[] = "Сколько секунд ждать соединения (по умолчанию 5)";
 inline constexpr char kReadTimeout[] = "Сколько секунд ждать байтов ответа (по умолчанию 30)";
 inline constexpr char kAnswerTimeout[] =
@@ -159,6 +169,9 @@ inline constexpr char kRowWithoutCode[] =
     "в строке %1 файла нет кода: запись остановилась бы на ней, ничего не было бы отправлено";
 inline constexpr char kNothingToWrite[] = "в файле нет товара для записи";
 inline constexpr char kBatchesNotWritten[] = "Не записано пакетов: %1";
+inline constexpr char kBatchUnconfirmed[] = "%1 (строки до %2): коды %3";
+inline constexpr char kCheckWithVerify[] =
+    "проверьте, что хранит РРО: korslenta-cli -a %1 write --verify ФАЙЛ (или read)";
 inline constexpr char kRecordsRefused[] = "РРО отказал в записях: %1";
 
 // delete-all
@@ -212,9 +225,10 @@ inline constexpr char kDiscoverPort[] = "Порт, который опрашив
 inline constexpr char kDiscoverForce[] = "Разрешить больше 65536 адресов (не больше /8)";
 inline constexpr char kDiscoverFooter[] =
     "Здесь -j 64, --connect-timeout 0.5 и --read-timeout 2, если не заданы.\n"
-    "Каждый адрес получает GET /cgi/state команды state; на запрос аутентификации отвечают\n"
-    "--user и --password. С -v в стандартный поток ошибок попадают адреса, которые ответили\n"
-    "по HTTP, но не РРО, и почему.\n"
+    "Каждый адрес получает GET /cgi/state команды state; на запрос Digest отвечают --user и\n"
+    "--password-file. На Basic не отвечают (пароль ушёл бы открытым текстом): такое устройство\n"
+    "выводится с «требует вход (Basic)». С -v в стандартный поток ошибок попадают адреса,\n"
+    "которые ответили по HTTP, но не РРО, и почему.\n"
     "Код выхода: 0, когда найден РРО; 1, когда ни одного; 2 при ошибке в командной строке.\n"
     "Сканируйте только сети, за которые отвечаете.\n"
     "Примеры:\n"
@@ -227,8 +241,10 @@ inline constexpr char kDiscoverNoAddresses[] =
 inline constexpr char kNotRegister[] = "%1: не РРО: %2";
 inline constexpr char kDiscoverTotals[] = "опрошено адресов: %1, найдено РРО: %2";
 inline constexpr char kDiscoverProgress[] = "опрошено адресов:";
-inline constexpr char kProbeDigestAlgorithm[] = "401: просит Digest с алгоритмом, отличным от MD5";
-inline constexpr char kProbeCredentials[] = "401: учётные данные не подошли (--user, --password)";
+inline constexpr char kProbeDigestAlgorithm[] = "401: просит Digest с неизвестным алгоритмом %1";
+inline constexpr char kProbeCredentials[] =
+    "401: учётные данные не подошли (--user, --password-file)";
+inline constexpr char kProbeBasic[] = "требует вход (Basic)";
 inline constexpr char kProbeStatus[] = "ответ %1 на /cgi/state";
 inline constexpr char kProbeNoState[] = "ответ на /cgi/state без model и serial";
 
@@ -239,6 +255,7 @@ inline constexpr char kNoAddressesInFiles[] = "в файлах -A нет ни о
 inline constexpr char kAddressLineWithBlanks[] =
     "строка %1: «%2» — один адрес на строку, без пробелов внутри";
 inline constexpr char kAddressFileUnreadable[] = "файл адресов %1 не открыт: %2";
+inline constexpr char kAddressLineInvalid[] = "строка %1: %2";
 inline constexpr char kNotARange[] = "«%1» — не диапазон адресов: %2";
 inline constexpr char kNotIpv4[] = "«%1» не адрес IPv4 (четыре числа 0–255 через точку)";
 inline constexpr char kBadPrefix[] = "длина префикса после «/» — число от 0 до 32";

@@ -8,6 +8,7 @@ namespace korslenta {
 // own; this is the cause as data, for the front ends to print or to act on.
 enum class FailureCause {
     None,
+    InvalidAddress,        // the address is no host[:port]: nothing was sent
     NoConnection,          // refused, unreachable, no such host
     TimedOut,              // the register went silent, or took too long over its answer
     AuthenticationFailed,  // the credentials were refused

@@ -27,6 +27,9 @@ struct RegisterSettings {
     std::chrono::milliseconds connectTimeout{5000};
     std::chrono::milliseconds readTimeout{30000};     // each wait for the register
     std::chrono::milliseconds answerTimeout{120000};  // one whole answer
+    // Whether a Basic challenge is answered. A scan of a network turns it off: Basic hands the
+    // password in clear text to every device that asks for it.
+    bool answerBasic = true;
 
     static RegisterSettings fromEnvironment();
 };

@@ -101,6 +101,10 @@ private:
                 return park();
             case FaultKind::closeMidAnswer:
                 return writeHalf(std::move(reply.response));
+            case FaultKind::reset:
+                return reset();
+            case FaultKind::shortLength:
+                return writeShortLength(std::move(reply.response));
             default:
                 break;
         }
@@ -162,6 +166,28 @@ private:
         net::async_write(
             stream_, net::buffer(raw_),
             [self = shared_from_this()](beast::error_code, std::size_t) { self->close(); });
+    }
+
+    // The whole answer goes out, but its Content-Length names only half its body; the
+    // connection ends after it, since the rest would not start an answer.
+    void writeShortLength(Response response) {
+        response.prepare_payload();
+        response.content_length(response.body().size() / 2);
+        response.keep_alive(false);
+        std::ostringstream whole;
+        whole << response;
+        raw_ = whole.str();
+        stream_.expires_after(std::chrono::seconds(5));
+        net::async_write(
+            stream_, net::buffer(raw_),
+            [self = shared_from_this()](beast::error_code, std::size_t) { self->close(); });
+    }
+
+    // A reset (RST), not an orderly close: lingering off, then close.
+    void reset() {
+        boost::system::error_code ignored;
+        stream_.socket().set_option(net::socket_base::linger(true, 0), ignored);
+        stream_.socket().close(ignored);
     }
 
     void close() {

@@ -24,6 +24,14 @@ PluRecord withPriceRaised(const PluRecord& record) {
     return recordFromJson(element).value_or(record);
 }
 
+// SplitMix64's finaliser: spreads the bits of a counter over the whole word.
+std::uint64_t mixBits(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
 // Beast 1.74 speaks boost::string_view.
 std::string_view view(boost::beast::string_view text) {
     return {text.data(), text.size()};
@@ -107,18 +115,20 @@ Reply RegisterCore::handle(const Request& request, const std::string& peerAddres
         reply.response.set(http::field::www_authenticate,
                            authenticator_.challenge(verdict == Authenticator::Verdict::stale));
         if (verdict == Authenticator::Verdict::stale) logDetail = " stale nonce";
-    } else if (const bool faulted = faultApplies(request);
-               faulted && options_.fault.kind != FaultKind::closeMidAnswer &&
-               options_.fault.kind != FaultKind::alterPrice) {
-        reply.fault = options_.fault.kind;
+    } else if (const FaultKind fault = faultFor(request); fault == FaultKind::status500 ||
+                                                          fault == FaultKind::neverAnswer ||
+                                                          fault == FaultKind::reset) {
+        reply.fault = fault;
         if (reply.fault == FaultKind::status500) {
             reply.response =
                 answer(request, http::status::internal_server_error, "fault on purpose\n", false);
         }
-        logDetail = reply.fault == FaultKind::status500 ? " fault 500" : " fault: no answer";
+        logDetail = fault == FaultKind::status500 ? " fault 500"
+                    : fault == FaultKind::reset   ? " fault: reset"
+                                                  : " fault: no answer";
     } else {
-        const bool alterPrice = faulted && options_.fault.kind == FaultKind::alterPrice;
-        if (faulted && !alterPrice) reply.fault = FaultKind::closeMidAnswer;
+        const bool alterPrice = fault == FaultKind::alterPrice;
+        if (!alterPrice) reply.fault = fault;
         if (request.method() == http::verb::get) {
             reply.response = answerGet(request, peerAddress);
         } else if (request.method() == http::verb::post && target == kTablePath) {
@@ -131,19 +141,31 @@ Reply RegisterCore::handle(const Request& request, const std::string& peerAddres
             reply.response.set(http::field::allow, target == kTablePath ? "GET, POST" : "GET");
         }
         if (reply.fault == FaultKind::closeMidAnswer) logDetail += " fault: answer cut";
+        if (reply.fault == FaultKind::shortLength) logDetail += " fault: short length";
     }
 
-    const int status = reply.fault == FaultKind::neverAnswer ? 0 : reply.response.result_int();
+    const int status = reply.fault == FaultKind::neverAnswer || reply.fault == FaultKind::reset
+                           ? 0
+                           : reply.response.result_int();
     log(peerAddress + " " + std::string(request.method_string()) + " " + target + " " +
         (methodOverride.empty() ? "-" : methodOverride) + " " +
         (status ? std::to_string(status) : "-") + logDetail);
     return reply;
 }
 
-bool RegisterCore::faultApplies(const Request& request) {
-    if (options_.fault.kind == FaultKind::none) return false;
-    if (!options_.fault.target.empty() && request.target() != options_.fault.target) return false;
-    return faultMatches_.fetch_add(1) >= options_.fault.skip;
+FaultKind RegisterCore::faultFor(const Request& request) {
+    const FaultPlan& plan = options_.fault;
+    if (plan.kind == FaultKind::none && plan.rate <= 0) return FaultKind::none;
+    if (!plan.target.empty() && request.target() != plan.target) return FaultKind::none;
+    const std::uint64_t match = faultMatches_.fetch_add(1);
+    if (match < plan.skip) return FaultKind::none;
+    if (plan.kind != FaultKind::none) return plan.kind;
+    static constexpr FaultKind kRandomFaults[] = {FaultKind::closeMidAnswer, FaultKind::status500,
+                                                  FaultKind::neverAnswer, FaultKind::reset,
+                                                  FaultKind::shortLength};
+    const std::uint64_t draw = mixBits(plan.seed ^ mixBits(match + 1));
+    if (double(draw >> 11) * 0x1.0p-53 >= plan.rate) return FaultKind::none;
+    return kRandomFaults[mixBits(draw) % std::size(kRandomFaults)];
 }
 
 Response RegisterCore::refuseUnreadable(http::status status, unsigned version,

@@ -25,12 +25,19 @@ enum class FaultKind {
     status500,       // answered 500; the request is not carried out
     neverAnswer,     // no answer at all; the connection stays open until the client gives up
     alterPrice,      // a write is carried out, but every record is stored with its price + 1
+    reset,           // the connection is reset without an answer; the request is not carried out
+    shortLength,     // the request is carried out; the answer's Content-Length names half its body
 };
 
 struct FaultPlan {
     FaultKind kind = FaultKind::none;
     std::string target;      // only requests to this target (path and query); empty: every request
     std::uint64_t skip = 0;  // this many matching requests are served normally first
+    // With a rate above 0 (and kind none): each matching request meets, with this probability,
+    // one of closeMidAnswer, status500, neverAnswer, reset and shortLength. The choice for the
+    // n-th matching request follows from seed and n alone, so a run is repeated exactly.
+    double rate = 0;
+    std::uint64_t seed = 0;
 };
 
 struct RegisterOptions {
@@ -77,7 +84,8 @@ private:
     Response answerGet(const Request& request, const std::string& peerAddress);
     Response answerWrite(const Request& request, std::string_view methodOverride,
                          std::string& logDetail, bool alterPrice);
-    bool faultApplies(const Request& request);
+    // The fault this request meets (none when it is served normally).
+    FaultKind faultFor(const Request& request);
 
     RegisterOptions options_;
     Authenticator authenticator_;

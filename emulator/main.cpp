@@ -97,11 +97,23 @@ int main(int argc, char** argv) {
     app.add_option("--max-body", serverOptions.maxBodyBytes,
                    "largest request body in bytes; larger ones get 413")
         ->capture_default_str();
-    app.add_option("--fault", fault,
-                   "misbehave for tests: close (carry the request out, then break the answer off), "
-                   "500 (answer 500), hang (never answer), alter-price (carry a write out but "
-                   "store every price + 1)")
-        ->check(CLI::IsMember({"none", "close", "500", "hang", "alter-price"}))
+    auto* faultOption =
+        app.add_option(
+               "--fault", fault,
+               "misbehave for tests: close (carry the request out, then break the answer off), "
+               "500 (answer 500), hang (never answer), alter-price (carry a write out but "
+               "store every price + 1)")
+            ->check(CLI::IsMember({"none", "close", "500", "hang", "alter-price"}))
+            ->capture_default_str();
+    auto* faultRate =
+        app.add_option("--fault-rate", options.fault.rate,
+                       "misbehave at random: each request meets with probability P one of close, "
+                       "500, hang, reset (no answer, not carried out) and short-length (carried "
+                       "out, Content-Length half the body); the fault is named in its log line")
+            ->check(CLI::Range(0.0, 1.0));
+    faultRate->excludes(faultOption);
+    app.add_option("--seed", options.fault.seed,
+                   "seed of --fault-rate: the same seed faults the same requests")
         ->capture_default_str();
     app.add_option("--fault-on", options.fault.target,
                    "fault only requests to this target, e.g. /cgi/tbl/PLU");

@@ -64,24 +64,50 @@ bool offersQopAuth(const std::string& qopList) {
     return false;
 }
 
+namespace {
+
+std::string hashHex(const std::string& text, QCryptographicHash::Algorithm hash) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(text), hash).toHex().toStdString();
+}
+
+struct DigestHash {
+    QCryptographicHash::Algorithm hash;
+    bool session;
+};
+
+std::optional<DigestHash> digestHash(const std::string& algorithm) {
+    const std::string lower = toLowerAscii(algorithm);
+    if (lower == "md5") return DigestHash{QCryptographicHash::Md5, false};
+    if (lower == "md5-sess") return DigestHash{QCryptographicHash::Md5, true};
+    if (lower == "sha-256") return DigestHash{QCryptographicHash::Sha256, false};
+    if (lower == "sha-256-sess") return DigestHash{QCryptographicHash::Sha256, true};
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::string md5Hex(const std::string& text) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Md5)
-        .toHex()
-        .toStdString();
+    return hashHex(text, QCryptographicHash::Md5);
+}
+
+bool digestAlgorithmKnown(const std::string& algorithm) {
+    return digestHash(algorithm).has_value();
 }
 
 std::string digestResponse(const DigestInput& in) {
+    const std::optional<DigestHash> algorithm = digestHash(in.algorithm);
+    if (!algorithm) throw HttpError(HttpFailure::UnsupportedAlgorithm, in.algorithm);
+    const auto h = [&](const std::string& text) { return hashHex(text, algorithm->hash); };
     const std::string user = asciiBytes(in.username).toStdString();
     const std::string password = asciiBytes(in.password).toStdString();
-    std::string ha1 = md5Hex(user + ":" + in.realm + ":" + password);
-    if (toLowerAscii(in.algorithm) == "md5-sess")
-        ha1 = md5Hex(ha1 + ":" + in.nonce + ":" + in.cnonce);
+    std::string ha1 = h(user + ":" + in.realm + ":" + password);
+    if (algorithm->session) ha1 = h(ha1 + ":" + in.nonce + ":" + in.cnonce);
     const std::string ha2 =
-        md5Hex(asciiBytes(in.method).toStdString() + ":" + asciiBytes(in.uri).toStdString());
-    if (!in.qopAuth) return md5Hex(ha1 + ":" + in.nonce + ":" + ha2);
+        h(asciiBytes(in.method).toStdString() + ":" + asciiBytes(in.uri).toStdString());
+    if (!in.qopAuth) return h(ha1 + ":" + in.nonce + ":" + ha2);
     char nc[9];
     std::snprintf(nc, sizeof nc, "%08X", in.nonceCount);
-    return md5Hex(ha1 + ":" + in.nonce + ":" + nc + ":" + in.cnonce + ":auth:" + ha2);
+    return h(ha1 + ":" + in.nonce + ":" + nc + ":" + in.cnonce + ":auth:" + ha2);
 }
 
 QString digestAuthorization(const DigestInput& in) {

@@ -27,7 +27,7 @@ struct DigestInput {
     QString password;
     std::string realm;
     std::string nonce;
-    std::string algorithm;              // "MD5" or "MD5-sess" (any case)
+    std::string algorithm;              // one digestAlgorithmKnown takes (any case)
     std::optional<std::string> opaque;  // echoed only when the challenge carried one
     bool qopAuth = false;
     std::string cnonce;
@@ -38,7 +38,10 @@ struct DigestInput {
 
 // The MD5 of the ASCII bytes of a text as 32 lower-case hexadecimal digits.
 std::string md5Hex(const std::string& text);
-// RFC 2617 request-digest.
+// True for the Digest algorithms answered: MD5 and MD5-sess (RFC 2617), SHA-256 and SHA-256-sess
+// (RFC 7616); any case.
+bool digestAlgorithmKnown(const std::string& algorithm);
+// RFC 2617 / RFC 7616 request-digest, with the hash the algorithm names.
 std::string digestResponse(const DigestInput& in);
 // The full "Digest username=..., ..." Authorization value.
 QString digestAuthorization(const DigestInput& in);

@@ -3,6 +3,7 @@
 #include "http/AnswerReader.h"
 #include "http/AnswerText.h"
 #include "http/Challenge.h"
+#include "http/ContentCoding.h"
 #include "http/CookieJar.h"
 #include "http/HttpConnection.h"
 #include "http/MediaType.h"
@@ -22,10 +23,8 @@ HttpError statusError(const HttpAnswer& answer) {
                      statusLine(answer), answer.status);
 }
 
-bool isAnswerable(const Challenge& challenge) {
-    if (challenge.isScheme("basic")) return true;
-    if (!challenge.isScheme("digest")) return false;
-    // A challenge that offers only "auth-int" is not answered.
+// A challenge that offers only "auth-int" is not answered.
+bool qopAnswerable(const Challenge& challenge) {
     const auto qop = challenge.parameter("qop");
     return !qop || offersQopAuth(*qop);
 }
@@ -44,6 +43,9 @@ struct HttpClient::Impl {
     QString referer;
     QString methodOverride;
     AuthorizationHandler handler;
+    bool postRepeatable = false;
+    bool answerBasic = true;
+    std::optional<HttpError> refusal;
     CookieJar cookies;
     // Authentication state of the last digest challenge answered.
     std::optional<std::string> heldNonce;
@@ -57,7 +59,7 @@ struct HttpClient::Impl {
 
     QString perform(const QString& method, const QString& url, BodyKind kind,
                     const QByteArray& body, bool joinUtf8Pairs = false);
-    HttpAnswer exchange(const RequestHead& head, const QByteArray& body);
+    HttpAnswer exchange(const RequestHead& head, const QByteArray& body, bool repeatable);
     HttpAnswer sendAndRead(const QByteArray& request);
     void keepOrClose(const HttpAnswer& answer, bool http11);
     QString answerChallenge(const HttpAnswer& answer, DigestTarget& target);
@@ -69,6 +71,7 @@ struct HttpClient::Impl {
 
 QString HttpClient::Impl::perform(const QString& method, const QString& url, BodyKind kind,
                                   const QByteArray& body, bool joinUtf8Pairs) {
+    if (refusal) throw *refusal;
     RequestHead head;
     head.method = method;
     head.http11 = method == QStringLiteral("GET");
@@ -80,17 +83,18 @@ QString HttpClient::Impl::perform(const QString& method, const QString& url, Bod
     head.bodyLength = body.size();
     head.methodOverride = methodOverride;
 
+    const bool repeatable = head.http11 || postRepeatable;
     DigestTarget target{method, head.url.target};
     for (int repeats = 0;; ++repeats) {
-        head.cookies = cookies.headerFor(head.url.host);
-        const HttpAnswer answer = exchange(head, body);
+        head.cookies = cookies.headerFor(head.url.address.host);
+        const HttpAnswer answer = exchange(head, body, repeatable);
         for (const std::string& value : answer.fieldValues("Set-Cookie"))
-            cookies.store(head.url.host, value);
+            cookies.store(head.url.address.host, value);
         keepOrClose(answer, head.http11);
 
         if (answer.status >= 200 && answer.status <= 299) {
-            const QByteArray bytes =
-                QByteArray::fromRawData(answer.body.data(), qsizetype(answer.body.size()));
+            const QByteArray bytes = decodeContentCoding(answer.field("Content-Encoding"),
+                                                         answer.body, std::uint64_t(kMaxBodySize));
             return joinUtf8Pairs ? answerTextJoiningUtf8Pairs(answer.field("Content-Type"), bytes)
                                  : answerText(answer.field("Content-Type"), bytes);
         }
@@ -99,10 +103,15 @@ QString HttpClient::Impl::perform(const QString& method, const QString& url, Bod
     }
 }
 
-HttpAnswer HttpClient::Impl::exchange(const RequestHead& head, const QByteArray& body) {
+HttpAnswer HttpClient::Impl::exchange(const RequestHead& head, const QByteArray& body,
+                                      bool repeatable) {
     QByteArray request = head.bytes();
     request.append(body);
-    if (connection.isOpenTo(head.url.host, head.url.port) && !connection.peerHasClosed()) {
+    // A request that must not be sent twice never goes into a kept-alive connection: the peer
+    // may close it at the moment the request arrives, and then nothing tells whether it was
+    // carried out.
+    if (repeatable && connection.isOpenTo(head.url.address.host, head.url.address.port) &&
+        !connection.peerHasClosed()) {
         try {
             return sendAndRead(request);
         } catch (const HttpError& e) {
@@ -121,7 +130,7 @@ HttpAnswer HttpClient::Impl::exchange(const RequestHead& head, const QByteArray&
     }
     dropConnection();
     try {
-        connection.open(head.url.host, head.url.port);
+        connection.open(head.url.address.host, head.url.address.port);
         return sendAndRead(request);
     } catch (...) {
         dropConnection();
@@ -139,31 +148,44 @@ HttpAnswer HttpClient::Impl::sendAndRead(const QByteArray& request) {
 void HttpClient::Impl::keepOrClose(const HttpAnswer& answer, bool http11) {
     const std::string connectionField =
         toLowerAscii(trimBlanks(answer.field("Connection").value_or("")));
-    const bool keep = http11 ? connectionField != "close" : connectionField == "keep-alive";
+    // An HTTP/1.0 answer, like every answer to an HTTP/1.0 request, ends its connection unless it
+    // says keep-alive.
+    const bool keep = http11 && answer.version == 11 ? connectionField != "close"
+                                                     : connectionField == "keep-alive";
     if (!keep || answer.endedByClose) dropConnection();
 }
 
 QString HttpClient::Impl::answerChallenge(const HttpAnswer& answer, DigestTarget& target) {
+    // The first challenge we can answer, in the peer's order (RFC 7616: the preferred first).
     std::optional<Challenge> challenge;
+    std::optional<std::string> unknownAlgorithm;
+    bool basicOffered = false;
     for (const std::string& value : answer.fieldValues("WWW-Authenticate")) {
         Challenge candidate = Challenge::parse(value);
-        if (isAnswerable(candidate)) {
-            challenge = std::move(candidate);
-            break;
+        if (candidate.isScheme("basic")) {
+            basicOffered = true;
+            if (!answerBasic) continue;
+        } else if (!candidate.isScheme("digest") || !qopAnswerable(candidate)) {
+            continue;
+        } else if (const std::string algorithm = candidate.parameter("algorithm").value_or("MD5");
+                   !digestAlgorithmKnown(algorithm)) {
+            if (!unknownAlgorithm) unknownAlgorithm = algorithm;
+            continue;
         }
+        challenge = std::move(candidate);
+        break;
     }
+    if (!challenge && unknownAlgorithm)
+        throw HttpError(HttpFailure::UnsupportedAlgorithm, *unknownAlgorithm, answer.status);
+    if (!challenge && basicOffered && !answerBasic)
+        throw HttpError(HttpFailure::BasicNotAnswered, "Basic authentication is not answered.",
+                        answer.status);
     if (!challenge) throw statusError(answer);
     if (!handler && password.trimmed().isEmpty()) throw statusError(answer);
 
     const bool digest = challenge->isScheme("digest");
     const std::string algorithm = challenge->parameter("algorithm").value_or("MD5");
     if (digest) {
-        const std::string lower = toLowerAscii(algorithm);
-        if (lower != "md5" && lower != "md5-sess")
-            throw HttpError(
-                HttpFailure::AuthenticationFailed,
-                "Unsupported hash algorithm. This implementation supports only MD5 encoding.",
-                answer.status);
         const std::string nonce = challenge->parameter("nonce").value_or("");
         if (heldNonce != nonce) {
             heldNonce = nonce;
@@ -229,6 +251,16 @@ void HttpClient::setAuthorizationHandler(AuthorizationHandler handler) {
 void HttpClient::setCancellation(const Cancellation* cancellation) {
     impl_->connection.setCancellation(cancellation);
 }
+void HttpClient::setPostRepeatable(bool repeatable) {
+    impl_->postRepeatable = repeatable;
+}
+void HttpClient::setAnswerBasic(bool answer) {
+    impl_->answerBasic = answer;
+}
+void HttpClient::refuseRequests(const HttpError& error) {
+    impl_->refusal = error;
+}
+
 QString HttpClient::getJoiningUtf8Pairs(const QString& url) {
     return impl_->perform(QStringLiteral("GET"), url, BodyKind::none, {}, true);
 }

@@ -17,12 +17,18 @@ class Cancellation;
 // Why a request failed, for the caller to name the cause to the user.
 enum class HttpFailure {
     Connect,               // the address gives no host, the name lookup fails, connecting fails
-    TimedOut,              // connecting, one wait for the peer, or the whole answer took too long
+    ConnectTimedOut,       // no connection within the connect limit: nothing was sent
+    TimedOut,              // one wait for the peer, or the whole answer took too long
     AuthenticationFailed,  // a 401 after the last repeat, or one that cannot be answered
     Malformed,             // the answer could not be read as HTTP
     Status,                // any other status outside 200 to 299
     TooLarge,              // the answer's head or body exceeds the size limit
     Cancelled,             // the caller's cancellation was raised while the request was on its way
+    UnsupportedCoding,     // a Content-Encoding we cannot undo; what() names it
+    UnsupportedAlgorithm,  // a Digest algorithm we do not know; what() names it
+    BasicNotAnswered,      // the peer asks for Basic, which this client was told not to answer
+    InvalidAddress,        // the URL's host is no host (what() is the address); nothing was sent
+    InvalidPort,           // the URL's port is no port 1-65535 (what() is its text); nothing sent
     Other                  // the connection broke or closed early, a refused method, no randomness
 };
 
@@ -37,7 +43,7 @@ public:
     HttpFailure cause() const { return cause_; }
     // The answer's HTTP status for Status and AuthenticationFailed (when a 401 arrived), else 0.
     int status() const { return status_; }
-    // For TimedOut: the limit that ran out; otherwise 0.
+    // For TimedOut and ConnectTimedOut: the limit that ran out; otherwise 0.
     std::chrono::milliseconds limit() const { return limit_; }
 
 private:
@@ -63,10 +69,14 @@ using AuthorizationHandler = std::function<bool(Authentication&)>;
 // A blocking HTTP/1.x client for one register. GET goes out as HTTP/1.1, POST as HTTP/1.0, the
 // header block exactly as the register expects it; 401 challenges (Digest, Basic) are answered
 // within the same call, at most three times. Connecting, every wait for answer bytes and each whole
-// answer are bounded by the time limits; a time-out is a failure like any other. A request on a
-// kept-alive connection that fails before any byte of its answer arrived (the peer had closed
-// it) is sent once more on a new connection. Not thread-safe: one client serves one command at a
-// time.
+// answer are bounded by the time limits; a time-out is a failure like any other. An answer with
+// Content-Encoding gzip or deflate is inflated; another coding fails the request.
+//
+// A request that is safe to repeat (every GET, and a POST marked so) and fails on a kept-alive
+// connection before any byte of its answer arrived (the peer had closed it) is sent once more on
+// a new connection. A POST not marked so is never sent twice by the client: it always goes on a
+// fresh connection (the repeat after a 401 too), so no peer's idle close can meet it, and a lost
+// answer is a failure. Not thread-safe: one client serves one command at a time.
 class HttpClient {
 public:
     // Repeats of one request after a 401 before the next 401 is final.
@@ -92,6 +102,15 @@ public:
     // Looked at while the client waits; raised, it ends the request at once
     // (HttpFailure::Cancelled).
     void setCancellation(const Cancellation* cancellation);
+    // Marks the POSTs of this client as safe to send again when the connection was lost before
+    // their answer began (an update, a replacement of the whole table); default: not safe.
+    void setPostRepeatable(bool repeatable);
+    // Whether a Basic challenge is answered (default yes). A client that knocks on doors it does
+    // not know turns it off: Basic would hand the password in clear text to whoever asks.
+    void setAnswerBasic(bool answer);
+    // Every request of this client fails with this error before anything is sent (an address
+    // found wrong before the client was made).
+    void refuseRequests(const HttpError& error);
 
     // Each returns the answer body as text or throws HttpError.
     // A GET's answer: the charset rules applied, then decodeUtf8Pairs (without the intermediate

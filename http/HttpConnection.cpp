@@ -50,14 +50,15 @@ struct HttpConnection::Impl {
     // cancellation ends it the same way within one slice.
     template <class Cancel>
     void run(std::chrono::milliseconds wait, const char* timeoutMessage,
-             std::chrono::milliseconds limit, Cancel cancel) {
+             std::chrono::milliseconds limit, Cancel cancel,
+             HttpFailure timeout = HttpFailure::TimedOut) {
         const auto end = std::chrono::steady_clock::now() + wait;
         io.restart();
         for (;;) {
             if (cancelled()) stop(cancel, HttpError(HttpFailure::Cancelled, "Cancelled."));
             const auto left = end - std::chrono::steady_clock::now();
             if (left <= decltype(left)::zero())
-                stop(cancel, HttpError(HttpFailure::TimedOut, timeoutMessage, 0, limit));
+                stop(cancel, HttpError(timeout, timeoutMessage, 0, limit));
             io.run_for(std::min<std::chrono::steady_clock::duration>(left, kCancelPoll));
             if (io.stopped()) return;
         }
@@ -135,8 +136,9 @@ void HttpConnection::open(const std::string& host, std::uint16_t port) {
                     [&](const error_code& connectEc, const tcp::endpoint&) { result = connectEc; });
             });
     }
-    impl_->run(impl_->connectLimit, "Connect timed out.", impl_->connectLimit,
-               [&] { resolver.cancel(); });
+    impl_->run(
+        impl_->connectLimit, "Connect timed out.", impl_->connectLimit, [&] { resolver.cancel(); },
+        HttpFailure::ConnectTimedOut);
     if (result) {
         impl_->closeSocket();
         throw HttpError(HttpFailure::Connect, "Socket Error: " + result.message());

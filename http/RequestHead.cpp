@@ -1,5 +1,7 @@
 #include "http/RequestHead.h"
 
+#include <algorithm>
+
 #include "http/HttpClient.h"
 
 namespace korslenta {
@@ -27,26 +29,18 @@ RequestUrl RequestUrl::parse(const QString& url) {
     RequestUrl result;
     result.target = targetStart < 0 ? QStringLiteral("/") : rest.mid(targetStart);
     if (result.target.startsWith(QLatin1Char('?'))) result.target.prepend(QLatin1Char('/'));
+    const bool visibleAscii = std::all_of(result.target.begin(), result.target.end(),
+                                          [](QChar c) { return c > u' ' && c < u'\x7f'; });
+    if (!visibleAscii) throw HttpError(HttpFailure::InvalidAddress, rest.toStdString());
 
-    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
-    const QString host = colon < 0 ? authority : authority.left(colon);
-    if (host.isEmpty()) throw HttpError(HttpFailure::Connect, "Host name is empty.");
-    result.host = asciiBytes(host).toStdString();
-    if (colon >= 0) {
-        bool ok = false;
-        const uint port = authority.mid(colon + 1).toUInt(&ok);
-        if (!ok || port == 0 || port > 65535)
-            throw HttpError(HttpFailure::Connect,
-                            "Invalid port: " + authority.mid(colon + 1).toStdString());
-        result.port = static_cast<std::uint16_t>(port);
-        result.portNamed = true;
-    }
+    const ParsedHostPort parsed = parseHostPort(authority);
+    if (!parsed.address)
+        throw HttpError(parsed.error.part == HostPortError::Part::port
+                            ? HttpFailure::InvalidPort
+                            : HttpFailure::InvalidAddress,
+                        parsed.error.text.toStdString());
+    result.address = *parsed.address;
     return result;
-}
-
-std::string RequestUrl::hostHeader() const {
-    if (!portNamed || port == 80) return host;
-    return host + ":" + std::to_string(port);
 }
 
 QByteArray asciiBytes(const QString& text) {

@@ -7,20 +7,22 @@
 #include <cstdint>
 #include <string>
 
+#include "http/HostPort.h"
+
 namespace korslenta {
 
-// Where a request goes: "http://host[:port]/target". The target is the path with its query,
-// unchanged.
+// Where a request goes: "http://host[:port]/target" with the host and port as parseHostPort
+// takes them. The target is the path with its query, unchanged.
 struct RequestUrl {
-    std::string host;
-    std::uint16_t port = 80;
-    bool portNamed = false;
+    HostPort address;
     QString target;
 
-    // Throws HttpError for a URL without a host (an empty address field) or with a bad port.
+    // Throws HttpError (InvalidAddress, InvalidPort) for an address parseHostPort refuses (an
+    // empty address field among them), and InvalidAddress for a target with blanks, control
+    // characters or characters outside ASCII: nothing of such a URL goes on the wire.
     static RequestUrl parse(const QString& url);
-    // "host", or "host:port" when the URL names a port other than 80.
-    std::string hostHeader() const;
+    // "host", "[v6]", followed by ":port" when the URL names a port other than 80.
+    std::string hostHeader() const { return address.hostHeader(); }
 };
 
 // ASCII bytes as the register reads them: every character outside ASCII becomes "?".

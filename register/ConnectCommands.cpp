@@ -15,6 +15,8 @@ RegistrationOutcome registration(CommandContext& ctx, const QString& path) {
     ctx.ui.log(QStringLiteral("проверка связи с рро"));
     ctx.ui.log(QStringLiteral("Get запрос ") + path + QLatin1Char(' '));
     outcome.registered = guardedGet(ctx, path, outcome.failure).has_value();
+    // The address was refused and its box shown: the list request would be refused the same.
+    if (outcome.failure.cause == FailureCause::InvalidAddress) return outcome;
 
     HttpClient& second = ctx.link.newClient(ctx.ui);
     ctx.ui.log(QStringLiteral("Get запрос /cgi/tbl/whiteIP "));

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "http/HostPort.h"
+
 #include <thread>
 
 namespace korslenta {
@@ -9,15 +11,59 @@ namespace korslenta {
 RegisterLink::RegisterLink(RegisterSettings settings) : settings_(std::move(settings)) {}
 RegisterLink::~RegisterLink() = default;
 
+namespace {
+
+// Control characters as \r, \n, \t or \xNN, so that a message shows what the text holds.
+QString visible(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString invalidAddressText(HostPortError::Part part, const QString& text) {
+    return (part == HostPortError::Part::port ? QStringLiteral("неверный порт: ")
+                                              : QStringLiteral("неверный адрес РРО: ")) +
+           visible(text);
+}
+
+}  // namespace
+
+std::optional<QString> addressError(const QString& address) {
+    const ParsedHostPort parsed = parseHostPort(address);
+    if (parsed.address) return std::nullopt;
+    return invalidAddressText(parsed.error.part, parsed.error.text);
+}
+
 HttpClient& RegisterLink::newClient(CommandUi& ui) {
     client_ = std::make_unique<HttpClient>(settings_.connectTimeout, settings_.readTimeout,
                                            settings_.answerTimeout);
-    baseUrl_ = QStringLiteral("http://") + ui.address();
+    const QString address = ui.address();
+    baseUrl_ = QStringLiteral("http://") + address;
+    // An address that is no address sends nothing: a path or a line break in it would otherwise
+    // put text of the user's making on the wire.
+    const ParsedHostPort parsed = parseHostPort(address);
+    if (!parsed.address)
+        client_->refuseRequests(HttpError(parsed.error.part == HostPortError::Part::port
+                                              ? HttpFailure::InvalidPort
+                                              : HttpFailure::InvalidAddress,
+                                          parsed.error.text.toStdString()));
     ui.log(QStringLiteral("проверка связи с рро"));
     client_->setUsername(settings_.user);
     client_->setPassword(settings_.password);
     client_->setReferer(baseUrl_ + QStringLiteral("/index.html"));
     client_->setCancellation(cancellation_);
+    client_->setAnswerBasic(settings_.answerBasic);
     return *client_;
 }
 
@@ -35,19 +81,42 @@ QString seconds(std::chrono::milliseconds limit) {
 
 Failure failureOf(const HttpError& error) {
     switch (error.cause()) {
+        case HttpFailure::InvalidAddress:
+        case HttpFailure::InvalidPort:
+            return {FailureCause::InvalidAddress, 0,
+                    invalidAddressText(error.cause() == HttpFailure::InvalidPort
+                                           ? HostPortError::Part::port
+                                           : HostPortError::Part::host,
+                                       QString::fromStdString(error.what()))};
         case HttpFailure::Connect:
             return {FailureCause::NoConnection, 0,
                     QString::fromUtf8(error.what()).contains(QStringLiteral("refused"))
                         ? QStringLiteral("соединение отклонено")
                         : QStringLiteral("соединение не установлено")};
+        case HttpFailure::ConnectTimedOut:
+            return {
+                FailureCause::NoConnection, 0,
+                QStringLiteral("соединение не установлено за %1 с").arg(seconds(error.limit()))};
         case HttpFailure::TimedOut:
             return {FailureCause::TimedOut, 0,
                     QStringLiteral("нет ответа за %1 с").arg(seconds(error.limit()))};
         case HttpFailure::AuthenticationFailed:
             return {FailureCause::AuthenticationFailed, 401,
                     QStringLiteral("неверный логин или пароль (401)")};
+        case HttpFailure::UnsupportedAlgorithm:
+            return {FailureCause::AuthenticationFailed, 401,
+                    QStringLiteral("РРО просит Digest с неизвестным алгоритмом %1")
+                        .arg(QString::fromUtf8(error.what()))};
+        case HttpFailure::BasicNotAnswered:
+            return {FailureCause::AuthenticationFailed, 401,
+                    QStringLiteral("требует вход (Basic)")};
         case HttpFailure::Malformed:
-            return {FailureCause::MalformedAnswer, 0, QStringLiteral("ответ РРО не разобран")};
+            return {FailureCause::MalformedAnswer, 0, kAnswerNotRead};
+        case HttpFailure::UnsupportedCoding:
+            return {
+                FailureCause::MalformedAnswer, 0,
+                kAnswerNotRead +
+                    QStringLiteral(": неизвестное сжатие %1").arg(QString::fromUtf8(error.what()))};
         case HttpFailure::Status:
             return {FailureCause::HttpStatus, error.status(),
                     QStringLiteral("РРО ответил кодом %1").arg(error.status())};
@@ -74,6 +143,11 @@ std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Fail
 }
 
 void commonFailureReport(CommandUi& ui, const Failure& failure) {
+    if (failure.cause == FailureCause::InvalidAddress) {
+        ui.log(failure.reason);
+        ui.messageBox(failure.reason, kCaptionError);
+        return;
+    }
     ui.log(QStringLiteral("Нет связи с РРО"));
     // The box keeps its one text; the log says what lay behind it.
     if (!failure.reason.isEmpty()) ui.log(QStringLiteral("причина: ") + failure.reason);

@@ -61,8 +61,14 @@ private:
 inline const QString kNoConnectionBox = QStringLiteral("Нет связи с РРО. Проверте настройки");
 
 // Log "Нет связи с РРО", then the cause ("причина: …"), then the box "Нет связи с РРО. Проверте
-// настройки" captioned "Ошибка".
+// настройки" captioned "Ошибка". An address that is no address is no matter of the connection:
+// its cause ("неверный адрес РРО: …") is logged and shown in the box instead.
 void commonFailureReport(CommandUi& ui, const Failure& failure);
+
+// Why the text is no register address: "неверный адрес РРО: …" or "неверный порт: …", the text
+// with its control characters made visible; nothing when it is one. The one check of every
+// address the user gives (the window's field, prog.ini, -a, -A files).
+std::optional<QString> addressError(const QString& address);
 
 // The authorization handler of the POST commands: gives the register credentials; for Digest it
 // logs "Аутентификация Digest", waits 500 ms and names "POST" and the request target.
@@ -74,6 +80,9 @@ struct CommandContext {
     ItemTable& table;
     RegisterLink& link;
 };
+
+// The cause of an answer that is not what it must be (not HTTP, not one whole JSON text).
+inline const QString kAnswerNotRead = QStringLiteral("ответ РРО не разобран");
 
 // A failed request as data: its cause and the cause in words.
 Failure failureOf(const HttpError& error);

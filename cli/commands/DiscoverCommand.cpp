@@ -57,7 +57,15 @@ int DiscoverCommand::run(const GlobalOptions& globals) {
         return kExitUsage;
     }
 
-    RegisterSettings settings = globals.settings();
+    RegisterSettings settings;
+    try {
+        settings = globals.settings();
+    } catch (const std::runtime_error& e) {
+        printLine(stderr, QString::fromUtf8(e.what()));
+        return kExitUsage;
+    }
+    // A scan asks devices it does not know: Basic would give each of them the password.
+    settings.answerBasic = false;
     if (!globals.connectTimeoutGiven()) settings.connectTimeout = kConnectTimeout;
     if (!globals.readTimeoutGiven()) settings.readTimeout = kReadTimeout;
     Progress progress(isatty(STDERR_FILENO) != 0);
@@ -70,6 +78,19 @@ int DiscoverCommand::run(const GlobalOptions& globals) {
         const ProbeResult& r = results[std::size_t(i)];
         if (r.kind == ProbeResult::Kind::notRegister && globals.verbose())
             printLine(stderr, ru(text::kNotRegister).arg(addresses[i], r.reason));
+        if (r.kind == ProbeResult::Kind::basicLogin) {
+            // Maybe a register behind a login: listed, but not asked with the password.
+            ++found;
+            if (globals.json()) {
+                const QJsonObject o{{QStringLiteral("address"), addresses[i]},
+                                    {QStringLiteral("login"), QStringLiteral("Basic")}};
+                printLine(stdout,
+                          QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+            } else {
+                printLine(stdout, addresses[i] + u'\t' + ru(text::kProbeBasic));
+            }
+            continue;
+        }
         if (r.kind != ProbeResult::Kind::cashRegister) continue;
         ++found;
         if (globals.json()) {

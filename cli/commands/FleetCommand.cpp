@@ -43,8 +43,10 @@ int report(const std::vector<RegisterResult>& results, bool json) {
 
 int FleetCommand::run(const GlobalOptions& globals) {
     QStringList addresses;
+    RegisterSettings settings;
     try {
         addresses = globals.registerAddresses();
+        settings = globals.settings();
     } catch (const std::runtime_error& e) {
         printLine(stderr, QString::fromUtf8(e.what()));
         return kExitUsage;
@@ -61,7 +63,7 @@ int FleetCommand::run(const GlobalOptions& globals) {
     std::mutex logMutex;
     JobEnvironment env;
     env.backup = backupSettings();
-    env.settings = globals.settings();
+    env.settings = settings;
     env.json = globals.json();
     Progress progress(showsProgress() && isatty(STDERR_FILENO) && !globals.verbose());
     env.progress = &progress;

@@ -84,6 +84,15 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
     if (write.stoppedBeforeChange) return r;
     if (write.failure.failed()) fail(r, noConnection(write.failure));
     if (write.requestsFailed > 0) fail(r, ru(text::kBatchesNotWritten).arg(write.requestsFailed));
+    if (write.registerSilent) fail(r, write.summary);
+    // A batch of adds whose answer was lost may be in the register or not: named with its codes,
+    // and the way to find out.
+    for (const UnconfirmedBatch& batch : write.unconfirmed)
+        fail(r, ru(text::kBatchUnconfirmed)
+                    .arg(kAddAnswerLost)
+                    .arg(batch.lastRow)
+                    .arg(batch.codes.join(QStringLiteral(", "))));
+    if (!write.unconfirmed.isEmpty() && !verify_) fail(r, ru(text::kCheckWithVerify).arg(address));
     if (write.recordsRefused > 0)
         fail(r, ru(text::kRecordsRefused).arg(write.recordsRefused) + write.summary);
     if (!write.tableFetched) {

@@ -1,5 +1,6 @@
 #include "register/plu/FetchPluTable.h"
 
+#include "register/JsonShape.h"
 #include "register/plu/PluPost.h"
 
 namespace korslenta {
@@ -9,7 +10,15 @@ std::optional<QString> fetchPluTable(CommandContext& ctx, Failure& failure) {
     ctx.link.newClient(ctx.ui);
     ctx.ui.log(QStringLiteral("чтение кодов из РРО"));
     ctx.ui.log(QStringLiteral("Get запрос ") + kPluTablePath);
-    return guardedGet(ctx, kPluTablePath, failure);
+    std::optional<QString> table = guardedGet(ctx, kPluTablePath, failure);
+    // Half a table read as a table would be taken for the register's whole one: the read would
+    // show it, the write would add as new what the register holds. Such an answer fails.
+    if (table && !isWholeJson(*table)) {
+        failure = {FailureCause::MalformedAnswer, 0, kAnswerNotRead};
+        commonFailureReport(ctx.ui, failure);
+        return std::nullopt;
+    }
+    return table;
 }
 
 }  // namespace korslenta

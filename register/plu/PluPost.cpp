@@ -9,6 +9,9 @@ std::optional<QString> postToPluTable(CommandContext& ctx, const PluPost& post, 
     client.setUsername(QString());
     client.setPassword(QString());
     if (!post.methodOverride.isEmpty()) client.setMethodOverride(post.methodOverride);
+    // Only a plain POST adds: an update or the emptying of the table, carried out twice, leaves
+    // the register as once would, so only those may go again after a lost connection.
+    client.setPostRepeatable(!post.methodOverride.isEmpty());
     client.setAuthorizationHandler(authorizationForPost(ctx.ui, ctx.link.settings()));
     try {
         const QString url = ctx.link.baseUrl() + kPluTablePath;

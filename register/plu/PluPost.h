@@ -21,7 +21,9 @@ struct PluPost {
 };
 
 // A POST to the PLU table on a fresh client. The client carries no user name, so the register's
-// challenge goes to the authorization handler (authorizationForPost). A failure runs the common
+// challenge goes to the authorization handler (authorizationForPost). A plain POST (one that
+// adds) is never sent twice; one with an override may go again on a new connection when the
+// kept-alive one was lost before its answer began. A failure runs the common
 // failure report, is kept in `failure` and gives nothing. The client is released before it
 // returns.
 std::optional<QString> postToPluTable(CommandContext& ctx, const PluPost& post, Failure& failure);

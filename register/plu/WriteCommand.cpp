@@ -49,6 +49,17 @@ std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText,
     return answer;
 }
 
+// No HTTP answer came at all: no connection, a time-out, a connection broken or closed early.
+bool gotNoAnswer(const Failure& failure) {
+    return failure.cause == FailureCause::NoConnection || failure.cause == FailureCause::TimedOut ||
+           failure.cause == FailureCause::Other;
+}
+
+// The request went out and its answer did not come: the register may have carried it out.
+bool answerLost(const Failure& failure) {
+    return failure.cause == FailureCause::TimedOut || failure.cause == FailureCause::Other;
+}
+
 }  // namespace
 
 int rowsToWrite(const ItemTable& table) {
@@ -104,56 +115,97 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
         return outcome;
     }
 
+    outcome.batches = static_cast<int>((rows.size() + kBatchRows - 1) / kBatchRows);
     QStringList answers;
     ArrayText newItems;
+    QStringList newCodes;
     ArrayText heldItems;
+    int silentBatches = 0;
     for (qsizetype next = 0; !outcome.cancelled && next < rows.size();) {
         const qsizetype batchEnd = std::min(next + kBatchRows, rows.size());
         for (; next < batchEnd; ++next) {
             const int row = rows[next];
-            (held.codes.contains(table.text(kCodeColumn, row)) ? heldItems : newItems)
-                .append(recordText(table, row));
+            const QString code = table.text(kCodeColumn, row);
+            if (held.codes.contains(code)) {
+                heldItems.append(recordText(table, row));
+            } else {
+                newItems.append(recordText(table, row));
+                newCodes << code;
+            }
         }
         ui.processEvents();
         const int lastRow = rows[batchEnd - 1];
         ui.setCounter(lastRow);
+        int sent = 0;
+        int failed = 0;
+        int unanswered = 0;
         for (auto [items, methodOverride] :
              {std::pair{&newItems, QString()}, std::pair{&heldItems, QStringLiteral(" PATCH")}}) {
             if (items->isEmpty()) continue;
+            ++sent;
             Failure failure;
             if (auto answer = sendArray(ctx, items->close(), methodOverride, lastRow, failure)) {
                 answers << *answer;
             } else {
                 if (!outcome.failure.failed()) outcome.failure = failure;
                 ++outcome.requestsFailed;
+                ++failed;
                 if (failure.cause == FailureCause::Cancelled) {
                     outcome.cancelled = true;
                     break;
                 }
+                if (gotNoAnswer(failure)) ++unanswered;
+                if (methodOverride.isEmpty() && answerLost(failure)) {
+                    ui.log(kAddAnswerLost);
+                    ui.log(QStringLiteral("коды: ") + newCodes.join(QStringLiteral(", ")));
+                    outcome.unconfirmed.append({lastRow, newCodes});
+                }
             }
             items->clear();
         }
-        if (outcome.cancelled)
+        newCodes.clear();
+        if (outcome.cancelled) {
             outcome.rowsWritten = outcome.rowsAnswered;
-        else
-            outcome.rowsAnswered = lastRow;
+            break;
+        }
+        outcome.rowsAnswered = lastRow;
+        if (failed == 0) ++outcome.batchesWritten;
+        silentBatches = sent > 0 && unanswered == sent ? silentBatches + 1 : 0;
+        if (silentBatches == kSilentBatchesToStop) {
+            // A register that went silent twice in a row is gone; every further batch would
+            // wait out the read limit for nothing.
+            outcome.registerSilent = true;
+            outcome.rowsWritten = lastRow;
+            break;
+        }
     }
 
     outcome.refusals = refusals(answers);
     outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
     outcome.summary = writeSummary(outcome.refusals);
+    if (!outcome.cancelled &&
+        (outcome.registerSilent || outcome.batchesWritten < outcome.batches)) {
+        // "завершено" says that every batch arrived; otherwise the summary says how many did.
+        QString head =
+            outcome.registerSilent ? QStringLiteral("РРО перестал отвечать: ") : QString();
+        head += QStringLiteral("записано пакетов %1 из %2")
+                    .arg(outcome.batchesWritten)
+                    .arg(outcome.batches);
+        if (outcome.summary == u"завершено") outcome.summary.clear();
+        outcome.summary.prepend(head);
+    }
     SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
     if (outcome.cancelled) {
         // Nothing half-done is hidden: the batch on its way may or may not have been taken.
-        const int rows = rowsToWrite(table);
+        const int total = rowsToWrite(table);
         QString stopped = QStringLiteral("запись прервана пользователем: ");
         if (outcome.rowsAnswered > 0)
             stopped += QStringLiteral("в РРО отправлены строки 1–%1 из %2; ")
                            .arg(outcome.rowsAnswered)
-                           .arg(rows);
+                           .arg(total);
         stopped += QStringLiteral("пакет строк %1–%2 прерван, РРО мог его принять")
                        .arg(outcome.rowsAnswered + 1)
-                       .arg(std::min(outcome.rowsAnswered + kBatchRows, rows));
+                       .arg(std::min(outcome.rowsAnswered + kBatchRows, total));
         const bool refused = !outcome.refusals.isEmpty();
         outcome.summary = refused ? stopped + u'\n' + outcome.summary : stopped;
         box.text = refused ? stopped + u'\n' + box.text : stopped;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -97,13 +98,85 @@ TEST(CliEndToEnd, DeleteAllNeedsYes) {
 
 TEST(CliEndToEnd, DigestProtectedRegister) {
     EmulatorProcess reg({"--auth", "digest", "--user", "4", "--password", "5", "--items", "2"});
-    EXPECT_EQ(runCli({"-a", at(reg), "--user", "4", "--password", "5", "read"}).exitCode, 0);
-    const CliRun wrong = runCli({"-a", at(reg), "--user", "4", "--password", "6", "read"});
+    EXPECT_EQ(runCli({"-a", at(reg), "--user", "4", "--password-file", passwordFile("5"), "read"})
+                  .exitCode,
+              0);
+    const CliRun wrong =
+        runCli({"-a", at(reg), "--user", "4", "--password-file", passwordFile("6"), "read"});
     EXPECT_EQ(wrong.exitCode, 1);
+    // The password from standard input, the items from a file.
+    QTemporaryDir dir;
+    const QString items = QDir(dir.path()).filePath("items.csv");
+    QFile csv(items);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("код,название,цена,отдел,группа,налог,кол-во,признак\n901,Кофе,7,1,1,1,0,0\n");
+    csv.close();
+    const CliRun fromStdin =
+        runCli({"-a", at(reg), "--user", "4", "--password-file", "-", "write", items}, "5\n");
+    EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.err.toStdString();
     const CliRun write = runCli(
-        {"-a", at(reg), "--user", "4", "--password", "5", "write", "-"},
+        {"-a", at(reg), "--user", "4", "--password-file", passwordFile("5"), "write", "-"},
         "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n900\tЧай\t5\t1\t1\t1\t0\t0\n");
     EXPECT_EQ(write.exitCode, 0) << write.err.toStdString();
+}
+
+// Secrets stay off the command line, and an address is an address: each refusal comes before
+// anything is sent, as a usage error that says why.
+TEST(CliEndToEnd, RefusalsBeforeAnythingIsSent) {
+    EmulatorProcess reg({"--items", "2"});
+    const QString open = passwordFile("0");
+    QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"-a", at(reg), "--password", "0", "read"}, "(ps)"},
+        {{"--password", "0", "discover", "127.0.0.1"}, "(ps)"},
+        {{"-a", at(reg), "--password-file", open, "read"}, "chmod 600"},
+        {{"-a", at(reg), "--password-file", "/nonexistent/password", "read"}, "файл пароля"},
+        {{"-a", "127.1:" + QString::number(reg.port()), "read"}, "неверный адрес РРО: 127.1:"},
+        {{"-a", at(reg) + "/x", "read"}, "неверный адрес РРО: "},
+        {{"-a", "127.0.0.1:99999", "read"}, "неверный порт: 99999"},
+        {{"-a", "[::1]:0", "state"}, "неверный порт: 0"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_EQ(run.out, "");
+    }
+    QTemporaryDir dir;
+    const QString list = QDir(dir.path()).filePath("regs.txt");
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(at(reg).toUtf8() + "\n192.168.1:80\n");
+    file.close();
+    const CliRun fromFile = runCli({"-A", list, "state"});
+    EXPECT_EQ(fromFile.exitCode, 2);
+    EXPECT_TRUE(fromFile.err.contains("строка 2: неверный адрес РРО: 192.168.1:80"))
+        << fromFile.err.toStdString();
+    EXPECT_EQ(fromFile.out, "");
+}
+
+// A register that stops answering in the middle of a write: the write ends after two silent
+// batches, says how far it got and which adds may have arrived, and exits 1.
+TEST(CliEndToEnd, ADeadRegisterEndsTheWriteSoon) {
+    EmulatorProcess reg({"--fault", "hang", "--fault-after", "2"});
+    QByteArray items = "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n";
+    for (int code = 1; code <= 1000; ++code)
+        items += QByteArray::number(code) + "\tТовар\t1\t1\t1\t1\t0\t0\n";
+    QElapsedTimer timer;
+    timer.start();
+    const CliRun run =
+        runCli({"-a", at(reg), "--read-timeout", "0.5", "write", "--no-backup", "-"}, items);
+    EXPECT_LT(timer.elapsed(), 5000);  // two read limits and the start, not eight more batches
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.out.contains("завершено")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("РРО перестал отвечать: записано пакетов 1 из 10"));
+    EXPECT_TRUE(run.err.contains("ответ РРО на пакет не получен: записи могли быть добавлены"));
+    EXPECT_TRUE(run.err.contains("write --verify")) << run.err.toStdString();
 }
 
 TEST(CliEndToEnd, BadFileIsRefusedBeforeAnythingIsSent) {

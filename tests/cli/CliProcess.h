@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -19,6 +20,18 @@ struct CliRun {
 inline QString testBackupFolder() {
     static const QTemporaryDir folder;
     return folder.path();
+}
+
+// A password file as --password-file takes it: one line, readable by its owner only. Kept until
+// the test program ends.
+inline QString passwordFile(const QString& password) {
+    static const QTemporaryDir folder;
+    const QString name = QStringLiteral("%1/password-%2").arg(folder.path(), password);
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly)) file.write(password.toUtf8() + "\n");
+    file.close();
+    QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return name;
 }
 
 // Runs korslenta-cli with the arguments (and optional standard input) and waits for it.

@@ -116,24 +116,27 @@ TEST(DiscoverEndToEnd, FindsExactlyTheRegistersAndFeedsOtherCommands) {
     Emulator three("127.0.0.3:" + p, {"--serial", "ПБ00000003", "--auth", "digest"});
     PlainWebServer four("127.0.0.4", port);
     Emulator five("127.0.0.5:" + p, {"--serial", "ПБ00000005"});
+    // A scan answers no Basic challenge: the password would go to it in clear text.
+    Emulator six("127.0.0.6:" + p, {"--serial", "ПБ00000006", "--auth", "basic"});
 
     const CliRun run = runCli({"discover", "127.0.0.1-8", "--port", p, "-v"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "127.0.0.2:" + p + "\tЛента-Т\tПБ00000002\n" +  //
                            "127.0.0.3:" + p + "\tЭмулятор РРО\tПБ00000003\n" + "127.0.0.5:" + p +
-                           "\tЭмулятор РРО\tПБ00000005\n");
+                           "\tЭмулятор РРО\tПБ00000005\n" + "127.0.0.6:" + p +
+                           "\tтребует вход (Basic)\n");
     EXPECT_TRUE(run.err.contains("127.0.0.4:" + p + ": не РРО: ответ на /cgi/state без model"))
         << run.err.toStdString();
 
     // Wrong credentials: the register that asks for them is named on -v, not found.
-    const CliRun wrong =
-        runCli({"--password", "7", "--json", "discover", "127.0.0.3-5", "--port", p, "-v"});
+    const CliRun wrong = runCli({"--password-file", passwordFile("7"), "--json", "discover",
+                                 "127.0.0.3-5", "--port", p, "-v"});
     EXPECT_EQ(wrong.exitCode, 0);
     EXPECT_EQ(wrong.out, "{\"address\":\"127.0.0.5:" + p +
                              "\",\"model\":\"Эмулятор РРО\",\"serial\":\"ПБ00000005\"}\n");
     EXPECT_TRUE(wrong.err.contains("127.0.0.3:" + p + ": не РРО: 401")) << wrong.err.toStdString();
 
-    const CliRun none = runCli({"discover", "127.0.0.6-8", "127.0.0.1", "--port", p});
+    const CliRun none = runCli({"discover", "127.0.0.7-8", "127.0.0.1", "--port", p});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, "");
 
@@ -148,7 +151,9 @@ TEST(DiscoverEndToEnd, FindsExactlyTheRegistersAndFeedsOtherCommands) {
     regs.close();
     const CliRun state = runCli({"-A", file, "state"});
     EXPECT_EQ(state.exitCode, 0) << state.err.toStdString();
-    EXPECT_EQ(state.out, run.out);
+    // The state command answers Basic, as the window does: the device shows what it is.
+    EXPECT_EQ(state.out,
+              QString(run.out).replace("\tтребует вход (Basic)", "\tЭмулятор РРО\tПБ00000006"));
 }
 
 TEST(DiscoverEndToEnd, RefusesWithoutAnExplicitOrSaneRange) {

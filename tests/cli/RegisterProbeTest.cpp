@@ -48,9 +48,9 @@ TEST(RegisterProbe, SortsOutWhatAnswers) {
         // Challenged again after the answer: the credentials do not fit.
         {{kBasic401, kBasic401, kBasic401, kBasic401}, Kind::notRegister, "401: учётные"},
         {{"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\", "
-          "algorithm=SHA-256\r\nContent-Length: 0\r\n\r\n"},
+          "algorithm=SHA-512-256\r\nContent-Length: 0\r\n\r\n"},
          Kind::notRegister,
-         "MD5"},
+         "SHA-512-256"},
         {{"SSH-2.0-OpenSSH_9.2\r\n"}, Kind::nothing, ""},
         {{}, Kind::nothing, ""},  // the connection closes without an answer
     };
@@ -63,5 +63,33 @@ TEST(RegisterProbe, SortsOutWhatAnswers) {
         EXPECT_EQ(r.kind, c.kind) << label;
         EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.reason)))
             << label << " " << r.reason.toStdString();
+    }
+}
+
+// A scan answers Digest only: a device asking for Basic gets no password and is named as such.
+TEST(RegisterProbe, AScanNeverAnswersBasic) {
+    RegisterSettings scan = quickSettings();
+    scan.answerBasic = false;
+    {
+        RecordingPeer peer;
+        peer.script({kBasic401, answer200("{\"model\":\"M\",\"serial\":\"S\",}")});
+        const ProbeResult r = probeRegister(QString::fromStdString(peer.address()), scan);
+        EXPECT_EQ(r.kind, ProbeResult::Kind::basicLogin);
+        const auto requests = peer.requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].head.find("Authorization"), std::string::npos);
+    }
+    {  // offered beside Basic, Digest is answered
+        RecordingPeer peer;
+        peer.script(
+            {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+             "WWW-Authenticate: Digest realm=\"r\", nonce=\"n\", qop=\"auth\"\r\n"
+             "Content-Length: 0\r\n\r\n",
+             answer200("{\"model\":\"M\",\"serial\":\"S\",}")});
+        const ProbeResult r = probeRegister(QString::fromStdString(peer.address()), scan);
+        EXPECT_EQ(r.kind, ProbeResult::Kind::cashRegister);
+        const auto requests = peer.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_NE(requests[1].head.find("Authorization: Digest "), std::string::npos);
     }
 }

@@ -2,7 +2,9 @@
 // and the faults tests ask for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "tests/emulator/LoopbackHttp.h"
 
@@ -128,6 +130,42 @@ TEST(Protocol, FaultsOnPurpose) {
         EXPECT_EQ(ec, net::error::timed_out)
             << "no answer, the connection still open: " << ec.message();
     }
+}
+
+// Random faults: the n-th request's fault follows from the seed alone, every kind comes up, and a
+// fault that answers nothing carries nothing out.
+TEST(Protocol, RandomFaultsRepeatWithTheirSeed) {
+    const auto faultsOf = [](std::uint64_t seed, double rate) {
+        RegisterOptions options;
+        options.fault.rate = rate;
+        options.fault.seed = seed;
+        options.log = [](const std::string&) {};
+        RegisterCore core(options);
+        std::vector<FaultKind> faults;
+        for (int code = 1; code <= 200; ++code) {
+            const Reply reply = core.handle(
+                makeRequest(http::verb::post, "/cgi/tbl/PLU", array({record(code)})), "peer");
+            faults.push_back(reply.fault);
+            const bool carriedOut = reply.fault == FaultKind::none ||
+                                    reply.fault == FaultKind::closeMidAnswer ||
+                                    reply.fault == FaultKind::shortLength;
+            if (core.tableText().find("\"Code\":" + std::to_string(code) + ",") !=
+                std::string::npos) {
+                EXPECT_TRUE(carriedOut) << "a fault without an answer stored its request";
+            } else {
+                EXPECT_FALSE(carriedOut) << "an answered request was not stored";
+            }
+        }
+        return faults;
+    };
+    const std::vector<FaultKind> first = faultsOf(42, 0.5);
+    EXPECT_EQ(faultsOf(42, 0.5), first);
+    EXPECT_NE(faultsOf(43, 0.5), first);
+    for (FaultKind kind : {FaultKind::none, FaultKind::closeMidAnswer, FaultKind::status500,
+                           FaultKind::neverAnswer, FaultKind::reset, FaultKind::shortLength})
+        EXPECT_NE(std::find(first.begin(), first.end(), kind), first.end()) << int(kind);
+    const std::vector<FaultKind> none = faultsOf(42, 0);
+    EXPECT_EQ(std::count(none.begin(), none.end(), FaultKind::none), 200);
 }
 
 }  // namespace

@@ -86,3 +86,25 @@ TEST(Basic, AuthorizationValue) {
 }
 
 }  // namespace
+
+// RFC 7616, 3.9.1: the same request answered with MD5 and with SHA-256 (the MD5 response as
+// corrected in the RFC's errata; the printed one does not follow from its inputs).
+TEST(Digest, WorkedExamplesOfRfc7616) {
+    DigestInput in;
+    in.username = QStringLiteral("Mufasa");
+    in.password = QStringLiteral("Circle of Life");
+    in.realm = "http-auth@example.org";
+    in.nonce = "7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v";
+    in.qopAuth = true;
+    in.cnonce = "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ";
+    in.nonceCount = 1;
+    in.method = QStringLiteral("GET");
+    in.uri = QStringLiteral("/dir/index.html");
+    in.algorithm = "MD5";
+    EXPECT_EQ(digestResponse(in), "8ca523f5e9506fed4657c9700eebdbec");
+    in.algorithm = "SHA-256";
+    EXPECT_EQ(digestResponse(in),
+              "753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db5856cb6c1");
+    EXPECT_TRUE(digestAlgorithmKnown("sha-256-SESS"));
+    EXPECT_FALSE(digestAlgorithmKnown("SHA-512-256"));
+}

@@ -156,6 +156,67 @@ TEST(KeptAliveConnection, RepeatAfterUnauthorizedSurvivesAPeerThatCloses) {
     }
 }
 
+// A POST that adds records is carried out by a register that then closes without answering: the
+// records are there, so the client must not send them again (the register would refuse them all
+// as existing, and a write that worked would read as refused).
+TEST(KeptAliveConnection, AnAddWhoseAnswerIsLostIsNeverSentAgain) {
+    const std::string digest401 =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n1\", "
+        "qop=\"auth\"\r\nContent-Length: 0\r\n\r\n";
+    {  // the authorised add is stored, and the register closes
+        RecordingPeer peer;
+        peer.script({digest401});
+        peer.scriptAnswers({{"", true}});
+        Client client(peer);
+        EXPECT_EQ(failureOf([&] { client.post(); }).cause(), HttpFailure::Other);
+        const auto requests = peer.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_NE(requests[1].head.find("nc=00000001"), std::string::npos);
+        EXPECT_EQ(requests[1].connection, 1) << "an add went into a kept-alive connection";
+    }
+    {  // an add after a kept-alive answer goes on a fresh connection, and only once
+        RecordingPeer peer;
+        peer.script({kNext});
+        peer.scriptAnswers({{"", true}});
+        Client client(peer);
+        client.get();
+        EXPECT_EQ(failureOf([&] { client.post(); }).cause(), HttpFailure::Other);
+        const auto requests = peer.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].connection, 1);
+    }
+    {  // an update may go again when the kept-alive connection dies under it
+        RecordingPeer peer;
+        peer.script({kNext});
+        peer.scriptAnswers({{"", true}});
+        peer.script({kNext});
+        Client client(peer);
+        client.http.setPostRepeatable(true);
+        client.get();
+        EXPECT_EQ(client.post(), QStringLiteral("next"));
+        const auto requests = peer.requests();
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_EQ(requests[1].connection, 0);
+        EXPECT_EQ(requests[2].connection, 1);
+    }
+}
+
+// A reused nonce counts up: the second request answered with the same challenge carries nc 2.
+TEST(KeptAliveConnection, ASecondAnswerToTheSameNonceCountsUp) {
+    const std::string digest401 =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n1\", "
+        "qop=\"auth\"\r\nContent-Length: 0\r\n\r\n";
+    RecordingPeer peer;
+    peer.script({digest401, kNext, digest401, kNext});
+    Client client(peer);
+    client.get();
+    client.get();
+    const auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_NE(requests[1].head.find("nc=00000001"), std::string::npos);
+    EXPECT_NE(requests[3].head.find("nc=00000002"), std::string::npos);
+}
+
 TEST(KeptAliveConnection, OnlyARequestWithoutAnyAnswerIsSentAgain) {
     {  // an answer that had begun is never sent again
         RecordingPeer peer;
@@ -267,9 +328,9 @@ TEST(Failures, EachNamesItsCause) {
          HttpFailure::AuthenticationFailed,
          401},
         {"unsupported digest",
-         {"HTTP/1.1 401 No\r\nWWW-Authenticate: Digest nonce=\"n\", algorithm=SHA-256\r\n"
+         {"HTTP/1.1 401 No\r\nWWW-Authenticate: Digest nonce=\"n\", algorithm=SHA-512-256\r\n"
           "Content-Length: 0\r\n\r\n"},
-         HttpFailure::AuthenticationFailed,
+         HttpFailure::UnsupportedAlgorithm,
          401},
         {"body too large",
          {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(HttpClient::kMaxBodySize + 1) +
@@ -298,7 +359,7 @@ TEST(Failures, EachNamesItsCause) {
         }).cause(),
         HttpFailure::Connect);
     EXPECT_EQ(failureOf([&] { client.getJoiningUtf8Pairs(QStringLiteral("http:///x")); }).cause(),
-              HttpFailure::Connect);
+              HttpFailure::InvalidAddress);
     RecordingPeer silent;
     silent.scriptAnswers({{"", false, true}});
     const HttpError timedOut = failureOf([&] {

@@ -119,8 +119,7 @@ TEST(DigestExchange, ChallengesThatAreNotAnswered) {
         const char* message;  // null: any failure
     };
     const Case cases[] = {
-        {"SHA-256", "Digest realm=\"r\", nonce=\"n\", algorithm=SHA-256",
-         "Unsupported hash algorithm. This implementation supports only MD5 encoding."},
+        {"SHA-512-256", "Digest realm=\"r\", nonce=\"n\", algorithm=SHA-512-256", "SHA-512-256"},
         {"unknown scheme", "Bearer realm=\"r\"", nullptr},
         {"auth-int only", "Digest realm=\"r\", nonce=\"n\", qop=\"auth-int\"", nullptr},
     };

@@ -64,11 +64,11 @@ TEST(RequestBytes, HostAndRefererForNamedPorts) {
     EXPECT_TRUE(port80.contains("\r\nReferer: http://192.168.0.2:80/index.html\r\n"));
 
     head.url = RequestUrl::parse(QStringLiteral("http://192.168.0.2:8080/cgi/state"));
-    EXPECT_EQ(head.url.port, 8080);
+    EXPECT_EQ(head.url.address.port, 8080);
     EXPECT_TRUE(head.bytes().contains("\r\nHost: 192.168.0.2:8080\r\n"));
 
     head.url = RequestUrl::parse(QStringLiteral("http://192.168.0.2/cgi/proc/register?clear"));
-    EXPECT_EQ(head.url.port, 80);
+    EXPECT_EQ(head.url.address.port, 80);
     EXPECT_TRUE(head.bytes().startsWith("GET /cgi/proc/register?clear HTTP/1.1\r\n"));
     EXPECT_TRUE(head.bytes().contains("\r\nHost: 192.168.0.2\r\n"));
 }
@@ -196,7 +196,8 @@ TEST(Connection, GetKeepsItPostOnlyWhenAskedAndCookiesGoBack) {
     client.getJoiningUtf8Pairs(f.url("/6"));
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 6u);
-    const int expectedConnection[] = {0, 0, 0, 1, 1, 2};
+    // A POST that adds never goes into a kept-alive connection: /3 and /4 open their own.
+    const int expectedConnection[] = {0, 0, 1, 2, 2, 3};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(requests[i].connection, expectedConnection[i]) << i;
     EXPECT_EQ(requests[0].head.find("Cookie"), std::string::npos);
     EXPECT_TRUE(requests[1].head.ends_with("\r\nCookie: sid=abc\r\n\r\n"));

@@ -41,6 +41,10 @@ Reply healthy(const std::string& head) {
 
 // ---- faults ---------------------------------------------------------------------------------
 
+// What a failed request got back: an HTTP answer of some kind, no connection, or nothing after the
+// request went out (then an add may have been carried out).
+enum class Answer { some, refused, lost };
+
 struct Fault {
     const char* name;
     bool nothingListening = false;
@@ -49,6 +53,7 @@ struct Fault {
     std::function<bool(int request, bool write)> fails;
     std::function<Reply(const std::string& head)> failure;
     bool huge = false;
+    Answer answer = Answer::some;
 };
 
 bool always(int, bool) {
@@ -62,24 +67,27 @@ std::string status401(const std::string& challenge) {
 
 const std::vector<Fault>& faults() {
     static const std::vector<Fault> all = {
-        {"NothingListening", true, false, always, nullptr},
+        {"NothingListening", true, false, always, nullptr, false, Answer::refused},
         {"RefusedAfterFirstRequest", false, true, [](int i, bool) { return i >= 1; },
-         [](const std::string&) { return Reply{}; }},
+         [](const std::string&) { return Reply{}; }, false, Answer::refused},
         {"AcceptedNeverAnswered", false, false, always,
          [](const std::string&) {
              return Reply{Kind::never, {}};
-         }},
+         },
+         false, Answer::lost},
         {"ResetInTheMiddleOfTheBody", false, false, always,
          [](const std::string&) {
              return Reply{Kind::resetAfter,
                           "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n[{\"Code\":1,\"Na"};
-         }},
+         },
+         false, Answer::lost},
         {"ClosedInTheMiddleOfAChunkedBody", false, false, always,
          [](const std::string&) {
              return Reply{
                  Kind::closeAfter,
                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n[{\"Code\":1"};
-         }},
+         },
+         false, Answer::lost},
         {"Unauthorized401ForEver", false, false, always,
          [](const std::string&) {
              return Reply{Kind::bytes,
@@ -89,8 +97,8 @@ const std::vector<Fault>& faults() {
          [](const std::string&) {
              return Reply{
                  Kind::bytes,
-                 status401(
-                     "Digest realm=\"register\", nonce=\"abc\", algorithm=SHA-256, qop=\"auth\"")};
+                 status401("Digest realm=\"register\", nonce=\"abc\", algorithm=SHA-512-256, "
+                           "qop=\"auth\"")};
          }},
         // A write loses its first batch; the other commands lose every request.
         {"Status500OnOneWriteBatch", false, false,
@@ -159,7 +167,7 @@ struct Command {
     int requests;  // the most requests one run sends
     bool write;
     std::function<void(CommandContext&)> run;
-    std::function<Expected(const std::vector<bool>& failed)> expect;
+    std::function<Expected(const std::vector<bool>& failed, Answer answer)> expect;
 };
 
 QStringList connectLog(bool failed) {
@@ -172,13 +180,13 @@ QStringList connectLog(bool failed) {
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
         {"Connect", 1, false, connectRegister,
-         [](const std::vector<bool>& f) {
+         [](const std::vector<bool>& f, Answer) {
              Expected e{connectLog(f[0]), {}};
              if (f[0]) e.boxes = {kFailureBox};
              return e;
          }},
         {"Registration", 2, false, registerThisPc,
-         [](const std::vector<bool>& f) {
+         [](const std::vector<bool>& f, Answer) {
              Expected e;
              e.logSteps = {"проверка связи с рро", "проверка связи с рро",
                            "Get запрос /cgi/proc/register "};
@@ -194,7 +202,7 @@ const std::vector<Command>& commands() {
              return e;
          }},
         {"Read", 1, false, [](CommandContext& ctx) { readPluTable(ctx); },
-         [](const std::vector<bool>& f) {
+         [](const std::vector<bool>& f, Answer) {
              Expected e;
              e.logSteps = {"проверка связи с рро", "чтение кодов из РРО",
                            "Get запрос /cgi/tbl/PLU"};
@@ -205,7 +213,7 @@ const std::vector<Command>& commands() {
              return e;
          }},
         {"Write", 3, true, [](CommandContext& ctx) { writePluTable(ctx); },
-         [](const std::vector<bool>& f) {
+         [](const std::vector<bool>& f, Answer answer) {
              Expected e;
              e.logSteps = {"запись кодов РРО", "проверка связи с рро", "чтение кодов из РРО",
                            "Get запрос /cgi/tbl/PLU"};
@@ -217,23 +225,32 @@ const std::vector<Command>& commands() {
                  return e;
              }
              e.logSteps << QStringLiteral("\"99999\",\"");
+             int written = 0;
              for (int batch = 1; batch <= 2; ++batch) {
                  e.logSteps << "проверка связи с рро";
                  if (f[std::size_t(batch)]) {
                      e.logSteps << kFailureLog;
+                     if (answer == Answer::lost) e.logSteps << kAddAnswerLost;
                      e.boxes.push_back(kFailureBox);
                  } else {
+                     ++written;
                      e.logSteps << QStringLiteral("загрузка %1").arg(batch == 1 ? 100 : kWriteRows)
                                 << "ответ РРО:"
                                 << "[]";
                  }
              }
-             e.logSteps << "завершено";
-             e.boxes.push_back(kDoneBox);
+             // The summary says "завершено" only when every batch arrived; two batches in a row
+             // without any answer stop the write.
+             QString summary = QStringLiteral("записано пакетов %1 из 2").arg(written);
+             if (written == 2) summary = QStringLiteral("завершено");
+             if (f[1] && f[2] && answer != Answer::some)
+                 summary.prepend(QStringLiteral("РРО перестал отвечать: "));
+             e.logSteps << summary;
+             e.boxes.push_back({summary, QStringLiteral("Корс-Лента")});
              return e;
          }},
         {"DeleteAll", 1, false, [](CommandContext& ctx) { deleteAllPlu(ctx); },
-         [](const std::vector<bool>& f) {
+         [](const std::vector<bool>& f, Answer) {
              Expected e;
              e.logSteps = {"проверка связи с рро", "удаление кодов РРО",
                            "Post запрос /cgi/tbl/PLU метод PUT "};
@@ -353,7 +370,7 @@ TEST_P(FaultMatrix, EndsInTimeReportsAndKeepsTheTable) {
         std::vector<bool> failed;
         for (int i = 0; i < command.requests; ++i)
             failed.push_back(fault.fails(request + i, command.write));
-        const Expected expected = command.expect(failed);
+        const Expected expected = command.expect(failed, fault.answer);
         request += command.requests;
 
         ui.logLines.clear();

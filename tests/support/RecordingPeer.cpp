@@ -30,8 +30,11 @@ std::size_t contentLength(const std::string& head) {
 }  // namespace
 
 struct RecordingPeer::Impl {
+    explicit Impl(const std::string& host)
+        : acceptor(io, tcp::endpoint(asio::ip::make_address(host), 0)) {}
+
     asio::io_context io;
-    tcp::acceptor acceptor{io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
+    tcp::acceptor acceptor;
     std::thread acceptThread;
     std::vector<std::thread> sessions;
     std::vector<std::shared_ptr<tcp::socket>> sockets;
@@ -129,7 +132,7 @@ struct RecordingPeer::Impl {
     }
 };
 
-RecordingPeer::RecordingPeer() : impl_(std::make_unique<Impl>()) {
+RecordingPeer::RecordingPeer(const std::string& host) : impl_(std::make_unique<Impl>(host)) {
     impl_->acceptThread = std::thread([this] { impl_->acceptLoop(); });
 }
 
@@ -175,7 +178,9 @@ std::uint16_t RecordingPeer::port() const {
 }
 
 std::string RecordingPeer::address() const {
-    return "127.0.0.1:" + std::to_string(port());
+    const asio::ip::address host = impl_->acceptor.local_endpoint().address();
+    const std::string name = host.is_v6() ? "[" + host.to_string() + "]" : host.to_string();
+    return name + ":" + std::to_string(port());
 }
 
 std::vector<RecordingPeer::Request> RecordingPeer::requests() const {

@@ -40,7 +40,8 @@ public:
         std::string raw() const { return head + body; }
     };
 
-    RecordingPeer();
+    // Listens on this loopback address ("::1" for IPv6).
+    explicit RecordingPeer(const std::string& host = "127.0.0.1");
     ~RecordingPeer();
     RecordingPeer(const RecordingPeer&) = delete;
     RecordingPeer& operator=(const RecordingPeer&) = delete;
@@ -52,7 +53,7 @@ public:
     void setRepeatingAnswer(Answer answer);
 
     std::uint16_t port() const;
-    // "127.0.0.1:<port>", as typed into the address field.
+    // "127.0.0.1:<port>" (or "[::1]:<port>"), as typed into the address field.
     std::string address() const;
 
     std::vector<Request> requests() const;

@@ -174,10 +174,19 @@ TEST(WriteCommand, SummaryKeepsRefusalsWhenALaterRequestFails) {
     const WriteOutcome out = writePluTable(f.ctx);
     EXPECT_EQ(out.requestsFailed, 1);
     EXPECT_EQ(out.recordsRefused, 1);
-    EXPECT_EQ(out.summary, " Ошибка в коде 5 Товар уже существует");
+    // The summary no longer reads as if every batch had arrived.
+    const QString summary = "записано пакетов 1 из 2 Ошибка в коде 5 Товар уже существует";
+    EXPECT_EQ(out.summary, summary);
     ASSERT_EQ(f.ui.boxes.size(), 2u);
     EXPECT_EQ(f.ui.boxes[0].caption, "Ошибка");
-    EXPECT_EQ(f.ui.boxes[1], (Box{" Ошибка в коде 5 Товар уже существует", "Корс-Лента"}));
+    EXPECT_EQ(f.ui.boxes[1], (Box{summary, "Корс-Лента"}));
+    // The second batch of new items went out and its answer was lost: it is named, not re-sent.
+    EXPECT_EQ(f.peer.requests().size(), 3u);
+    ASSERT_EQ(out.unconfirmed.size(), 1);
+    EXPECT_EQ(out.unconfirmed[0].lastRow, 150);
+    EXPECT_EQ(out.unconfirmed[0].codes.size(), 50);
+    EXPECT_EQ(out.unconfirmed[0].codes.front(), "101");
+    EXPECT_TRUE(f.ui.logLines.contains(kAddAnswerLost));
 }
 
 TEST(WriteCommand, FailedReadOfTheRegistersCodesSendsNothing) {

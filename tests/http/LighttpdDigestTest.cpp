@@ -1,0 +1,99 @@
+// SHA-256 Digest (RFC 7616) against lighttpd's mod_auth, from a recorded exchange: the response we
+// compute for lighttpd's challenge is the one lighttpd accepted, and a replay of its challenge is
+// answered so that the register's own check passes.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <map>
+#include <string>
+
+#include "http/Challenge.h"
+#include "http/HttpClient.h"
+#include "tests/support/RecordingPeer.h"
+
+using namespace korslenta;
+using namespace korslenta::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string fixture(const char* name) {
+    QFile file(QStringLiteral(KORSLENTA_HTTP_FIXTURES "/lighttpd-digest-sha256/") +
+               QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("no fixture ") + name);
+    return file.readAll().toStdString();
+}
+
+// The parameters of the Authorization header of a request.
+std::map<std::string, std::string> authorizationOf(const std::string& request) {
+    const auto start = request.find("\r\nAuthorization: Digest ");
+    const auto end = request.find("\r\n", start + 2);
+    const QString value = QString::fromStdString(request.substr(start, end - start));
+    std::map<std::string, std::string> parameters;
+    static const QRegularExpression parameter(
+        QStringLiteral(R"re((\w+)=(?:"([^"]*)"|([^,\s]+)))re"));
+    for (auto it = parameter.globalMatch(value); it.hasNext();) {
+        const auto m = it.next();
+        parameters[m.captured(1).toStdString()] =
+            (m.captured(2).isEmpty() ? m.captured(3) : m.captured(2)).toStdString();
+    }
+    return parameters;
+}
+
+// RFC 7616's response for qop "auth", written out here apart from the client's code.
+std::string sha256Response(const std::map<std::string, std::string>& a, const std::string& method,
+                           const std::string& password) {
+    const auto h = [](const std::string& text) {
+        return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
+            .toHex()
+            .toStdString();
+    };
+    const std::string ha1 = h(a.at("username") + ":" + a.at("realm") + ":" + password);
+    const std::string ha2 = h(method + ":" + a.at("uri"));
+    return h(ha1 + ":" + a.at("nonce") + ":" + a.at("nc") + ":" + a.at("cnonce") + ":" +
+             a.at("qop") + ":" + ha2);
+}
+
+}  // namespace
+
+TEST(LighttpdDigest, OurResponseIsTheOneLighttpdAccepted) {
+    const auto accepted = authorizationOf(fixture("3-authorized-request.http"));
+    ASSERT_EQ(accepted.at("algorithm"), "SHA-256");
+    ASSERT_EQ(fixture("4-answer.http").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    DigestInput in;
+    in.username = QString::fromStdString(accepted.at("username"));
+    in.password = QStringLiteral("0");
+    in.realm = accepted.at("realm");
+    in.nonce = accepted.at("nonce");
+    in.algorithm = accepted.at("algorithm");
+    in.qopAuth = true;
+    in.cnonce = accepted.at("cnonce");
+    in.nonceCount = std::stoul(accepted.at("nc"), nullptr, 16);
+    in.method = QStringLiteral("GET");
+    in.uri = QString::fromStdString(accepted.at("uri"));
+    EXPECT_EQ(digestResponse(in), accepted.at("response"));
+}
+
+TEST(LighttpdDigest, ItsChallengeIsAnsweredWithSha256) {
+    RecordingPeer peer;
+    peer.script({fixture("2-challenge.http"), fixture("4-answer.http")});
+    HttpClient client(1000ms, 1000ms);
+    client.setUsername(QStringLiteral("1"));
+    client.setPassword(QStringLiteral("0"));
+    const QString table = client.getJoiningUtf8Pairs(
+        QString::fromStdString("http://" + peer.address() + "/cgi/tbl/PLU"));
+    EXPECT_TRUE(table.startsWith(QStringLiteral("[{\"Code\":1,")));
+
+    const auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const auto sent = authorizationOf(requests[1].head);
+    EXPECT_EQ(sent.at("algorithm"), "SHA-256");
+    EXPECT_EQ(sent.at("realm"), "register");
+    EXPECT_EQ(sent.at("uri"), "/cgi/tbl/PLU");
+    EXPECT_EQ(sent.at("nc"), "00000001");
+    EXPECT_EQ(sent.at("response"), sha256Response(sent, "GET", "0"));
+}

@@ -1,0 +1,165 @@
+// Writes and deletions against a register that fails at random (the emulator's random faults,
+// many seeds and rates): whatever happens, the report tells the truth about what the register
+// holds afterwards.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <chrono>
+#include <mutex>
+
+#include "emulator/EmulatorServer.h"
+#include "register/plu/PluCommands.h"
+#include "register/plu/PluRecord.h"
+#include "tests/reliability/TableSnapshot.h"
+#include "tests/support/LinkFixture.h"
+
+using namespace korslenta;
+using namespace korslenta::testing;
+
+namespace {
+
+constexpr int kHeld = 120;  // the register starts with codes 1..120
+constexpr int kRows = 250;  // the table writes codes 1..250: updates, then adds
+const double kRates[] = {0.05, 0.1, 0.2, 0.35, 0.5};
+constexpr int kSeeds = 40;
+
+// The emulator in-process with random faults, counting the requests that reach it.
+struct ChaoticRegister {
+    ChaoticRegister(double rate, std::uint64_t seed)
+        : core([&] {
+              emulator::RegisterOptions o;
+              o.fault.rate = rate;
+              o.fault.seed = seed;
+              o.log = [this](const std::string& line) {
+                  std::lock_guard lock(mutex);
+                  requests.push_back(line);
+              };
+              return o;
+          }()),
+          server(core, [] {
+              emulator::ServerOptions o;
+              o.listen.port = 0;
+              return o;
+          }()) {
+        core.fillWithSamples(kHeld);
+        server.start();
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
+    std::vector<std::string> log() {
+        std::lock_guard lock(mutex);
+        return requests;
+    }
+    // Code -> name of every item held now.
+    QHash<QString, QString> items() const {
+        const auto values = allMemberValues(QString::fromStdString(core.tableText()));
+        QHash<QString, QString> held;
+        for (qsizetype i = 0; i < values[0].size(); ++i) held.insert(values[0][i], values[1][i]);
+        return held;
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> requests;
+    emulator::RegisterCore core;
+    emulator::EmulatorServer server;
+};
+
+RegisterSettings chaosSettings() {
+    RegisterSettings s = quickSettings();
+    s.readTimeout = std::chrono::milliseconds(200);
+    s.answerTimeout = std::chrono::milliseconds(2000);
+    return s;
+}
+
+// The arrays batch k (from 1) of the table sends: the updates of held codes and the adds.
+int arraysOfBatch(int batch) {
+    const int first = (batch - 1) * 100 + 1;
+    const int last = std::min(batch * 100, kRows);
+    return int(first <= kHeld) + int(last > kHeld);
+}
+
+}  // namespace
+
+TEST(Chaos, AWriteReportsOnlyWhatTheRegisterHolds) {
+    int runs = 0;
+    int clean = 0;
+    for (const double rate : kRates) {
+        for (int seed = 1; seed <= kSeeds; ++seed, ++runs) {
+            SCOPED_TRACE(::testing::Message() << "rate " << rate << " seed " << seed);
+            ChaoticRegister reg(rate, std::uint64_t(seed));
+            RecordingUi ui(reg.address());
+            RegisterLink link(chaosSettings());
+            ItemTable table;
+            fillTechnicianTable(table, kRows);
+            CommandContext ctx{ui, table, link};
+            const WriteOutcome write = writePluTable(ctx);
+
+            const QHash<QString, QString> held = reg.items();
+            const std::vector<std::string> log = reg.log();
+            if (!write.tableFetched) {
+                EXPECT_EQ(log.size(), 1u) << "a write went out without the register's codes";
+                EXPECT_EQ(held.size(), kHeld);
+                continue;
+            }
+            // What the command-line tool would exit 0 on: every item there with the values sent.
+            const bool success = write.requestsFailed == 0 && write.recordsRefused == 0;
+            if (success) {
+                ++clean;
+                EXPECT_EQ(write.summary, QStringLiteral("завершено"));
+                for (int row = 1; row <= kRows; ++row)
+                    EXPECT_EQ(held.value(table.text(0, row)), table.text(1, row)) << "row " << row;
+            } else {
+                EXPECT_NE(write.summary, QStringLiteral("завершено"));
+            }
+            // An add that arrived twice would come back refused as existing (x3C).
+            for (const Refusal& refusal : write.refusals)
+                EXPECT_NE(refusal.error, QStringLiteral("x3C"))
+                    << "code " << refusal.code.toStdString();
+            // Nothing is sent twice, nothing after the write stopped: the register saw the table's
+            // read and each array of the batches walked once.
+            std::size_t sent = 1;
+            const int batchesWalked = (write.rowsWritten + 99) / 100;
+            for (int batch = 1; batch <= batchesWalked; ++batch) sent += arraysOfBatch(batch);
+            EXPECT_EQ(log.size(), sent);
+            if (write.registerSilent) EXPECT_LT(batchesWalked, write.batches + 1);
+            for (const UnconfirmedBatch& batch : write.unconfirmed)
+                EXPECT_FALSE(batch.codes.isEmpty());
+        }
+    }
+    // The rates leave room for both outcomes; a run of only failures would prove little.
+    EXPECT_GT(clean, 0);
+    EXPECT_LT(clean, runs);
+}
+
+TEST(Chaos, ADeleteAllBacksUpWhatWasHeldAndClaimsNoFalseSuccess) {
+    for (const double rate : kRates) {
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "rate " << rate << " seed " << seed);
+            ChaoticRegister reg(rate, std::uint64_t(seed) + 1000);
+            const QHash<QString, QString> before = reg.items();
+            RecordingUi ui(reg.address());
+            RegisterLink link(chaosSettings());
+            ItemTable table;
+            CommandContext ctx{ui, table, link};
+            QString backup;
+            bool asked = false;
+            const DeleteAllOutcome deleted = deleteAllPlu(ctx, [&](const QString& held) {
+                asked = true;
+                backup = held;
+                return true;
+            });
+            if (asked) {
+                // The backup is the table the register held before the change, whole.
+                const auto values = allMemberValues(backup);
+                EXPECT_EQ(values[0].size(), before.size());
+                for (qsizetype i = 0; i < values[0].size(); ++i)
+                    EXPECT_EQ(before.value(values[0][i]), values[1][i]);
+            } else {
+                EXPECT_EQ(reg.items(), before) << "deleted without a backup";
+            }
+            if (deleted.answered) EXPECT_TRUE(reg.items().isEmpty()) << "reported done, items left";
+            EXPECT_LE(reg.log().size(), 2u);  // the read and the delete, each at most once
+        }
+    }
+}
