@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -16,16 +17,23 @@ namespace korslenta::cli {
 
 namespace {
 
+// The first line of standard input, read byte by byte so that nothing after it is taken from
+// a command that reads the rest (write -).
+QByteArray firstLineOfStdin() {
+    QByteArray line;
+    char c = 0;
+    while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') line.append(c);
+    return line;
+}
+
 // The password of a file: one line, its line end dropped. Like ssh with a key, a file that the
 // group or others may read is refused: the password would not be the user's secret.
 QString readPasswordFile(const QString& fileName) {
-    QFile file;
+    QByteArray content;
     if (fileName == u"-") {
-        if (!file.open(stdin, QIODevice::ReadOnly))
-            throw std::runtime_error(
-                ru(text::kPasswordFileUnreadable).arg(fileName, file.errorString()).toStdString());
+        content = firstLineOfStdin();
     } else {
-        file.setFileName(fileName);
+        QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(
                 ru(text::kPasswordFileUnreadable).arg(fileName, file.errorString()).toStdString());
@@ -36,12 +44,12 @@ QString readPasswordFile(const QString& fileName) {
                     .arg(fileName,
                          QString::number(status.st_mode & 0777, 8).rightJustified(4, u'0'))
                     .toStdString());
+        content = file.readAll();
+        if (content.endsWith('\n')) content.chop(1);
+        if (content.contains('\n'))
+            throw std::runtime_error(ru(text::kPasswordFileLines).arg(fileName).toStdString());
     }
-    QByteArray content = file.readAll();
-    if (content.endsWith('\n')) content.chop(1);
     if (content.endsWith('\r')) content.chop(1);
-    if (content.contains('\n'))
-        throw std::runtime_error(ru(text::kPasswordFileLines).arg(fileName).toStdString());
     return QString::fromUtf8(content);
 }
 

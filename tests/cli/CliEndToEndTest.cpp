@@ -104,6 +104,12 @@ TEST(CliEndToEnd, DigestProtectedRegister) {
     const CliRun wrong =
         runCli({"-a", at(reg), "--user", "4", "--password-file", passwordFile("6"), "read"});
     EXPECT_EQ(wrong.exitCode, 1);
+    // The password from the first line of standard input, the items from its rest.
+    const CliRun bothFromStdin =
+        runCli({"-a", at(reg), "--user", "4", "--password-file", "-", "write", "-"},
+               "5\nкод\tназвание\tцена\tотдел\tгруппа\tналог\tкол-"
+               "во\tпризнак\n902\tСок\t3\t1\t1\t1\t0\t0\n");
+    EXPECT_EQ(bothFromStdin.exitCode, 0) << bothFromStdin.err.toStdString();
     // The password from standard input, the items from a file.
     QTemporaryDir dir;
     const QString items = QDir(dir.path()).filePath("items.csv");
