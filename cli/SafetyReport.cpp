@@ -33,18 +33,6 @@ QJsonArray changesJson(const QList<FieldChange>& changes, const QString& heldKey
     return fields;
 }
 
-QString kindName(PlannedKind kind) {
-    switch (kind) {
-        case PlannedKind::New:
-            return ru(text::kPlanNew);
-        case PlannedKind::Changed:
-            return ru(text::kPlanChanged);
-        case PlannedKind::Unchanged:
-            break;
-    }
-    return ru(text::kPlanUnchanged);
-}
-
 }  // namespace
 
 void printPlan(RegisterResult& r, const WritePlan& plan, bool changedOnly) {
@@ -52,7 +40,7 @@ void printPlan(RegisterResult& r, const WritePlan& plan, bool changedOnly) {
     out += r.address + ru(text::kPlanHeader);
     QJsonArray items;
     for (const PlannedItem& item : plan.items) {
-        out += ru(text::kPlanItem).arg(item.row).arg(item.code, kindName(item.kind));
+        out += ru(text::kPlanItem).arg(item.row).arg(item.code, plannedKindText(item.kind));
         if (!item.changes.isEmpty()) out += QStringLiteral(": ") + changesText(item.changes);
         if (changedOnly && item.kind == PlannedKind::Unchanged)
             out += ru(item.codeRepeated ? text::kPlanSentRepeated : text::kPlanSkipped);

@@ -199,10 +199,6 @@ inline constexpr char kRestoreNeedsYes[] =
     "добавьте --yes";
 inline constexpr char kRestoreRefused[] = "%1: восстановление отменено, ничего не отправлено: %2";
 inline constexpr char kNoItemsInFile[] = "в файле нет товаров";
-inline constexpr char kRestoreHeld[] = "РРО хранит товаров: %1";
-inline constexpr char kRestoreHeldUnknown[] = "что хранит РРО, прочитать не удалось";
-inline constexpr char kRestoreBroken[] =
-    "восстановление прервано (%1); %2; прежняя таблица РРО: %3; восстанавливаемые товары: %4";
 inline constexpr char kRestored[] = "\tвосстановлено товаров: %1 из %2\n";
 
 // register, unregister
@@ -269,9 +265,6 @@ inline constexpr char kRangeNeedsForce[] =
     "%1 адресов — больше %2; проверьте диапазон или добавьте --force";
 
 // The plan of a write (--dry-run) and the verify after it.
-inline constexpr char kPlanNew[] = "новый";
-inline constexpr char kPlanChanged[] = "изменится";
-inline constexpr char kPlanUnchanged[] = "без изменений";
 inline constexpr char kPlanItem[] = "  строка %1, код %2: %3";
 inline constexpr char kPlanHeldOnly[] = "  код %1: есть в РРО, нет в файле (остаётся)\n";
 inline constexpr char kPlanSkipped[] = " (не отправляется)";

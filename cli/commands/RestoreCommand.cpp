@@ -50,14 +50,10 @@ RegisterResult RestoreCommand::runOn(const QString& address, const JobEnvironmen
         if (restore.deleted.failure.failed()) fail(r, noConnection(restore.deleted.failure));
         return r;
     }
-    if (!restore.deleteSent || !restore.written.tableFetched ||
-        restore.written.requestsFailed > 0) {
-        const Failure& cause =
-            !restore.deleteSent ? restore.deleted.failure : restore.written.failure;
-        const QString held = restore.heldKnown ? ru(text::kRestoreHeld).arg(restore.itemsHeld)
-                                               : ru(text::kRestoreHeldUnknown);
-        fail(r, ru(text::kRestoreBroken)
-                    .arg(noConnection(cause), held, restore.backup.file, restoreFile));
+    const Failure& cause = !restore.deleteSent ? restore.deleted.failure : restore.written.failure;
+    if (const QString stopped = restoreStoppedText(restore, noConnection(cause), restoreFile);
+        !stopped.isEmpty()) {
+        fail(r, stopped);
         r.json[QStringLiteral("itemsHeld")] = restore.heldKnown ? restore.itemsHeld : -1;
         return r;
     }
