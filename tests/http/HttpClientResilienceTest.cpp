@@ -150,7 +150,9 @@ TEST(KeptAliveConnection, RepeatAfterUnauthorizedSurvivesAPeerThatCloses) {
                 EXPECT_FALSE(hasAuthorization(requests[0])) << what;
                 EXPECT_TRUE(hasAuthorization(requests[1])) << what;
                 EXPECT_EQ(requests[1].connection, 1) << what;
-                if (post) EXPECT_EQ(requests[1].body, "[{\"Code\":1}]") << what;
+                if (post) {
+                    EXPECT_EQ(requests[1].body, "[{\"Code\":1}]") << what;
+                }
             }
         }
     }
