@@ -239,8 +239,8 @@ private slots:
 
     // A short text must not leave the caption cut in the title bar ("Ко… та").
     void boxesHoldTheirCaption() {
-        for (const QString caption : {QStringLiteral("Корс-Лента"), QStringLiteral("Ошибка"),
-                                      QStringLiteral("О программе")}) {
+        for (const QString& caption : {QStringLiteral("Корс-Лента"), QStringLiteral("Ошибка"),
+                                       QStringLiteral("О программе")}) {
             int width = 0;
             whenModal<QMessageBox>([&](QMessageBox* box) {
                 width = box->width();
