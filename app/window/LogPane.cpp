@@ -53,9 +53,12 @@ private:
     mutable bool counted_ = false;
 };
 
-LogPane::LogPane(QWidget* parent) : QPlainTextEdit(parent) {
+LogPane::LogPane(QWidget* parent, int keptCharacters)
+    : QPlainTextEdit(parent), keptCharacters_(keptCharacters) {
     auto* document = new QTextDocument(this);
     document->setDefaultFont(font());  // later changes of the font reach it through the box
+    // Nobody undoes the log; an undo stack would keep every line ever appended or dropped.
+    document->setUndoRedoEnabled(false);
     layout_ = new AppendLayout(document);
     document->setDocumentLayout(layout_);
     setDocument(document);
@@ -77,9 +80,22 @@ void LogPane::appendLine(const QString& text) {
     cursor.insertBlock();
     cursor.insertText(line);
     cursor.endEditBlock();
+    dropOldestLines();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     layout_->appending = false;
     atEnd_ = true;
+}
+
+void LogPane::dropOldestLines() {
+    QTextDocument* log = document();
+    const int excess = log->characterCount() - keptCharacters_;
+    if (excess <= 0) return;
+    QTextBlock keptFrom = log->firstBlock();
+    while (keptFrom.position() < excess && keptFrom != log->lastBlock()) keptFrom = keptFrom.next();
+    if (keptFrom == log->firstBlock()) return;
+    QTextCursor cursor(log);
+    cursor.setPosition(keptFrom.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 void LogPane::followRange(int max) {

@@ -15,17 +15,25 @@ class AppendLayout;
 // without being laid out, until something needs its real geometry (painting, the cursor,
 // scrolling by the user), and the pane keeps to its end when the height then found grows the
 // scroll range.
+//
+// The pane keeps the newest kKeptCharacters of the log (whole lines, and always the last line
+// whatever its size): a window left open all day reads and writes whole tables hundreds of times,
+// and every answer would stay in memory. The log file keeps every line.
 class LogPane : public QPlainTextEdit {
 public:
-    explicit LogPane(QWidget* parent = nullptr);
+    static constexpr int kKeptCharacters = 4'000'000;
+
+    explicit LogPane(QWidget* parent = nullptr, int keptCharacters = kKeptCharacters);
 
     // One new last line; a text with line breaks spans several lines.
     void appendLine(const QString& text);
 
 private:
     void followRange(int max);
+    void dropOldestLines();
 
     AppendLayout* layout_;
+    int keptCharacters_;
     bool atEnd_ = true;
 };
 

@@ -5,9 +5,17 @@
 // as a modal box's own event loop would process them while it opens.
 //
 //     window_read_bench ADDRESS [--no-show]
+//     window_read_bench ADDRESS --soak READS WRITES
 //
 // Prints one line: the milliseconds from the click to the box, the resident set size after the
 // read and its peak, in KiB, and the box's text. Exits 1 when the box is not "завершено".
+//
+// With --soak the same window stays open for READS clicks of "Считать" and WRITES clicks of
+// "Записать" (each writing back the table just read, with the window's backup before it), the
+// writes spread evenly among the reads, as a window left open all day would see them. Prints the
+// resident set size in KiB before the first click, after the first tenth of the clicks and after
+// the last, then the peak, the number of commands, how many did not end in "завершено" and the
+// seconds taken. Exits 1 when any did not.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/window/MainWindow.h"
 #include "startup/HeapReserve.h"
@@ -32,11 +43,47 @@ long statusKib(const QByteArray& key) {
     return 0;
 }
 
+// READS reads and WRITES writes in one window, the writes spread among the reads.
+int soak(korslenta::MainWindow& form, int reads, int writes, QString& boxText) {
+    auto* readButton = form.findChild<QPushButton*>(QStringLiteral("readButton"));
+    auto* writeButton = form.findChild<QPushButton*>(QStringLiteral("writeButton"));
+    const int total = reads + writes;
+    const int tenth = std::max(1, total / 10);
+    QElapsedTimer clock;
+    clock.start();
+    const long start = statusKib("VmRSS:");
+    long afterTenth = start;
+    int failed = 0;
+    int writesDone = 0;
+    for (int done = 1; done <= total; ++done) {
+        // The write goes after the read whose share of the writes it is, never before a read.
+        const int readsDone = done - writesDone - 1;
+        const bool write = writesDone < writes && readsDone > 0 &&
+                           std::int64_t(readsDone) * writes >= std::int64_t(writesDone + 1) * reads;
+        boxText.clear();
+        (write ? writeButton : readButton)->click();
+        if (write) ++writesDone;
+        if (boxText != QStringLiteral("завершено")) {
+            ++failed;
+            std::fprintf(stderr, "%s %d: %s\n", write ? "write" : "read", done,
+                         boxText.toUtf8().constData());
+        }
+        if (done == tenth) afterTenth = statusKib("VmRSS:");
+    }
+    std::printf(
+        "rss_kib start %ld after_tenth %ld end %ld peak %ld commands %d reads %d writes %d "
+        "failed %d seconds %.1f\n",
+        start, afterTenth, statusKib("VmRSS:"), statusKib("VmHWM:"), total, total - writesDone,
+        writesDone, failed, clock.elapsed() / 1000.0);
+    return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_read_bench ADDRESS [--no-show]\n");
+        std::fprintf(stderr,
+                     "usage: window_read_bench ADDRESS [--no-show | --soak READS WRITES]\n");
         return 2;
     }
     korslenta::reserveHeapForTables();  // as the window program does before anything else
@@ -44,6 +91,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString address = QString::fromLocal8Bit(argv[1]);
     const bool show = !(argc > 2 && QByteArray(argv[2]) == "--no-show");
+    const bool soaking = argc > 4 && QByteArray(argv[2]) == "--soak";
 
     QTemporaryDir startDir;  // prog.ini of the run goes here, not into the caller's directory
     QElapsedTimer clock;
@@ -53,6 +101,10 @@ int main(int argc, char* argv[]) {
     options.startDir = startDir.path();
     options.openUrl = [](const QUrl&) {};
     options.messageBox = [&](QWidget*, const QString& text, const QString&, const QString&) {
+        if (soaking) {
+            if (boxText.isEmpty()) boxText = text;
+            return;
+        }
         if (boxMs >= 0) return;
         QApplication::processEvents();
         boxMs = clock.elapsed();
@@ -66,6 +118,7 @@ int main(int argc, char* argv[]) {
         if (!QTest::qWaitForWindowExposed(&form)) return 2;
     }
     QApplication::processEvents();
+    if (soaking) return soak(form, std::atoi(argv[3]), std::atoi(argv[4]), boxText);
 
     clock.start();
     form.findChild<QPushButton*>(QStringLiteral("readButton"))->click();

@@ -1,9 +1,10 @@
-// Writes and deletions against a register that fails at random (the emulator's random faults,
-// many seeds and rates): whatever happens, the report tells the truth about what the register
-// holds afterwards.
+// Writes, deletions and restores against a register that fails at random (the emulator's random
+// faults, many seeds and rates): whatever happens, the report tells the truth about what the
+// register holds afterwards.
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <mutex>
@@ -11,8 +12,11 @@
 #include "emulator/EmulatorServer.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluRecord.h"
+#include "safety/Restore.h"
 #include "tests/reliability/TableSnapshot.h"
 #include "tests/support/LinkFixture.h"
+#include "workbook/GridImport.h"
+#include "workbook/WorkbookReader.h"
 
 using namespace korslenta;
 using namespace korslenta::testing;
@@ -23,6 +27,8 @@ constexpr int kHeld = 120;  // the register starts with codes 1..120
 constexpr int kRows = 250;  // the table writes codes 1..250: updates, then adds
 const double kRates[] = {0.05, 0.1, 0.2, 0.35, 0.5};
 constexpr int kSeeds = 40;
+// The window's write and the restore go through the same batches as the write: half the seeds.
+constexpr int kSeedsOnTop = 20;
 
 // The emulator in-process with random faults, counting the requests that reach it.
 struct ChaoticRegister {
@@ -79,24 +85,48 @@ int arraysOfBatch(int batch) {
     return int(first <= kHeld) + int(last > kHeld);
 }
 
-}  // namespace
+// Code -> name of every item in a backup workbook, read back as a restore would load it.
+QHash<QString, QString> backupItems(const QString& file) {
+    ItemTable table;
+    importGrid(table, readWorkbook(file));
+    QHash<QString, QString> items;
+    for (int row = 1; !table.text(0, row).isEmpty(); ++row)
+        items.insert(table.text(0, row), table.text(1, row));
+    return items;
+}
 
-TEST(Chaos, AWriteReportsOnlyWhatTheRegisterHolds) {
+// Writes the table at every rate and seed, as the command-line tool does (no hook) or as the
+// window does (a backup before the change), and checks the report against the register.
+void writeUnderChaos(bool windowsBackup, std::uint64_t seedBase, int seeds) {
     int runs = 0;
     int clean = 0;
     for (const double rate : kRates) {
-        for (int seed = 1; seed <= kSeeds; ++seed, ++runs) {
+        for (int seed = 1; seed <= seeds; ++seed, ++runs) {
             SCOPED_TRACE(::testing::Message() << "rate " << rate << " seed " << seed);
-            ChaoticRegister reg(rate, std::uint64_t(seed));
+            ChaoticRegister reg(rate, seedBase + std::uint64_t(seed));
+            const QHash<QString, QString> before = reg.items();
+            QTemporaryDir backups;
             RecordingUi ui(reg.address());
             RegisterLink link(chaosSettings());
             ItemTable table;
             fillTechnicianTable(table, kRows);
             CommandContext ctx{ui, table, link};
-            const WriteOutcome write = writePluTable(ctx);
+            BackupRecord backup;
+            const WriteOutcome write =
+                windowsBackup
+                    ? writePluTable(ctx, backupBeforeChange(ctx, {backups.path()}, backup))
+                    : writePluTable(ctx);
 
             const QHash<QString, QString> held = reg.items();
-            const std::vector<std::string> log = reg.log();
+            // The backup asks the register for its serial: not part of the table's traffic.
+            std::vector<std::string> log = reg.log();
+            std::erase_if(log, [](const std::string& line) {
+                return line.find(" /cgi/state ") != std::string::npos;
+            });
+            if (windowsBackup && write.tableFetched) {
+                EXPECT_FALSE(backup.file.isEmpty()) << backup.error.toStdString();
+                EXPECT_EQ(backupItems(backup.file), before);
+            }
             if (!write.tableFetched) {
                 EXPECT_EQ(log.size(), 1u) << "a write went out without the register's codes";
                 EXPECT_EQ(held.size(), kHeld);
@@ -132,6 +162,16 @@ TEST(Chaos, AWriteReportsOnlyWhatTheRegisterHolds) {
     EXPECT_LT(clean, runs);
 }
 
+}  // namespace
+
+TEST(Chaos, AWriteReportsOnlyWhatTheRegisterHolds) {
+    writeUnderChaos(false, 0, kSeeds);
+}
+
+TEST(Chaos, TheWindowsBackedUpWriteReportsOnlyWhatTheRegisterHolds) {
+    writeUnderChaos(true, 3000, kSeedsOnTop);
+}
+
 TEST(Chaos, ADeleteAllBacksUpWhatWasHeldAndClaimsNoFalseSuccess) {
     for (const double rate : kRates) {
         for (int seed = 1; seed <= kSeeds; ++seed) {
@@ -162,4 +202,50 @@ TEST(Chaos, ADeleteAllBacksUpWhatWasHeldAndClaimsNoFalseSuccess) {
             EXPECT_LE(reg.log().size(), 2u);  // the read and the delete, each at most once
         }
     }
+}
+
+TEST(Chaos, ARestoreIsDoneOnlyWhenTheRegisterHoldsTheBackupsItems) {
+    int runs = 0;
+    int done = 0;
+    for (const double rate : kRates) {
+        for (int seed = 1; seed <= kSeedsOnTop; ++seed, ++runs) {
+            SCOPED_TRACE(::testing::Message() << "rate " << rate << " seed " << seed);
+            ChaoticRegister reg(rate, std::uint64_t(seed) + 2000);
+            const QHash<QString, QString> before = reg.items();
+            QTemporaryDir backups;
+            RecordingUi ui(reg.address());
+            RegisterLink link(chaosSettings());
+            ItemTable table;  // the backup being restored, loaded
+            fillTechnicianTable(table, kRows);
+            CommandContext ctx{ui, table, link};
+            const RestoreOutcome restore = restoreItems(ctx, {backups.path()});
+
+            const QHash<QString, QString> held = reg.items();
+            if (restore.backup.file.isEmpty()) {
+                EXPECT_TRUE(restore.deleted.stoppedBeforeChange);
+                EXPECT_EQ(held, before) << "changed without a backup";
+                continue;
+            }
+            // The backup is the table the register held before the restore, whole.
+            EXPECT_EQ(backupItems(restore.backup.file), before);
+            if (restore.done) {
+                ++done;
+                EXPECT_EQ(held.size(), kRows);
+                for (int row = 1; row <= kRows; ++row)
+                    EXPECT_EQ(held.value(table.text(0, row)), table.text(1, row)) << "row " << row;
+            } else if (!restore.deleteSent && !restore.deleted.stoppedBeforeChange) {
+                // The delete's answer was lost: it was carried out or not, nothing else was sent.
+                EXPECT_TRUE(held == before || held.isEmpty());
+            }
+            // What the restore says the register holds after a failure is what it holds.
+            if (!restore.done && restore.heldKnown) {
+                EXPECT_EQ(restore.itemsHeld, held.size());
+            }
+            for (const Refusal& refusal : restore.written.refusals)
+                EXPECT_NE(refusal.error, QStringLiteral("x3C"))
+                    << "code " << refusal.code.toStdString();
+        }
+    }
+    EXPECT_GT(done, 0);
+    EXPECT_LT(done, runs);
 }

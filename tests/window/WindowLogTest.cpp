@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/window/LogFile.h"
+#include "app/window/LogPane.h"
 #include "tests/support/LinkFixture.h"
 #include "tests/window/TestWindow.h"
 
@@ -53,6 +54,24 @@ protected:
     }
 
 private slots:
+    // A window open all day logs hundreds of whole tables: the pane keeps the newest lines
+    // within its budget, whole, and the last line whatever its size (a small budget here).
+    void paneKeepsTheNewestLinesWithinItsBudget() {
+        korslenta::LogPane pane(nullptr, 60);
+        const QString answer(20, u'x');
+        for (int i = 0; i < 10; ++i) {
+            pane.appendLine(QStringLiteral("ответ %1").arg(i));
+            pane.appendLine(answer);
+        }
+        QVERIFY(pane.document()->characterCount() <= 60);
+        QCOMPARE(pane.toPlainText(),
+                 QStringLiteral("ответ 8\n") + answer + QStringLiteral("\nответ 9\n") + answer);
+
+        const QString huge(100, u'y');
+        pane.appendLine(huge);
+        QCOMPARE(pane.toPlainText(), huge);
+    }
+
     void readKeepsTheWholeAnswerInTheLogAndFitsTheCounter() {
         constexpr int kItems = 2500;
         const std::string body = tableAnswer(kItems);
