@@ -152,7 +152,9 @@ void writeUnderChaos(bool windowsBackup, std::uint64_t seedBase, int seeds) {
             const int batchesWalked = (write.rowsWritten + 99) / 100;
             for (int batch = 1; batch <= batchesWalked; ++batch) sent += arraysOfBatch(batch);
             EXPECT_EQ(log.size(), sent);
-            if (write.registerSilent) EXPECT_LT(batchesWalked, write.batches + 1);
+            if (write.registerSilent) {
+                EXPECT_LT(batchesWalked, write.batches + 1);
+            }
             for (const UnconfirmedBatch& batch : write.unconfirmed)
                 EXPECT_FALSE(batch.codes.isEmpty());
         }
@@ -198,7 +200,9 @@ TEST(Chaos, ADeleteAllBacksUpWhatWasHeldAndClaimsNoFalseSuccess) {
             } else {
                 EXPECT_EQ(reg.items(), before) << "deleted without a backup";
             }
-            if (deleted.answered) EXPECT_TRUE(reg.items().isEmpty()) << "reported done, items left";
+            if (deleted.answered) {
+                EXPECT_TRUE(reg.items().isEmpty()) << "reported done, items left";
+            }
             EXPECT_LE(reg.log().size(), 2u);  // the read and the delete, each at most once
         }
     }
