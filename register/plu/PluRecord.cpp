@@ -1,6 +1,7 @@
 #include "register/plu/PluRecord.h"
 
 #include "table/ItemTable.h"
+#include "table/ShortTexts.h"
 
 #include <algorithm>
 
@@ -107,36 +108,11 @@ qsizetype indexOfShort(QStringView text, QStringView needle, qsizetype from) {
     return -1;
 }
 
-// The values an answer repeats most (departments, groups, taxes, quantities, flags of one or
-// two ASCII characters) are made once and shared: a copy of a QString is a reference, and a
-// table of 15000 items then holds some 75,000 fewer blocks.
-class ShortValues {
-public:
-    QString make(QStringView value) {
-        if (value.size() == 1 && value[0].unicode() < 128)
-            return take(one_[value[0].unicode()], value);
-        if (value.size() == 2 && isDigit(value[0]) && isDigit(value[1]))
-            return take(two_[(value[0].unicode() - u'0') * 10 + (value[1].unicode() - u'0')],
-                        value);
-        return value.toString();
-    }
-
-private:
-    static bool isDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
-    static const QString& take(QString& slot, QStringView value) {
-        if (slot.isNull()) slot = value.toString();
-        return slot;
-    }
-
-    std::array<QString, 128> one_;
-    std::array<QString, 100> two_;
-};
-
 }  // namespace
 
 void forEachMemberValue(QStringView text,
                         const std::function<void(int column, QString&& value)>& take) {
-    ShortValues shortValues;
+    ShortTexts shortValues;
     // Where each pattern's next key may start, as in memberValues; -1 once its terminator ran out.
     std::array<qsizetype, kColumnCount> from{};
     int searching = kColumnCount;
@@ -161,8 +137,8 @@ void forEachMemberValue(QStringView text,
     }
 }
 
-std::array<QStringList, 8> allMemberValues(QStringView text) {
-    std::array<QStringList, 8> values;
+MemberColumns allMemberValues(QStringView text) {
+    MemberColumns values;
     for (QStringList& column : values) column.reserve(text.size() / 128);
     forEachMemberValue(text, [&values](int column, QString&& value) {
         values[std::size_t(column)] << std::move(value);

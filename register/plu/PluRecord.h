@@ -63,7 +63,8 @@ QStringList memberValues(QStringView text, const ValuePattern& pattern);
 // memberValues of each of the eight member patterns, in column order, found in one walk over the
 // text instead of eight: every member key starts with a double quote followed by a letter no
 // other member key starts with, so each quote tells which pattern, if any, may match there.
-std::array<QStringList, 8> allMemberValues(QStringView text);
+using MemberColumns = std::array<QStringList, kColumnCount>;
+MemberColumns allMemberValues(QStringView text);
 
 // The same values handed one by one to `take` as they stand in the text, the columns interleaved
 // (each column's values still in their order).

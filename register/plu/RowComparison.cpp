@@ -24,7 +24,7 @@ const QString kNone;  // a member the register's record lacks
 }  // namespace
 
 QList<QStringList> registerRecords(const QString& registerTable) {
-    const std::array<QStringList, 8> columns = allMemberValues(registerTable);
+    const MemberColumns columns = allMemberValues(registerTable);
     QList<QStringList> records;
     records.reserve(columns[kCodeColumn].size());
     for (qsizetype n = 0; n < columns[kCodeColumn].size(); ++n) {
@@ -45,10 +45,13 @@ bool sameValue(int column, const QString& sent, const QString& held) {
 }
 
 TableComparison compareTable(const ItemTable& table, const QString& registerTable) {
+    return compareTable(table, allMemberValues(registerTable));
+}
+
+TableComparison compareTable(const ItemTable& table, const MemberColumns& held) {
     TableComparison result;
     // Each held code with the index of its record in the member columns; a code the register
     // names twice counts with its last record, as a lookup of the read table would find it.
-    const std::array<QStringList, 8> held = allMemberValues(registerTable);
     const QStringList& heldCodes = held[kCodeColumn];
     QHash<QString, qsizetype> recordOfCode;
     recordOfCode.reserve(heldCodes.size());

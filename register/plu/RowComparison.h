@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "register/plu/PluRecord.h"
+
 namespace korslenta {
 
 class ItemTable;
@@ -51,5 +53,7 @@ bool sameValue(int column, const QString& sent, const QString& held);
 // only what changed and the check after a write. A code counts as held when the register names
 // exactly that text, as the write decides between adding and updating.
 TableComparison compareTable(const ItemTable& table, const QString& registerTable);
+// The same against the register's member values as allMemberValues gives them.
+TableComparison compareTable(const ItemTable& table, const MemberColumns& held);
 
 }  // namespace korslenta

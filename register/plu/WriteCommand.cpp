@@ -16,19 +16,36 @@ namespace {
 
 constexpr int kBatchRows = 100;
 
-// The codes the register holds, compared as exact texts. The quoted list is kept for the log.
-struct HeldCodes {
+// The register's table as the write reads it first: the codes it holds, compared as exact texts
+// (the quoted list is kept for the log), and for a write of only what changed, every row the
+// write walks against it.
+struct HeldTable {
+    QString text;  // the register's table as read
     QSet<QString> codes;
     QString quotedList = QStringLiteral("\"");
-    QString tableText;  // the register's table as read
+    TableComparison compared;
 };
 
-HeldCodes readHeldCodes(CommandContext& ctx, WriteOutcome& outcome) {
-    HeldCodes held;
-    const std::optional<QString> fetched = fetchPluTable(ctx, outcome.failure);
+HeldTable readHeldTable(CommandContext& ctx, bool changedOnly, WriteOutcome& outcome) {
+    HeldTable held;
+    QStringList codes;
+    // The answer is walked while its JSON check runs: what is made of an answer that fails the
+    // check is dropped below.
+    const std::optional<QString> fetched =
+        fetchPluTable(ctx, outcome.failure, [&](const QString& answer) {
+            if (!changedOnly) {
+                codes = memberValues(answer, kCodePattern);
+                return;
+            }
+            MemberColumns members = allMemberValues(answer);
+            held.compared = compareTable(ctx.table, members);
+            codes = std::move(members[kCodeColumn]);
+        });
     outcome.tableFetched = fetched.has_value();
-    held.tableText = fetched.value_or(QString());
-    for (const QString& code : memberValues(held.tableText, kCodePattern)) {
+    if (!fetched) return HeldTable();
+    held.text = *fetched;
+    held.codes.reserve(codes.size());
+    for (const QString& code : std::as_const(codes)) {
         held.codes.insert(code);
         held.quotedList += code + QStringLiteral("\",\"");
     }
@@ -72,7 +89,7 @@ namespace {
 
 // The rows a write sends, in row order: every row up to the first empty code, or for a write of
 // only what changed those the register does not hold as they are (logged as "без изменений: N").
-QList<int> rowsToSend(CommandContext& ctx, const QString& registerTable, bool changedOnly,
+QList<int> rowsToSend(CommandContext& ctx, const HeldTable& held, bool changedOnly,
                       WriteOutcome& outcome) {
     QList<int> rows;
     if (!changedOnly) {
@@ -83,7 +100,7 @@ QList<int> rowsToSend(CommandContext& ctx, const QString& registerTable, bool ch
         outcome.rowsSent = count;
         return rows;
     }
-    const TableComparison compared = compareTable(ctx.table, registerTable);
+    const TableComparison& compared = held.compared;
     for (const RowComparison& row : compared.rows)
         if (row.sentWhenChangedOnly()) rows << row.row;
     outcome.rowsWritten = static_cast<int>(compared.rows.size());
@@ -100,7 +117,7 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
 
     ui.setCounterCaption(QStringLiteral("0"));
     ui.log(QStringLiteral("запись кодов РРО"));
-    const HeldCodes held = readHeldCodes(ctx, outcome);
+    const HeldTable held = readHeldTable(ctx, changedOnly, outcome);
     ui.log(held.quotedList);
     if (!outcome.tableFetched) {
         // Without the register's codes every row would go as new: held items would be refused
@@ -108,9 +125,9 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
         ui.log(kWriteNotDone);
         return outcome;
     }
-    const QList<int> rows = rowsToSend(ctx, held.tableText, changedOnly, outcome);
+    const QList<int> rows = rowsToSend(ctx, held, changedOnly, outcome);
     // A write that sends nothing changes nothing: the hook is not asked then.
-    if (beforeChange && !rows.isEmpty() && !beforeChange(held.tableText)) {
+    if (beforeChange && !rows.isEmpty() && !beforeChange(held.text)) {
         outcome.stoppedBeforeChange = true;
         return outcome;
     }
@@ -121,8 +138,12 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
     QStringList newCodes;
     ArrayText heldItems;
     int silentBatches = 0;
+    int batchFirstRow = 0;  // the rows of the batch on its way, for a cancel
+    int batchLastRow = 0;
     for (qsizetype next = 0; !outcome.cancelled && next < rows.size();) {
         const qsizetype batchEnd = std::min(next + kBatchRows, rows.size());
+        batchFirstRow = rows[next];
+        batchLastRow = rows[batchEnd - 1];
         for (; next < batchEnd; ++next) {
             const int row = rows[next];
             const QString code = table.text(kCodeColumn, row);
@@ -196,16 +217,21 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
     }
     SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
     if (outcome.cancelled) {
-        // Nothing half-done is hidden: the batch on its way may or may not have been taken.
+        // Nothing half-done is hidden: the batch on its way may or may not have been taken. A
+        // write of only what changed sends rows with gaps between them, and says so.
         const int total = rowsToWrite(table);
         QString stopped = QStringLiteral("запись прервана пользователем: ");
         if (outcome.rowsAnswered > 0)
-            stopped += QStringLiteral("в РРО отправлены строки 1–%1 из %2; ")
-                           .arg(outcome.rowsAnswered)
-                           .arg(total);
-        stopped += QStringLiteral("пакет строк %1–%2 прерван, РРО мог его принять")
-                       .arg(outcome.rowsAnswered + 1)
-                       .arg(std::min(outcome.rowsAnswered + kBatchRows, total));
+            stopped +=
+                (changedOnly ? QStringLiteral("в РРО отправлены изменения строк 1–%1 из %2; ")
+                             : QStringLiteral("в РРО отправлены строки 1–%1 из %2; "))
+                    .arg(outcome.rowsAnswered)
+                    .arg(total);
+        stopped += (changedOnly ? QStringLiteral("пакет изменений строк %1–%2 прерван, РРО мог его "
+                                                 "принять")
+                                : QStringLiteral("пакет строк %1–%2 прерван, РРО мог его принять"))
+                       .arg(batchFirstRow)
+                       .arg(batchLastRow);
         const bool refused = !outcome.refusals.isEmpty();
         outcome.summary = refused ? stopped + u'\n' + outcome.summary : stopped;
         box.text = refused ? stopped + u'\n' + box.text : stopped;

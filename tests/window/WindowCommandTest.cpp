@@ -104,6 +104,43 @@ private slots:
         QCOMPARE(peer.requests().size(), size_t(4));
     }
 
+    // Only every other row differs from the register: the batches leave gaps between their
+    // rows, and the box names the rows of the batch that hangs, not the next hundred.
+    void aCancelledWriteOfChangesNamesTheRowsOfItsBatch() {
+        qunsetenv("KORSLENTA_BACKUP_DIR");
+        QString held = QStringLiteral("[");
+        TestWindow w;
+        for (int row = 1; row <= 300; ++row) {
+            const QString code = QString::number(row);
+            held += QStringLiteral(
+                        "{\"Code\":%1,\"Name\":\"Товар\",\"Price\":1,\"Dep\":1,\"Grp\":1,"
+                        "\"Tax\":1,\"Qty\":0,\"Flg\":0},")
+                        .arg(code);
+            const QStringList cells{
+                code, QStringLiteral("Товар"), row % 2 ? "2" : "1", "1", "1", "1", "0", "0"};
+            for (int col = 0; col < cells.size(); ++col) w.table().setText(col, row, cells[col]);
+        }
+        held.back() = u']';
+        const std::string table = held.toStdString();
+        RecordingPeer peer;
+        peer.scriptAnswers({{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(table.size()) +
+                             "\r\n\r\n" + table},
+                            {"HTTP/1.1 200 OK\r\nContent-Length: 14\r\n\r\n{\"serial\":\"A\"}"},
+                            {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n[]", true},
+                            kNever});
+        w.address().setText(QString::fromStdString(peer.address()));
+        once([&] { return peer.requests().size() >= 4; },
+             [&] { w.action("cancelAction").trigger(); });
+        w.action("writeChangesAction").trigger();
+
+        QVERIFY(!w.boxes.empty());
+        QCOMPARE(w.boxes.back().text,
+                 QStringLiteral("запись прервана пользователем: в РРО отправлены изменения строк "
+                                "1–199 из 300; пакет изменений строк 201–299 прерван, РРО мог его "
+                                "принять"));
+        QCOMPARE(peer.requests().size(), size_t(4));
+    }
+
     void closingDuringACommandAsksThenCancelsAndCloses() {
         RecordingPeer peer;
         peer.setRepeatingAnswer(kNever);

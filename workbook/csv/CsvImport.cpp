@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "table/DelimitedText.h"
+#include "table/ShortTexts.h"
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
 #include "workbook/WorkbookError.h"
@@ -88,9 +89,10 @@ WorkbookGrid readDelimitedText(std::string_view content) {
                 .arg(usedRows)
                 .arg(usedCols));
     WorkbookGrid grid(static_cast<int>(usedRows), static_cast<int>(usedCols));
+    ShortTexts shortTexts;
     forEachDelimitedField(text, rules, [&](qsizetype row, qsizetype col, QStringView field) {
         if (!field.isEmpty())  // every non-empty field lies within the used range
-            grid.at(static_cast<int>(row), static_cast<int>(col)) = field.toString();
+            grid.at(static_cast<int>(row), static_cast<int>(col)) = shortTexts.make(field);
     });
     return grid;
 }

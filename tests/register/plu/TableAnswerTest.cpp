@@ -118,22 +118,25 @@ TEST(TableAnswer, ReadTakesOnlyAWholeJsonTable) {
     }
 }
 
+// Both writes walk the answer while its check runs; what they made of a bad one is dropped.
 TEST(TableAnswer, WriteSendsNothingAfterATableItCannotRead) {
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(c.what);
-        LinkFixture f;
-        fillTwoRows(f.table);
-        f.peer.scriptAnswers({c.answer});
-        f.peer.setRepeatingAnswer({answerWith("", "[]")});
-        const WriteOutcome write = writePluTable(f.ctx);
-        EXPECT_EQ(write.tableFetched, c.codes >= 0);
-        const auto requests = f.peer.requests();
-        if (c.codes >= 0) {
-            ASSERT_EQ(requests.size(), 2u);  // the table, then one POST of both new items
-            EXPECT_EQ(write.summary, QStringLiteral("завершено"));
-        } else {
-            EXPECT_EQ(requests.size(), 1u) << "a write went out after an unreadable table";
-            EXPECT_TRUE(write.failure.reason.startsWith(QString::fromUtf8(c.reason)));
+    for (const auto write : {&writePluTable, &writeChangedPluTable})
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(write == &writePluTable ? "full write" : "changed only");
+            LinkFixture f;
+            fillTwoRows(f.table);
+            f.peer.scriptAnswers({c.answer});
+            f.peer.setRepeatingAnswer({answerWith("", "[]")});
+            const WriteOutcome written = write(f.ctx, {});
+            EXPECT_EQ(written.tableFetched, c.codes >= 0);
+            const auto requests = f.peer.requests();
+            if (c.codes >= 0) {
+                ASSERT_EQ(requests.size(), 2u);  // the table, then one POST of both new items
+                EXPECT_EQ(written.summary, QStringLiteral("завершено"));
+            } else {
+                EXPECT_EQ(requests.size(), 1u) << "a write went out after an unreadable table";
+                EXPECT_TRUE(written.failure.reason.startsWith(QString::fromUtf8(c.reason)));
+            }
         }
-    }
 }
