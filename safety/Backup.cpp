@@ -29,12 +29,18 @@ std::mutex& nameMutex() {
     return m;
 }
 
+// The register's serial; empty when it cannot be had (the backup is then named after the
+// address). Throws when the user stopped the command meanwhile, with the cause as its text.
 QString serialOf(CommandContext& ctx) {
     try {
         const QStringList serials = serialValues(requestState(ctx.link, ctx.ui));
         return serials.isEmpty() ? QString() : serials.last();
+    } catch (const HttpError& e) {
+        if (e.cause() == HttpFailure::Cancelled)
+            throw std::runtime_error(failureOf(e).reason.toStdString());
+        return {};
     } catch (const std::exception&) {
-        return {};  // the backup is then named after the address
+        return {};
     }
 }
 
@@ -141,10 +147,14 @@ int pruneBackups(const QString& folder, const QString& tag, int keep) {
 BeforeChange backupBeforeChange(CommandContext& ctx, const BackupSettings& settings,
                                 BackupRecord& record) {
     return [&ctx, settings, &record](const QString& registerTable) {
-        const QString serial = serialOf(ctx);
-        const QString tag = backupTag(serial, ctx.ui.address());
         try {
+            // A user who stops the command while the serial is asked for stops the change too.
+            const QString serial = serialOf(ctx);
+            const QString tag = backupTag(serial, ctx.ui.address());
             record.file = writeBackup(registerTable, settings.folder, tag, serial);
+            ctx.ui.log(kBackupWrittenLine + record.file);
+            pruneBackups(settings.folder, tag, settings.keep);
+            return true;
         } catch (const std::exception& e) {
             record.error = QStringLiteral("Изменение РРО отменено, ничего не отправлено: ") +
                            QString::fromUtf8(e.what());
@@ -152,9 +162,6 @@ BeforeChange backupBeforeChange(CommandContext& ctx, const BackupSettings& setti
             ctx.ui.messageBox(record.error, kCaptionError);
             return false;
         }
-        ctx.ui.log(kBackupWrittenLine + record.file);
-        pruneBackups(settings.folder, tag, settings.keep);
-        return true;
     };
 }
 

@@ -141,6 +141,28 @@ private slots:
         QCOMPARE(peer.requests().size(), size_t(4));
     }
 
+    // Esc while the backup asks for the register's serial: nothing goes out, and the box says so
+    // instead of naming a batch the register "may have taken".
+    void aWriteCancelledDuringItsBackupSendsNothing() {
+        qunsetenv("KORSLENTA_BACKUP_DIR");
+        RecordingPeer peer;
+        peer.scriptAnswers({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n[]"}, kNever});
+        TestWindow w;
+        w.table().setText(0, 1, QStringLiteral("1"));
+        w.table().setText(1, 1, QStringLiteral("Товар"));
+        w.address().setText(QString::fromStdString(peer.address()));
+        once([&] { return peer.requests().size() >= 2; },
+             [&] { w.action("cancelAction").trigger(); });
+        w.button("writeButton").click();
+
+        QVERIFY(!w.boxes.empty());
+        QCOMPARE(
+            w.boxes.back().text,
+            QStringLiteral("Изменение РРО отменено, ничего не отправлено: отменено пользователем"));
+        QCOMPARE(peer.requests().size(), size_t(2));
+        QVERIFY(!QDir(w.dir.filePath(QStringLiteral("backups"))).exists());
+    }
+
     void closingDuringACommandAsksThenCancelsAndCloses() {
         RecordingPeer peer;
         peer.setRepeatingAnswer(kNever);
