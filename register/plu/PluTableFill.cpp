@@ -8,17 +8,24 @@ namespace korslenta {
 
 FillResult fillTableFromAnswer(ItemTable& table, const QString& answer,
                                const std::function<void(int codes)>& onCode) {
+    return fillTableFromMembers(table, allMemberValues(answer), onCode);
+}
+
+FillResult fillTableFromMembers(ItemTable& table, MemberColumns&& members,
+                                const std::function<void(int codes)>& onCode) {
     FillResult result;
     ItemTable::BulkUpdate bulk(table);
     table.clearItemRows();
-    // Each column fills from its own first empty row, so the columns may come interleaved.
-    forEachMemberValue(answer, [&](int col, QString&& value) {
-        const int row = table.append(col, std::move(value));
-        if (col != kCodeColumn) return;
-        ++result.codes;
-        if (row < 0) ++result.notFitted;
-        if (onCode) onCode(result.codes);
-    });
+    // Each column fills from its own first empty row: the n-th value of each member lands in
+    // row n, whichever record it came with.
+    for (int col = 0; col < kColumnCount; ++col)
+        for (QString& value : members[std::size_t(col)]) {
+            const int row = table.append(col, std::move(value));
+            if (col != kCodeColumn) continue;
+            ++result.codes;
+            if (row < 0) ++result.notFitted;
+            if (onCode) onCode(result.codes);
+        }
     const int placed = result.codes - result.notFitted;
     table.setRowCount(placed + 1);
     sortRowsByNumber(table, kCodeColumn, 1, placed);

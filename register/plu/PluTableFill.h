@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "register/plu/PluRecord.h"
+
 namespace korslenta {
 
 class ItemTable;
@@ -19,5 +21,8 @@ struct FillResult {
 // count. onCode is told the count after every code (the counter label).
 FillResult fillTableFromAnswer(ItemTable& table, const QString& answer,
                                const std::function<void(int codes)>& onCode = {});
+// The same from the answer's member values as allMemberValues gives them, taken over.
+FillResult fillTableFromMembers(ItemTable& table, MemberColumns&& members,
+                                const std::function<void(int codes)>& onCode = {});
 
 }  // namespace korslenta

@@ -1,5 +1,6 @@
 #include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
+#include "register/plu/PluRecord.h"
 #include "register/plu/PluTableFill.h"
 #include "table/ItemTable.h"
 
@@ -13,14 +14,18 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     table.setEditing(false);
     ui.setCounterCaption(QStringLiteral("0"));
 
-    const std::optional<QString> fetched = fetchPluTable(ctx, outcome.failure);
+    // The answer's values are taken while its JSON check runs, and dropped when it fails.
+    MemberColumns members;
+    const std::optional<QString> fetched =
+        fetchPluTable(ctx, outcome.failure,
+                      [&members](const QString& answer) { members = allMemberValues(answer); });
     outcome.answered = fetched.has_value();
     const QString answer = fetched.value_or(QString());
     if (outcome.answered) {
         // The table is emptied only now that the register's table is here: a failed request
         // leaves the technician's rows as they were.
-        const FillResult filled =
-            fillTableFromAnswer(table, answer, [&ui](int codes) { ui.setCounter(codes); });
+        const FillResult filled = fillTableFromMembers(table, std::move(members),
+                                                       [&ui](int codes) { ui.setCounter(codes); });
         outcome.codes = filled.codes;
         outcome.notFitted = filled.notFitted;
     }
