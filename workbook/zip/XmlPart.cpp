@@ -1,7 +1,15 @@
-// Reads one XML part of a zip package as a stream of parse events (libexpat).
+// Reads one XML part of a zip package as a stream of parse events.
+//
+// The parser is libxml2's SAX2 push parser: on the parts that matter (a worksheet of 15000 rows,
+// an OpenDocument content.xml of 15 MB) it parses two to four times as fast as libexpat with
+// namespace processing, and it resolves namespaces itself, giving each name as namespace URI and
+// local name from its dictionary (interned for the parser's life, so events carry no copies of
+// names). It is run with nothing beyond plain XML: no network, no DTD loading, no entity
+// substitution, no XInclude; a document type declaration stops the parse where it starts.
 #include "workbook/zip/XmlPart.h"
 
-#include <expat.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
 #include <QString>
 
@@ -15,68 +23,112 @@ namespace korslenta {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr char kSeparator = '\x1F';  // between namespace URI and local name, as expat gives them
 
-std::pair<std::string_view, std::string_view> split(std::string_view qualified) {
-    const std::size_t at = qualified.find(kSeparator);
-    if (at == std::string_view::npos) return {{}, qualified};
-    return {qualified.substr(0, at), qualified.substr(at + 1)};
+std::string_view view(const xmlChar* text) {
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+// Once per process and before any parser, as the library asks.
+void initializeLibrary() {
+    static const bool initialized = (xmlInitParser(), true);
+    (void)initialized;
 }
 
 }  // namespace
 
-// The expat parser and its callbacks, which queue the events of one chunk.
+// The parser and its callbacks, which queue the events of one chunk.
 struct XmlPart::Parser {
-    XML_Parser handle;
+    xmlParserCtxtPtr handle = nullptr;
 
-    explicit Parser(XmlPart& part) : handle(XML_ParserCreateNS("UTF-8", kSeparator)) {
+    explicit Parser(XmlPart& part) {
+        initializeLibrary();
+        xmlSAXHandler sax{};
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = &Parser::start;
+        sax.endElementNs = &Parser::end;
+        // Blanks and CDATA sections are text like any other.
+        sax.characters = &Parser::characters;
+        sax.ignorableWhitespace = &Parser::characters;
+        sax.cdataBlock = &Parser::characters;
+        sax.internalSubset = &Parser::doctype;
+        sax.entityDecl = &Parser::entity;
+        sax.serror = &Parser::error;
+        // The handler is copied into the context; the part is the user data of every callback.
+        handle = xmlCreatePushParserCtxt(&sax, &part, nullptr, 0, nullptr);
         if (!handle) throw std::bad_alloc();
-        XML_SetUserData(handle, &part);
-        XML_SetElementHandler(handle, &Parser::start, &Parser::end);
-        XML_SetCharacterDataHandler(handle, &Parser::characters);
-        XML_SetStartDoctypeDeclHandler(handle, &Parser::doctype);
-        XML_SetEntityDeclHandler(handle, &Parser::entity);
+        // Parts are UTF-8 (or carry a byte order mark); a declared encoding is not followed.
+        xmlCtxtUseOptions(handle, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
     }
-    ~Parser() { XML_ParserFree(handle); }
+    ~Parser() { xmlFreeParserCtxt(handle); }
 
-    static void start(void* data, const XML_Char* name, const XML_Char** attributes) {
-        auto& part = *static_cast<XmlPart*>(data);
-        Queued queued{Event::Start, part.names_.size(), std::strlen(name),
-                      part.attributeOffsets_.size(), 0};
-        part.names_.append(name, queued.length).push_back('\0');
-        for (const XML_Char** a = attributes; *a; a += 2, ++queued.attributeCount)
-            for (const XML_Char* text : {a[0], a[1]}) {
-                part.attributeOffsets_.push_back(part.names_.size());
-                part.names_.append(text).push_back('\0');
-            }
+    static XmlPart& partOf(void* data) { return *static_cast<XmlPart*>(data); }
+
+    static void start(void* data, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int,
+                      const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+        XmlPart& part = partOf(data);
+        Queued queued{Event::Start,
+                      view(uri),
+                      view(localName),
+                      0,
+                      0,
+                      part.queuedAttributes_.size(),
+                      std::size_t(attributeCount)};
+        // Five pointers each: local name, prefix, namespace URI, value, end of value.
+        for (int i = 0; i < attributeCount; ++i, attributes += 5) {
+            const char* value = reinterpret_cast<const char*>(attributes[3]);
+            const std::size_t length = std::size_t(attributes[4] - attributes[3]);
+            part.queuedAttributes_.push_back(
+                {view(attributes[2]), view(attributes[0]), part.values_.size(), 0});
+            appendValue(part.values_, std::string_view(value, length));
+            part.queuedAttributes_.back().length =
+                part.values_.size() - part.queuedAttributes_.back().value;
+        }
         part.queue_.push_back(queued);
     }
 
-    static void end(void* data, const XML_Char* name) {
-        auto& part = *static_cast<XmlPart*>(data);
-        Queued queued{Event::End, part.names_.size(), std::strlen(name), 0, 0};
-        part.names_.append(name, queued.length).push_back('\0');
-        part.queue_.push_back(queued);
+    // Without entity substitution the parser hands an ampersand in an attribute value on as the
+    // reference "&#38;" (for a tree builder to resolve); nothing else in a value can start with
+    // one, as no entity can be declared.
+    static void appendValue(std::string& values, std::string_view value) {
+        constexpr std::string_view kAmpersand = "&#38;";
+        for (std::size_t at; (at = value.find(kAmpersand)) != std::string_view::npos;) {
+            values.append(value.substr(0, at)).push_back('&');
+            value.remove_prefix(at + kAmpersand.size());
+        }
+        values.append(value);
     }
 
-    static void characters(void* data, const XML_Char* text, int length) {
-        auto& part = *static_cast<XmlPart*>(data);
-        // Expat hands text over in pieces (a line, an entity); one event takes them together.
+    static void end(void* data, const xmlChar* localName, const xmlChar*, const xmlChar* uri) {
+        XmlPart& part = partOf(data);
+        part.queue_.push_back({Event::End, view(uri), view(localName), 0, 0, 0, 0});
+    }
+
+    static void characters(void* data, const xmlChar* text, int length) {
+        XmlPart& part = partOf(data);
+        // The parser hands text over in pieces (a run of characters, a reference); one event
+        // takes them together.
         if (part.queue_.empty() || part.queue_.back().event != Event::Text)
-            part.queue_.push_back({Event::Text, part.text_.size(), 0, 0, 0});
-        part.text_.append(text, std::size_t(length));
+            part.queue_.push_back({Event::Text, {}, {}, part.values_.size(), 0, 0, 0});
+        part.values_.append(reinterpret_cast<const char*>(text), std::size_t(length));
         part.queue_.back().length += std::size_t(length);
     }
 
-    static void doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        auto& part = *static_cast<XmlPart*>(data);
+    static void doctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+        XmlPart& part = partOf(data);
         part.refused_ = true;
-        XML_StopParser(part.parser_->handle, XML_FALSE);
+        xmlStopParser(part.parser_->handle);
     }
 
-    static void entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                       const XML_Char*, const XML_Char*, const XML_Char*) {
-        doctype(data, nullptr, nullptr, nullptr, 0);
+    static void entity(void* data, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+        doctype(data, nullptr, nullptr, nullptr);
+    }
+
+    // Errors are reported through the return of each chunk; the first one's line is kept for
+    // the message, and nothing is printed.
+    static void error(void* data, xmlErrorPtr error) {
+        XmlPart& part = partOf(data);
+        if (error && error->level >= XML_ERR_ERROR && part.errorLine_ == 0)
+            part.errorLine_ = std::max(error->line, 1);
     }
 };
 
@@ -92,24 +144,28 @@ void XmlPart::fail() const {
     const QString name = QString::fromStdString(partName_);
     if (refused_)
         throw WorkbookError::damaged(QStringLiteral("часть %1 содержит объявление DTD").arg(name));
-    throw WorkbookError::damaged(QStringLiteral("часть %1 не разбирается как XML (строка %2)")
-                                     .arg(name)
-                                     .arg(XML_GetCurrentLineNumber(parser_->handle)));
+    const xmlParserInputPtr input = parser_->handle->input;
+    const int line = errorLine_ > 0 ? errorLine_ : input ? input->line : 0;
+    throw WorkbookError::damaged(
+        QStringLiteral("часть %1 не разбирается как XML (строка %2)").arg(name).arg(line));
 }
 
 void XmlPart::feed() {
     queue_.clear();
     taken_ = 0;
-    names_.clear();
-    text_.clear();
-    attributeOffsets_.clear();
+    values_.clear();
+    queuedAttributes_.clear();
     // Small parts (relationships, the workbook, styles) get a buffer of their size; the size an
     // entry claims only bounds the buffer, never the data.
     const std::size_t chunk = std::size_t(std::clamp<std::uint64_t>(size_ + 1, 4096, kChunk));
     buffer_.resize(chunk);
     const std::size_t n = reader_.read(buffer_.data(), chunk);
     finished_ = n == 0;
-    if (XML_Parse(parser_->handle, buffer_.data(), int(n), finished_) != XML_STATUS_OK) fail();
+    const int status = xmlParseChunk(parser_->handle, buffer_.data(), int(n), finished_);
+    // A namespace error (a prefix never declared, an attribute twice under one namespace) does
+    // not stop the parser by itself; it is malformed all the same.
+    const xmlParserCtxt& state = *parser_->handle;
+    if (status != 0 || refused_ || !state.wellFormed || !state.nsWellFormed) fail();
 }
 
 XmlPart::Event XmlPart::next() {
@@ -124,15 +180,14 @@ XmlPart::Event XmlPart::next() {
     event_ = q.event;
     attributes_.clear();
     if (q.event == Event::Text) {
-        textView_ = std::string_view(text_).substr(q.name, q.length);
+        textView_ = std::string_view(values_).substr(q.text, q.length);
         return event_;
     }
-    std::tie(ns_, name_) = split(std::string_view(names_).substr(q.name, q.length));
+    ns_ = q.ns;
+    name_ = q.name;
     for (std::size_t i = 0; i < q.attributeCount; ++i) {
-        const char* qualified = names_.data() + attributeOffsets_[q.firstAttribute + 2 * i];
-        const char* value = names_.data() + attributeOffsets_[q.firstAttribute + 2 * i + 1];
-        const auto [ns, name] = split(qualified);
-        attributes_.push_back({ns, name, value});
+        const QueuedAttribute& a = queuedAttributes_[q.firstAttribute + i];
+        attributes_.push_back({a.ns, a.name, std::string_view(values_).substr(a.value, a.length)});
     }
     return event_;
 }

@@ -1,4 +1,4 @@
-// Reads one XML part of a zip package as a stream of parse events (libexpat).
+// Reads one XML part of a zip package as a stream of parse events (libxml2's SAX2 push parser).
 #pragma once
 
 #include <cstdint>
@@ -55,12 +55,22 @@ public:
     struct Parser;
 
 private:
+    // An event of the last chunk. Names and namespaces point into the parser's dictionary, which
+    // lives as long as the parser; texts and attribute values are copied into values_.
     struct Queued {
         Event event;
-        std::size_t name = 0;  // into names_: "namespace\x1Flocal"; for Text into text_
+        std::string_view ns;
+        std::string_view name;
+        std::size_t text = 0;  // into values_, for Text
         std::size_t length = 0;
-        std::size_t firstAttribute = 0;
+        std::size_t firstAttribute = 0;  // into queuedAttributes_
         std::size_t attributeCount = 0;
+    };
+    struct QueuedAttribute {
+        std::string_view ns;
+        std::string_view name;
+        std::size_t value = 0;  // into values_
+        std::size_t length = 0;
     };
     friend struct Parser;
 
@@ -77,10 +87,10 @@ private:
     // Events of the last chunk, taken one by one.
     std::vector<Queued> queue_;
     std::size_t taken_ = 0;
-    std::string names_;
-    std::string text_;
-    std::vector<std::size_t> attributeOffsets_;  // into names_: name, value pairs per attribute
+    std::string values_;
+    std::vector<QueuedAttribute> queuedAttributes_;
     bool refused_ = false;
+    int errorLine_ = 0;
 
     Event event_ = Event::EndOfPart;
     std::string_view ns_;
