@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "workbook/WorkbookError.h"
@@ -23,10 +25,28 @@ namespace korslenta {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// Parts above this size are inflated and parsed ahead of their reader, on threads of their own.
+constexpr std::uint64_t kThreadedPart = 4 * kChunk;
 
-std::string_view view(const xmlChar* text) {
-    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
-}
+// The parser hands names over as C strings from its dictionary, where each name has one address
+// for the parser's life; a sheet uses a few dozen names over and over, so their lengths are kept
+// by address instead of being counted at every element.
+class NameLengths {
+public:
+    std::string_view operator()(const xmlChar* name) {
+        if (!name) return {};
+        Entry& entry = entries_[(reinterpret_cast<std::uintptr_t>(name) >> 3) % entries_.size()];
+        if (entry.name != name) entry = {name, std::strlen(reinterpret_cast<const char*>(name))};
+        return {reinterpret_cast<const char*>(name), entry.length};
+    }
+
+private:
+    struct Entry {
+        const xmlChar* name = nullptr;
+        std::size_t length = 0;
+    };
+    std::array<Entry, 256> entries_{};
+};
 
 // Once per process and before any parser, as the library asks.
 void initializeLibrary() {
@@ -39,6 +59,7 @@ void initializeLibrary() {
 // The parser and its callbacks, which queue the events of one chunk.
 struct XmlPart::Parser {
     xmlParserCtxtPtr handle = nullptr;
+    NameLengths names;
 
     explicit Parser(XmlPart& part) {
         initializeLibrary();
@@ -66,24 +87,18 @@ struct XmlPart::Parser {
     static void start(void* data, const xmlChar* localName, const xmlChar*, const xmlChar* uri, int,
                       const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
         XmlPart& part = partOf(data);
-        Queued queued{Event::Start,
-                      view(uri),
-                      view(localName),
-                      0,
-                      0,
-                      part.queuedAttributes_.size(),
-                      std::size_t(attributeCount)};
+        NameLengths& names = part.parser_->names;
+        Batch& batch = *part.filling_;
+        batch.queue.push_back({Event::Start, names(uri), names(localName), 0, 0,
+                               batch.attributes.size(), std::size_t(attributeCount)});
         // Five pointers each: local name, prefix, namespace URI, value, end of value.
         for (int i = 0; i < attributeCount; ++i, attributes += 5) {
-            const char* value = reinterpret_cast<const char*>(attributes[3]);
-            const std::size_t length = std::size_t(attributes[4] - attributes[3]);
-            part.queuedAttributes_.push_back(
-                {view(attributes[2]), view(attributes[0]), part.values_.size(), 0});
-            appendValue(part.values_, std::string_view(value, length));
-            part.queuedAttributes_.back().length =
-                part.values_.size() - part.queuedAttributes_.back().value;
+            const std::size_t at = batch.values.size();
+            appendValue(batch.values, std::string_view(reinterpret_cast<const char*>(attributes[3]),
+                                                       std::size_t(attributes[4] - attributes[3])));
+            batch.attributes.push_back(
+                {names(attributes[2]), names(attributes[0]), at, batch.values.size() - at});
         }
-        part.queue_.push_back(queued);
     }
 
     // Without entity substitution the parser hands an ampersand in an attribute value on as the
@@ -100,17 +115,19 @@ struct XmlPart::Parser {
 
     static void end(void* data, const xmlChar* localName, const xmlChar*, const xmlChar* uri) {
         XmlPart& part = partOf(data);
-        part.queue_.push_back({Event::End, view(uri), view(localName), 0, 0, 0, 0});
+        NameLengths& names = part.parser_->names;
+        part.filling_->queue.push_back({Event::End, names(uri), names(localName), 0, 0, 0, 0});
     }
 
     static void characters(void* data, const xmlChar* text, int length) {
         XmlPart& part = partOf(data);
         // The parser hands text over in pieces (a run of characters, a reference); one event
         // takes them together.
-        if (part.queue_.empty() || part.queue_.back().event != Event::Text)
-            part.queue_.push_back({Event::Text, {}, {}, part.values_.size(), 0, 0, 0});
-        part.values_.append(reinterpret_cast<const char*>(text), std::size_t(length));
-        part.queue_.back().length += std::size_t(length);
+        if (part.filling_->queue.empty() || part.filling_->queue.back().event != Event::Text)
+            part.filling_->queue.push_back(
+                {Event::Text, {}, {}, part.filling_->values.size(), 0, 0, 0});
+        part.filling_->values.append(reinterpret_cast<const char*>(text), std::size_t(length));
+        part.filling_->queue.back().length += std::size_t(length);
     }
 
     static void doctype(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -136,7 +153,19 @@ XmlPart::XmlPart(const ZipArchive& archive, const ZipArchive::Entry& entry)
     : partName_(entry.name),
       size_(entry.size),
       reader_(archive.package(), entry),
-      parser_(std::make_unique<Parser>(*this)) {}
+      parser_(std::make_unique<Parser>(*this)) {
+    if (size_ <= kThreadedPart) return;
+    inflating_ = std::make_unique<Relay<Piece>>([this](Piece& piece) {
+        inflate(piece);
+        return !piece.last;
+    });
+    parsing_ = std::make_unique<Relay<Batch>>([this](Batch& batch) {
+        const Piece* piece = inflating_->take();
+        if (!piece) return false;
+        parse(batch, *piece);
+        return !batch.last;
+    });
+}
 
 XmlPart::~XmlPart() = default;
 
@@ -150,44 +179,76 @@ void XmlPart::fail() const {
         QStringLiteral("часть %1 не разбирается как XML (строка %2)").arg(name).arg(line));
 }
 
-void XmlPart::feed() {
-    queue_.clear();
-    taken_ = 0;
-    values_.clear();
-    queuedAttributes_.clear();
+void XmlPart::inflate(Piece& piece) {
     // Small parts (relationships, the workbook, styles) get a buffer of their size; the size an
     // entry claims only bounds the buffer, never the data.
     const std::size_t chunk = std::size_t(std::clamp<std::uint64_t>(size_ + 1, 4096, kChunk));
-    buffer_.resize(chunk);
-    const std::size_t n = reader_.read(buffer_.data(), chunk);
-    finished_ = n == 0;
-    const int status = xmlParseChunk(parser_->handle, buffer_.data(), int(n), finished_);
-    // A namespace error (a prefix never declared, an attribute twice under one namespace) does
-    // not stop the parser by itself; it is malformed all the same.
-    const xmlParserCtxt& state = *parser_->handle;
-    if (status != 0 || refused_ || !state.wellFormed || !state.nsWellFormed) fail();
+    piece.bytes.resize(chunk);
+    piece.failure = nullptr;
+    try {
+        piece.size = reader_.read(piece.bytes.data(), chunk);
+        piece.last = piece.size == 0;
+    } catch (...) {
+        piece.failure = std::current_exception();
+        piece.last = true;
+    }
+}
+
+void XmlPart::parse(Batch& batch, const Piece& piece) {
+    batch.queue.clear();
+    batch.values.clear();
+    batch.attributes.clear();
+    batch.last = piece.last;
+    batch.failure = piece.failure;
+    if (batch.failure) return;
+    filling_ = &batch;
+    try {
+        const int status =
+            xmlParseChunk(parser_->handle, piece.bytes.data(), int(piece.size), piece.last);
+        // A namespace error (a prefix never declared, an attribute twice under one namespace)
+        // does not stop the parser by itself; it is malformed all the same.
+        const xmlParserCtxt& state = *parser_->handle;
+        if (status != 0 || refused_ || !state.wellFormed || !state.nsWellFormed) fail();
+    } catch (...) {
+        batch.failure = std::current_exception();
+        batch.last = true;
+    }
+}
+
+void XmlPart::take() {
+    if (parsing_) {
+        current_ = parsing_->take();
+    } else {
+        inflate(piece_);
+        parse(batch_, piece_);
+        current_ = &batch_;
+    }
+    taken_ = 0;
+    if (current_->failure) std::rethrow_exception(current_->failure);
 }
 
 XmlPart::Event XmlPart::next() {
-    while (taken_ == queue_.size()) {
-        if (finished_) {
+    while (!current_ || taken_ == current_->queue.size()) {
+        if (current_ && current_->last) {
             event_ = Event::EndOfPart;
             return event_;
         }
-        feed();
+        take();
     }
-    const Queued& q = queue_[taken_++];
+    const Batch& batch = *current_;
+    const Queued& q = batch.queue[taken_++];
     event_ = q.event;
     attributes_.clear();
     if (q.event == Event::Text) {
-        textView_ = std::string_view(values_).substr(q.text, q.length);
+        textView_ = std::string_view(batch.values).substr(q.text, q.length);
         return event_;
     }
     ns_ = q.ns;
     name_ = q.name;
     for (std::size_t i = 0; i < q.attributeCount; ++i) {
-        const QueuedAttribute& a = queuedAttributes_[q.firstAttribute + i];
-        attributes_.push_back({a.ns, a.name, std::string_view(values_).substr(a.value, a.length)});
+        const QueuedAttribute& a = batch.attributes[q.firstAttribute + i];
+        attributes_.push_back(
+            {a.ns, a.name, std::string_view(batch.values).substr(a.value, a.length)});
     }
     return event_;
 }
