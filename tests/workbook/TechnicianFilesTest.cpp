@@ -207,6 +207,19 @@ TEST(TechnicianFiles, SheetXmlIsReadByNamespaceAndLocalName) {
         EXPECT_EQ(rowsOf(readWorkbookContent(bytes(odsWithContent(c.content)), russianStyle())),
                   c.expected);
     }
+    // A part of megabytes is inflated and parsed ahead of its reader: read to its end, and
+    // refused where it breaks near the end.
+    std::string rows;
+    for (int i = 0; i < 20000; ++i)
+        rows += cell("office:value-type=\"float\" office:value=\"" + std::to_string(i) + "\"",
+                     std::to_string(i)) +
+                cell("", "Товар номер " + std::to_string(i)) +
+                "</table:table-row><table:table-row>";
+    const WorkbookGrid large =
+        readWorkbookContent(bytes(odsWithContent(document(rows))), russianStyle());
+    ASSERT_EQ(large.rows, 20000);
+    EXPECT_EQ(large.at(19999, 0), QStringLiteral("19999"));
+    EXPECT_EQ(large.at(19999, 1), QStringLiteral("Товар номер 19999"));
     const struct {
         std::string content;
         const char* reason;
@@ -220,9 +233,13 @@ TEST(TechnicianFiles, SheetXmlIsReadByNamespaceAndLocalName) {
          "книга повреждена: часть content.xml содержит объявление DTD"},
         {document(cell("", "a")).substr(0, 300),
          "книга повреждена: часть content.xml не разбирается как XML"},
+        {document(rows + "\n<x:a/>"),
+         "книга повреждена: часть content.xml не разбирается как XML (строка 3)"},
+        {document(rows).substr(0, 2000000),
+         "книга повреждена: часть content.xml не разбирается как XML"},
     };
     for (const auto& c : refused) {
-        SCOPED_TRACE(c.content);
+        SCOPED_TRACE(c.reason);
         try {
             readWorkbookContent(bytes(odsWithContent(c.content)), russianStyle());
             ADD_FAILURE() << "read without failure";
