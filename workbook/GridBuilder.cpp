@@ -27,7 +27,11 @@ void GridBuilder::put(std::int64_t row, std::int64_t col, QString text) {
     const auto c = static_cast<size_t>(col);
     if (r >= rows_.size()) rows_.resize(r + 1);
     auto& cells = rows_[r];
-    if (c >= cells.size()) cells.resize(c + 1);
+    if (c >= cells.size()) {
+        // A new row is most likely as wide as those before it: room for that at once.
+        if (cells.empty()) cells.reserve(std::max(c + 1, static_cast<size_t>(usedCols_)));
+        cells.resize(c + 1);
+    }
     cells[c] = std::move(text);
     usedRows_ = std::max(usedRows_, int(row) + 1);
     usedCols_ = std::max(usedCols_, int(col) + 1);
