@@ -14,12 +14,14 @@
 namespace korslenta {
 
 // One XML part of a zip package, parsed as it inflates: the part is never held whole, so a
-// worksheet of a hundred megabytes costs the reader a buffer, not its size. Names, attribute
-// values and text are UTF-8 and valid until the next call of next().
+// worksheet of a hundred megabytes costs the reader a few buffers of a chunk, not its size.
+// Names, attribute values and text are UTF-8 and valid until the next call of next().
 //
 // next() gives the next event and throws WorkbookError (Damaged) on malformed XML, a document
 // type declaration (no part of a workbook has one; refusing it keeps entity expansion out) or
-// a part that ends early.
+// a part that ends early; a fault of the package (a zip bomb, a wrong checksum) is thrown as
+// ZipArchive::Reader throws it. Events and failures reach the reader in the part's order, also
+// when the part is inflated and parsed ahead on threads of its own.
 class XmlPart {
 public:
     enum class Event { Start, End, Text, EndOfPart };
