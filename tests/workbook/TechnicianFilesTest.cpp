@@ -220,6 +220,14 @@ TEST(TechnicianFiles, SheetXmlIsReadByNamespaceAndLocalName) {
     ASSERT_EQ(large.rows, 20000);
     EXPECT_EQ(large.at(19999, 0), QStringLiteral("19999"));
     EXPECT_EQ(large.at(19999, 1), QStringLiteral("Товар номер 19999"));
+    // The reader stops at the end of the first table, long before the end of the part.
+    std::string firstThenLarge = document(cell("", "first"));
+    const std::string tableEnd = "</table:table>";
+    firstThenLarge.insert(
+        firstThenLarge.find(tableEnd) + tableEnd.size(),
+        "<table:table><table:table-row>" + rows + "</table:table-row>" + tableEnd);
+    EXPECT_EQ(rowsOf(readWorkbookContent(bytes(odsWithContent(firstThenLarge)), russianStyle())),
+              (Rows{{"first"}}));
     const struct {
         std::string content;
         const char* reason;

@@ -25,8 +25,10 @@ namespace korslenta {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-// Parts above this size are inflated and parsed ahead of their reader, on threads of their own.
-constexpr std::uint64_t kThreadedPart = 4 * kChunk;
+// Parts of more packed bytes than this are inflated and parsed ahead of their reader, on threads
+// of their own: starting them is worth it only where there is much to inflate, and the packed
+// bytes are there to count, where the size an entry claims is only a claim.
+constexpr std::uint64_t kThreadedPart = 32 * 1024;
 
 // The parser hands names over as C strings from its dictionary, where each name has one address
 // for the parser's life; a sheet uses a few dozen names over and over, so their lengths are kept
@@ -154,7 +156,7 @@ XmlPart::XmlPart(const ZipArchive& archive, const ZipArchive::Entry& entry)
       size_(entry.size),
       reader_(archive.package(), entry),
       parser_(std::make_unique<Parser>(*this)) {
-    if (size_ <= kThreadedPart) return;
+    if (entry.packedSize <= kThreadedPart) return;
     inflating_ = std::make_unique<Relay<Piece>>([this](Piece& piece) {
         inflate(piece);
         return !piece.last;
