@@ -25,22 +25,42 @@ void GridBuilder::put(std::int64_t row, std::int64_t col, QString text) {
     checkRoom(row, col);
     const auto r = static_cast<size_t>(row);
     const auto c = static_cast<size_t>(col);
-    if (r >= rows_.size()) rows_.resize(r + 1);
-    auto& cells = rows_[r];
-    if (c >= cells.size()) cells.resize(c + 1);
-    cells[c] = std::move(text);
+    if (c >= stride_) widen(c + 1);
+    const size_t at = r * stride_ + c;
+    if (at >= cells_.size()) cells_.resize((r + 1) * stride_);
+    cells_[at] = std::move(text);
     usedRows_ = std::max(usedRows_, int(row) + 1);
     usedCols_ = std::max(usedCols_, int(col) + 1);
 }
 
+void GridBuilder::widen(size_t cols) {
+    // By half at least, so that rows reaching one column further each do not move the texts once
+    // a row; at most to a worksheet's width.
+    const size_t stride = std::min(std::max(cols, stride_ + stride_ / 2), size_t(kWorksheetCols));
+    const size_t rows = stride_ == 0 ? 0 : cells_.size() / stride_;
+    std::vector<QString> wider(rows * stride);
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t c = 0; c < stride_; ++c)
+            wider[r * stride + c] = std::move(cells_[r * stride_ + c]);
+    cells_ = std::move(wider);
+    stride_ = stride;
+}
+
 WorkbookGrid GridBuilder::finish() {
-    WorkbookGrid grid(usedRows_, usedCols_);
-    for (int r = 0; r < usedRows_; ++r) {
-        auto& cells = rows_[size_t(r)];
-        for (size_t c = 0; c < cells.size(); ++c) grid.at(r, int(c)) = std::move(cells[c]);
-        std::vector<QString>().swap(cells);
-    }
-    rows_.clear();
+    WorkbookGrid grid;
+    grid.rows = usedRows_;
+    grid.cols = usedCols_;
+    const auto cols = static_cast<size_t>(usedCols_);
+    // Rows close up to the used width in place: each moves to where it starts in the grid, at or
+    // before where it starts now.
+    if (stride_ != cols)
+        for (size_t r = 0; r < size_t(usedRows_); ++r)
+            for (size_t c = 0; c < cols; ++c)
+                cells_[r * cols + c] = std::move(cells_[r * stride_ + c]);
+    cells_.resize(size_t(usedRows_) * cols);
+    grid.cells = std::move(cells_);
+    cells_ = {};
+    stride_ = 0;
     usedRows_ = usedCols_ = 0;
     return grid;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +11,9 @@
 namespace korslenta {
 
 // Gathers the cell texts of a worksheet as a reader meets them and gives their used range from
-// A1. Only non-empty texts are kept, so memory follows the cells the sheet holds, not the
-// rectangles a file claims (a formatted but empty column, a row repeated to the sheet's end).
+// A1, laid out as the grid is, so that finishing moves nothing. Only non-empty texts are
+// placed, so memory follows the range the sheet's texts span, not the rectangles a file claims
+// (a formatted but empty column, a row repeated to the sheet's end).
 //
 // Bounds: a cell beyond a worksheet's 1,048,576 rows or 16,384 columns cannot be, and a used
 // range of more than kCellBudget cells (about 100 MB of cell texts before a character is
@@ -29,7 +31,11 @@ public:
     WorkbookGrid finish();
 
 private:
-    std::vector<std::vector<QString>> rows_;
+    void widen(std::size_t cols);
+
+    // Row after row, stride_ texts each: the grid's own layout once stride_ is its width.
+    std::vector<QString> cells_;
+    std::size_t stride_ = 0;
     int usedRows_ = 0;
     int usedCols_ = 0;
 };

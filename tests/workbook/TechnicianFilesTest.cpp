@@ -154,6 +154,109 @@ TEST(TechnicianFiles, TheFormatAndTheReasonComeFromTheContent) {
     }
 }
 
+// An OpenDocument spreadsheet of one table whose content.xml is the given XML.
+std::string odsWithContent(const std::string& content) {
+    ZipPackage zip;
+    zip.add("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+    zip.add("content.xml", content);
+    return zip.finish();
+}
+
+TEST(TechnicianFiles, SheetXmlIsReadByNamespaceAndLocalName) {
+    const std::string office = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+    const std::string table = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+    const std::string text = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+    // The usual prefixes, declared on the root.
+    const auto document = [&](const std::string& cells) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
+               "xmlns:office=\"" +
+               office + "\" xmlns:table=\"" + table + "\" xmlns:text=\"" + text +
+               "\"><office:body><office:spreadsheet><table:table><table:table-row>" + cells +
+               "</table:table-row></table:table></office:spreadsheet></office:body>" +
+               "</office:document-content>";
+    };
+    const auto cell = [](const std::string& attributes, const std::string& paragraph) {
+        return "<table:table-cell " + attributes + "><text:p>" + paragraph +
+               "</text:p></table:table-cell>";
+    };
+    const struct {
+        std::string content;
+        Rows expected;
+    } cases[] = {
+        // References in attribute values and in text, and a CDATA section.
+        {document(cell("office:value-type=\"string\" office:string-value=\"A &amp; B &#38; "
+                       "&lt;C&gt; &quot;&#x416;&quot;\"",
+                       "") +
+                  cell("", "x &amp; y &#38; &lt;z&gt; <![CDATA[<&>]]>")),
+         {{"A & B & <C> \"Ж\"", "x & y & <z> <&>"}}},
+        // Other prefixes, the table's namespace as the default one, and a prefix that names
+        // another namespace: only the namespace counts.
+        {"<o:document-content xmlns:o=\"" + office + "\" xmlns:text=\"" + table + "\" xmlns:p=\"" +
+             text + "\"><o:body><o:spreadsheet><table xmlns=\"" + table +
+             "\"><table-row><table-cell><p:p>a</p:p></table-cell><text:table-cell><p:p>b</p:p>"
+             "</text:table-cell><table-cell xmlns=\"urn:other\"><p:p>c</p:p></table-cell>"
+             "</table-row></table></o:spreadsheet></o:body></o:document-content>",
+         {{"a", "b"}}},
+        // A declared encoding other than UTF-8 does not change how the bytes are read.
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>" +
+             document(cell("", "Хлеб")).substr(document("").find('\n') + 1),
+         {{"Хлеб"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(rowsOf(readWorkbookContent(bytes(odsWithContent(c.content)), russianStyle())),
+                  c.expected);
+    }
+    // A part of megabytes is inflated and parsed ahead of its reader: read to its end, and
+    // refused where it breaks near the end.
+    std::string rows;
+    for (int i = 0; i < 20000; ++i)
+        rows += cell("office:value-type=\"float\" office:value=\"" + std::to_string(i) + "\"",
+                     std::to_string(i)) +
+                cell("", "Товар номер " + std::to_string(i)) +
+                "</table:table-row><table:table-row>";
+    const WorkbookGrid large =
+        readWorkbookContent(bytes(odsWithContent(document(rows))), russianStyle());
+    ASSERT_EQ(large.rows, 20000);
+    EXPECT_EQ(large.at(19999, 0), QStringLiteral("19999"));
+    EXPECT_EQ(large.at(19999, 1), QStringLiteral("Товар номер 19999"));
+    // The reader stops at the end of the first table, long before the end of the part.
+    std::string firstThenLarge = document(cell("", "first"));
+    const std::string tableEnd = "</table:table>";
+    firstThenLarge.insert(
+        firstThenLarge.find(tableEnd) + tableEnd.size(),
+        "<table:table><table:table-row>" + rows + "</table:table-row>" + tableEnd);
+    EXPECT_EQ(rowsOf(readWorkbookContent(bytes(odsWithContent(firstThenLarge)), russianStyle())),
+              (Rows{{"first"}}));
+    const struct {
+        std::string content;
+        const char* reason;
+    } refused[] = {
+        {document(cell("", "a"))
+             .replace(document("").find("<table:table>"), 13, "<table:table>\n<x:a/>"),
+         "книга повреждена: часть content.xml не разбирается как XML (строка 3)"},
+        {document(cell("", "a &ent; b")),
+         "книга повреждена: часть content.xml не разбирается как XML (строка 2)"},
+        {"<!DOCTYPE d SYSTEM \"http://127.0.0.1:9/d.dtd\">" + document(cell("", "a")),
+         "книга повреждена: часть content.xml содержит объявление DTD"},
+        {document(cell("", "a")).substr(0, 300),
+         "книга повреждена: часть content.xml не разбирается как XML"},
+        {document(rows + "\n<x:a/>"),
+         "книга повреждена: часть content.xml не разбирается как XML (строка 3)"},
+        {document(rows).substr(0, 2000000),
+         "книга повреждена: часть content.xml не разбирается как XML"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.reason);
+        try {
+            readWorkbookContent(bytes(odsWithContent(c.content)), russianStyle());
+            ADD_FAILURE() << "read without failure";
+        } catch (const WorkbookError& e) {
+            EXPECT_TRUE(e.reason().startsWith(QString::fromUtf8(c.reason))) << e.what();
+        }
+    }
+}
+
 TEST(TechnicianFiles, ANumberKeptForAFormulaThatGivesTextIsNoResult) {
     // LibreOffice saves the cells it has not calculated with the result 0.
     try {

@@ -78,6 +78,18 @@ bool isBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
 
+// A finite number written in plain ASCII ("12.5", "-3", "1E-05"); anything else takes the
+// general way through QString.
+bool plainNumber(std::string_view text, double& number) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('+') || text.starts_with('-')) return false;
+    }
+    return parsed(text, number) && std::isfinite(number);
+}
+
 struct Cell {
     std::string valueType;
     std::string value;  // office:value, date-value, time-value or boolean-value
@@ -127,7 +139,13 @@ private:
 
     void readCell(XmlPart& xml) {
         const std::int64_t repeat = repeatOf(xml, "number-columns-repeated");
-        Cell cell;
+        // One cell's buffers serve them all, keeping their room from cell to cell.
+        Cell& cell = cell_;
+        cell.valueType.clear();
+        cell.value.clear();
+        cell.stringValue.clear();
+        cell.hasStringValue = cell.error = false;
+        cell.text.clear();
         for (const XmlPart::Attribute& a : xml.attributes()) {
             const std::string_view name = a.name;
             if (a.ns == kOffice) {
@@ -214,6 +232,11 @@ private:
 
     QString textOf(const Cell& cell) const {
         const std::string& type = cell.valueType;
+        if (type == "float" || type == "percentage" || type == "currency") {
+            // Most cells: plain digits, read without a detour through UTF-16.
+            double number = 0;
+            if (!cell.error && plainNumber(cell.value, number)) return numberText(number, format_);
+        }
         const QString value = utf16(cell.value).trimmed();
         if (cell.error)
             throw WorkbookError::errorValue(int(std::min<std::int64_t>(row_, kWorksheetRows)),
@@ -267,6 +290,7 @@ private:
     std::int64_t col_ = 0;
     std::int64_t rowRepeat_ = 1;
     std::vector<std::pair<std::int64_t, QString>> rowCells_;
+    Cell cell_;
 };
 
 }  // namespace

@@ -1,23 +1,27 @@
-// Reads one XML part of a zip package as a stream of parse events (libexpat).
+// Reads one XML part of a zip package as a stream of parse events (libxml2's SAX2 push parser).
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "workbook/zip/Relay.h"
 #include "workbook/zip/ZipArchive.h"
 
 namespace korslenta {
 
 // One XML part of a zip package, parsed as it inflates: the part is never held whole, so a
-// worksheet of a hundred megabytes costs the reader a buffer, not its size. Names, attribute
-// values and text are UTF-8 and valid until the next call of next().
+// worksheet of a hundred megabytes costs the reader a few buffers of a chunk, not its size.
+// Names, attribute values and text are UTF-8 and valid until the next call of next().
 //
 // next() gives the next event and throws WorkbookError (Damaged) on malformed XML, a document
 // type declaration (no part of a workbook has one; refusing it keeps entity expansion out) or
-// a part that ends early.
+// a part that ends early; a fault of the package (a zip bomb, a wrong checksum) is thrown as
+// ZipArchive::Reader throws it. Events and failures reach the reader in the part's order, also
+// when the part is inflated and parsed ahead on threads of its own.
 class XmlPart {
 public:
     enum class Event { Start, End, Text, EndOfPart };
@@ -55,32 +59,62 @@ public:
     struct Parser;
 
 private:
+    // An event of a chunk. Names and namespaces point into the parser's dictionary, which lives
+    // as long as the parser; texts and attribute values are copied into the batch's values.
     struct Queued {
         Event event;
-        std::size_t name = 0;  // into names_: "namespace\x1Flocal"; for Text into text_
+        std::string_view ns;
+        std::string_view name;
+        std::size_t text = 0;  // into values, for Text
         std::size_t length = 0;
-        std::size_t firstAttribute = 0;
+        std::size_t firstAttribute = 0;  // into attributes
         std::size_t attributeCount = 0;
+    };
+    struct QueuedAttribute {
+        std::string_view ns;
+        std::string_view name;
+        std::size_t value = 0;  // into values
+        std::size_t length = 0;
+    };
+    // One chunk of the part as inflated, or the failure that ended it there.
+    struct Piece {
+        std::vector<char> bytes;
+        std::size_t size = 0;
+        bool last = false;
+        std::exception_ptr failure;
+    };
+    // The events of one chunk, or the failure that ended the part there.
+    struct Batch {
+        std::vector<Queued> queue;
+        std::string values;
+        std::vector<QueuedAttribute> attributes;
+        bool last = false;
+        std::exception_ptr failure;
     };
     friend struct Parser;
 
-    void feed();
+    void inflate(Piece& piece);
+    void parse(Batch& batch, const Piece& piece);
+    void take();
     [[noreturn]] void fail() const;
 
     std::string partName_;
     std::uint64_t size_;
     ZipArchive::Reader reader_;
     std::unique_ptr<Parser> parser_;
-    std::vector<char> buffer_;
-    bool finished_ = false;
-
-    // Events of the last chunk, taken one by one.
-    std::vector<Queued> queue_;
-    std::size_t taken_ = 0;
-    std::string names_;
-    std::string text_;
-    std::vector<std::size_t> attributeOffsets_;  // into names_: name, value pairs per attribute
     bool refused_ = false;
+    int errorLine_ = 0;
+    Batch* filling_ = nullptr;  // the parser's callbacks append here
+
+    // A small part is inflated and parsed a chunk at a time as its reader asks; a large one on
+    // two threads of their own, the inflating a chunk ahead of the parsing and that a chunk
+    // ahead of the reader, so that the three overlap.
+    Piece piece_;
+    Batch batch_;
+    std::unique_ptr<Relay<Piece>> inflating_;
+    std::unique_ptr<Relay<Batch>> parsing_;  // after inflating_: it takes from it until it stops
+    Batch* current_ = nullptr;               // the events being taken
+    std::size_t taken_ = 0;
 
     Event event_ = Event::EndOfPart;
     std::string_view ns_;

@@ -2,6 +2,7 @@
 // stream.
 #include "workbook/zip/ZipArchive.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -234,7 +235,8 @@ std::size_t ZipArchive::Reader::read(char* out, std::size_t capacity) {
         n = capacity - z.avail_out;
     }
     produced_ += n;
-    crc_ = std::uint32_t(crc32(crc_, reinterpret_cast<const Bytef*>(out), uInt(n)));
+    // libdeflate's CRC-32 uses the processor's carry-less multiply: several times zlib's speed.
+    crc_ = libdeflate_crc32(crc_, out, n);
     // Measured against the packed bytes consumed so far, a bomb shows itself within its first
     // megabytes, long before its end.
     const std::uint64_t consumed = inflater_ ? inflater_->stream.total_in : produced_;
