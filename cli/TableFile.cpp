@@ -16,9 +16,12 @@ namespace korslenta::cli {
 
 namespace {
 
-void writeFile(const QString& fileName, const QByteArray& content) {
+// Writes the file whole or not at all; a write that fails on the way fails the commit.
+template <class Write>
+void writeFile(const QString& fileName, Write write) {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (file.open(QIODevice::WriteOnly)) write(file);
+    if (!file.isOpen() || !file.commit())
         throw std::runtime_error(
             ru(text::kFileNotWrittenBecause).arg(fileName, file.errorString()).toStdString());
 }
@@ -28,9 +31,12 @@ void writeFile(const QString& fileName, const QByteArray& content) {
 void saveTable(const ItemTable& table, int items, const QString& fileName, const QString& sheetName,
                QChar csvSeparator) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == u"csv") return writeFile(fileName, tableToCsv(table, items, csvSeparator));
+    // Line by line: a table of long texts is never held whole a second time.
+    if (suffix == u"csv")
+        return writeFile(fileName,
+                         [&](QIODevice& out) { writeCsv(out, table, items, csvSeparator); });
     if (suffix == u"tsv" || suffix == u"txt")
-        return writeFile(fileName, tableToTsv(table, items).toUtf8());
+        return writeFile(fileName, [&](QIODevice& out) { writeTsv(out, table, items); });
     // A workbook holds the header and the items only, not the table's empty rows.
     if (!saveGridToWorkbook(table, sheetName, fileName, items + 1))
         throw std::runtime_error(ru(text::kFileNotWritten).arg(fileName).toStdString());

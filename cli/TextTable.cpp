@@ -15,6 +15,22 @@ namespace {
 constexpr int kColumns = ItemTable::kDefaultColCount;
 
 const DelimitedTextRules kTsv{u'\t', u"\n", false, false};
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+DelimitedTextRules csvRules(QChar separator) {
+    return {separator, u"\n", false, true};
+}
+
+// Hands the header line and the item lines to `put` one by one as UTF-8.
+template <class Put>
+void forEachLine(const ItemTable& table, int items, const DelimitedTextRules& rules, Put put) {
+    for (int row = 0; row <= items; ++row) {
+        DelimitedTextWriter line(rules);
+        for (int col = 0; col < kColumns; ++col) line.field(table.textRef(col, row));
+        line.endLine();
+        put(line.take().toUtf8());
+    }
+}
 
 QString joinRows(const ItemTable& table, int items, const DelimitedTextRules& rules) {
     // Sized first: a table of 15000 items is 120,000 fields.
@@ -36,19 +52,24 @@ QString tableToTsv(const ItemTable& table, int items) {
 }
 
 void writeTsv(std::FILE* out, const ItemTable& table, int items) {
-    for (int row = 0; row <= items; ++row) {
-        DelimitedTextWriter line(kTsv);
-        for (int col = 0; col < kColumns; ++col) line.field(table.textRef(col, row));
-        line.endLine();
-        const QByteArray bytes = line.take().toUtf8();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
-    }
+    forEachLine(table, items, kTsv, [out](const QByteArray& line) {
+        std::fwrite(line.constData(), 1, size_t(line.size()), out);
+    });
     std::fflush(out);
 }
 
+void writeTsv(QIODevice& out, const ItemTable& table, int items) {
+    forEachLine(table, items, kTsv, [&out](const QByteArray& line) { out.write(line); });
+}
+
 QByteArray tableToCsv(const ItemTable& table, int items, QChar separator) {
-    const DelimitedTextRules csv{separator, u"\n", false, true};
-    return QByteArray("\xEF\xBB\xBF") + joinRows(table, items, csv).toUtf8();
+    return kUtf8Mark + joinRows(table, items, csvRules(separator)).toUtf8();
+}
+
+void writeCsv(QIODevice& out, const ItemTable& table, int items, QChar separator) {
+    out.write(kUtf8Mark);
+    forEachLine(table, items, csvRules(separator),
+                [&out](const QByteArray& line) { out.write(line); });
 }
 
 WorkbookGrid tsvToGrid(const QString& text) {
