@@ -21,15 +21,21 @@ DelimitedTextRules csvRules(QChar separator) {
     return {separator, u"\n", false, true};
 }
 
-// Hands the header line and the item lines to `put` one by one as UTF-8.
+// Hands the header line and the item lines to `put` as UTF-8, some hundred thousand characters at
+// a time: a table of long texts is never held whole a second time, nor each line made apart.
 template <class Put>
-void forEachLine(const ItemTable& table, int items, const DelimitedTextRules& rules, Put put) {
+void forEachBlock(const ItemTable& table, int items, const DelimitedTextRules& rules, Put put) {
+    constexpr qsizetype kBlock = 128 * 1024;
+    DelimitedTextWriter block(rules, kBlock);
     for (int row = 0; row <= items; ++row) {
-        DelimitedTextWriter line(rules);
-        for (int col = 0; col < kColumns; ++col) line.field(table.textRef(col, row));
-        line.endLine();
-        put(line.take().toUtf8());
+        for (int col = 0; col < kColumns; ++col) block.field(table.textRef(col, row));
+        block.endLine();
+        if (block.size() >= kBlock) {
+            put(block.take().toUtf8());
+            block = DelimitedTextWriter(rules, kBlock);
+        }
     }
+    if (block.size() > 0) put(block.take().toUtf8());
 }
 
 QString joinRows(const ItemTable& table, int items, const DelimitedTextRules& rules) {
@@ -52,14 +58,14 @@ QString tableToTsv(const ItemTable& table, int items) {
 }
 
 void writeTsv(std::FILE* out, const ItemTable& table, int items) {
-    forEachLine(table, items, kTsv, [out](const QByteArray& line) {
-        std::fwrite(line.constData(), 1, size_t(line.size()), out);
+    forEachBlock(table, items, kTsv, [out](const QByteArray& bytes) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
     });
     std::fflush(out);
 }
 
 void writeTsv(QIODevice& out, const ItemTable& table, int items) {
-    forEachLine(table, items, kTsv, [&out](const QByteArray& line) { out.write(line); });
+    forEachBlock(table, items, kTsv, [&out](const QByteArray& bytes) { out.write(bytes); });
 }
 
 QByteArray tableToCsv(const ItemTable& table, int items, QChar separator) {
@@ -68,8 +74,8 @@ QByteArray tableToCsv(const ItemTable& table, int items, QChar separator) {
 
 void writeCsv(QIODevice& out, const ItemTable& table, int items, QChar separator) {
     out.write(kUtf8Mark);
-    forEachLine(table, items, csvRules(separator),
-                [&out](const QByteArray& line) { out.write(line); });
+    forEachBlock(table, items, csvRules(separator),
+                 [&out](const QByteArray& bytes) { out.write(bytes); });
 }
 
 WorkbookGrid tsvToGrid(const QString& text) {

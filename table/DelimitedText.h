@@ -40,6 +40,7 @@ public:
     void field(QStringView text);
     void endLine();
     QString take() { return std::move(out_); }
+    qsizetype size() const { return out_.size(); }
 
 private:
     DelimitedTextRules rules_;
