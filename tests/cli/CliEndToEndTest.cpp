@@ -112,11 +112,9 @@ TEST(CliEndToEnd, DigestProtectedRegister) {
     EXPECT_EQ(bothFromStdin.exitCode, 0) << bothFromStdin.err.toStdString();
     // The password from standard input, the items from a file.
     QTemporaryDir dir;
-    const QString items = QDir(dir.path()).filePath("items.csv");
-    QFile csv(items);
-    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write("код,название,цена,отдел,группа,налог,кол-во,признак\n901,Кофе,7,1,1,1,0,0\n");
-    csv.close();
+    const QString items =
+        writeFile(QDir(dir.path()).filePath("items.csv"),
+                  "код,название,цена,отдел,группа,налог,кол-во,признак\n901,Кофе,7,1,1,1,0,0\n");
     const CliRun fromStdin =
         runCli({"-a", at(reg), "--user", "4", "--password-file", "-", "write", items}, "5\n");
     EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.err.toStdString();
@@ -154,11 +152,8 @@ TEST(CliEndToEnd, RefusalsBeforeAnythingIsSent) {
         EXPECT_EQ(run.out, "");
     }
     QTemporaryDir dir;
-    const QString list = QDir(dir.path()).filePath("regs.txt");
-    QFile file(list);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(at(reg).toUtf8() + "\n192.168.1:80\n");
-    file.close();
+    const QString list =
+        writeFile(QDir(dir.path()).filePath("regs.txt"), at(reg).toUtf8() + "\n192.168.1:80\n");
     const CliRun fromFile = runCli({"-A", list, "state"});
     EXPECT_EQ(fromFile.exitCode, 2);
     EXPECT_TRUE(fromFile.err.contains("строка 2: неверный адрес РРО: 192.168.1:80"))
@@ -188,11 +183,8 @@ TEST(CliEndToEnd, ADeadRegisterEndsTheWriteSoon) {
 TEST(CliEndToEnd, BadFileIsRefusedBeforeAnythingIsSent) {
     EmulatorProcess reg({"--items", "1"});
     QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath("broken.xlsx");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("PK\x03\x04 this is not a workbook");
-    f.close();
+    const QString file =
+        writeFile(QDir(dir.path()).filePath("broken.xlsx"), "PK\x03\x04 this is not a workbook");
     const CliRun run = runCli({"-a", at(reg), "write", file});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("broken.xlsx")) << run.err.toStdString();

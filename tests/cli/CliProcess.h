@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -32,6 +34,14 @@ inline QString passwordFile(const QString& password) {
     file.close();
     QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return name;
+}
+
+// Writes a file of these bytes and gives its path back; the test fails when it cannot.
+inline QString writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        << path.toStdString();
+    return path;
 }
 
 // Runs korslenta-cli with the arguments (and optional standard input) and waits for it.

@@ -94,11 +94,8 @@ TEST(CliSafety, BackupBeforeTheWriteAndRestoreBringsTheTableBack) {
     ASSERT_NE(runCli({"-a", at(reg), "read"}).out, original);
 
     EXPECT_EQ(runCli({"-a", at(reg), "restore", file}).exitCode, 2);  // no --yes
-    QFile notAWorkbook(backups.dir.filePath("x.xlsx"));
-    ASSERT_TRUE(notAWorkbook.open(QIODevice::WriteOnly));
-    notAWorkbook.write("PK\x03\x04 broken");
-    notAWorkbook.close();
-    EXPECT_EQ(runCli({"-a", at(reg), "restore", notAWorkbook.fileName(), "--yes"}).exitCode, 2);
+    const QString notAWorkbook = writeFile(backups.dir.filePath("x.xlsx"), "PK\x03\x04 broken");
+    EXPECT_EQ(runCli({"-a", at(reg), "restore", notAWorkbook, "--yes"}).exitCode, 2);
     EXPECT_EQ(backups.files().size(), 1);  // refused before anything, backup included
 
     const CliRun restore = runCli({"-a", at(reg), "restore", file, "--yes"});

@@ -49,11 +49,8 @@ TEST(Convert, RoundTripsThroughEveryOutputAndSortsLikeTheImport) {
 
 TEST(Convert, ExitCodesAndReasonsAsTheWriteGivesThem) {
     QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("picture.xlsx"));
-    QFile file(png);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
-    file.close();
+    const QString png = writeFile(dir.filePath(QStringLiteral("picture.xlsx")),
+                                  QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
     const CliRun picture = runCli({"convert", png});
     EXPECT_EQ(picture.exitCode, 2);
     EXPECT_TRUE(

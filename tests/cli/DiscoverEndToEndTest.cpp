@@ -142,13 +142,10 @@ TEST(DiscoverEndToEnd, FindsExactlyTheRegistersAndFeedsOtherCommands) {
 
     // What discover found, cut to its first column, is what -A takes.
     QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath("regs.txt");
-    QFile regs(file);
-    ASSERT_TRUE(regs.open(QIODevice::WriteOnly));
-    regs.write("# shop 12\n\n");
+    QByteArray regs = "# shop 12\n\n";
     for (const QString& line : run.out.split('\n', Qt::SkipEmptyParts))
-        regs.write(line.section('\t', 0, 0).toUtf8() + '\n');
-    regs.close();
+        regs += line.section('\t', 0, 0).toUtf8() + '\n';
+    const QString file = writeFile(QDir(dir.path()).filePath("regs.txt"), regs);
     const CliRun state = runCli({"-A", file, "state"});
     EXPECT_EQ(state.exitCode, 0) << state.err.toStdString();
     // The state command answers Basic, as the window does: the device shows what it is.
