@@ -15,67 +15,50 @@ namespace {
 constexpr int kColumns = ItemTable::kDefaultColCount;
 
 const DelimitedTextRules kTsv{u'\t', u"\n", false, false};
-const QByteArray kUtf8Mark("\xEF\xBB\xBF");
-
-DelimitedTextRules csvRules(QChar separator) {
-    return {separator, u"\n", false, true};
-}
-
-// Hands the header line and the item lines to `put` as UTF-8, some hundred thousand characters at
-// a time: a table of long texts is never held whole a second time, nor each line made apart.
+// Hands the text of the header line and the item lines to `put` about `block` characters at a
+// time.
 template <class Put>
-void forEachBlock(const ItemTable& table, int items, const DelimitedTextRules& rules, Put put) {
-    constexpr qsizetype kBlock = 128 * 1024;
-    DelimitedTextWriter block(rules, kBlock);
+void forEachBlock(const ItemTable& table, int items, const DelimitedTextRules& rules,
+                  qsizetype block, Put put) {
+    DelimitedTextWriter text(rules, block);
     for (int row = 0; row <= items; ++row) {
-        for (int col = 0; col < kColumns; ++col) block.field(table.textRef(col, row));
-        block.endLine();
-        if (block.size() >= kBlock) {
-            put(block.take().toUtf8());
-            block = DelimitedTextWriter(rules, kBlock);
+        for (int col = 0; col < kColumns; ++col) text.field(table.textRef(col, row));
+        text.endLine();
+        if (text.size() >= block) {
+            put(text.take());
+            text = DelimitedTextWriter(rules, block);
         }
     }
-    if (block.size() > 0) put(block.take().toUtf8());
+    if (text.size() > 0) put(text.take());
 }
 
-QString joinRows(const ItemTable& table, int items, const DelimitedTextRules& rules) {
-    // Sized first: a table of 15000 items is 120,000 fields.
-    qsizetype size = 0;
-    for (int row = 0; row <= items; ++row)
-        for (int col = 0; col < kColumns; ++col) size += table.textRef(col, row).size() + 1;
-    DelimitedTextWriter out(rules, size);
-    for (int row = 0; row <= items; ++row) {
-        for (int col = 0; col < kColumns; ++col) out.field(table.textRef(col, row));
-        out.endLine();
-    }
-    return out.take();
+// Written as UTF-8 some hundred thousand characters at a time: a table of long texts is never
+// held whole a second time, nor each line made apart.
+void writeBlocks(QIODevice& out, const ItemTable& table, int items,
+                 const DelimitedTextRules& rules) {
+    forEachBlock(table, items, rules, 128 * 1024,
+                 [&out](const QString& text) { out.write(text.toUtf8()); });
 }
 
 }  // namespace
 
 QString tableToTsv(const ItemTable& table, int items) {
-    return joinRows(table, items, kTsv);
-}
-
-void writeTsv(std::FILE* out, const ItemTable& table, int items) {
-    forEachBlock(table, items, kTsv, [out](const QByteArray& bytes) {
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
-    });
-    std::fflush(out);
+    // Sized first, to be made in one block: a table of 15000 items is 120,000 fields.
+    qsizetype size = 0;
+    for (int row = 0; row <= items; ++row)
+        for (int col = 0; col < kColumns; ++col) size += table.textRef(col, row).size() + 1;
+    QString text;
+    forEachBlock(table, items, kTsv, size, [&text](const QString& block) { text += block; });
+    return text;
 }
 
 void writeTsv(QIODevice& out, const ItemTable& table, int items) {
-    forEachBlock(table, items, kTsv, [&out](const QByteArray& bytes) { out.write(bytes); });
-}
-
-QByteArray tableToCsv(const ItemTable& table, int items, QChar separator) {
-    return kUtf8Mark + joinRows(table, items, csvRules(separator)).toUtf8();
+    writeBlocks(out, table, items, kTsv);
 }
 
 void writeCsv(QIODevice& out, const ItemTable& table, int items, QChar separator) {
-    out.write(kUtf8Mark);
-    forEachBlock(table, items, csvRules(separator),
-                 [&out](const QByteArray& bytes) { out.write(bytes); });
+    out.write("\xEF\xBB\xBF");
+    writeBlocks(out, table, items, {separator, u"\n", false, true});
 }
 
 WorkbookGrid tsvToGrid(const QString& text) {

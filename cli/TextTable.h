@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <QIODevice>
 #include <QString>
-
-#include <cstdio>
 
 #include "workbook/WorkbookGrid.h"
 
@@ -16,12 +13,11 @@ namespace korslenta::cli {
 
 // The header line and item rows 1..items of the table as tab-separated text, lines ended by LF.
 QString tableToTsv(const ItemTable& table, int items);
-// The same written to out (UTF-8) line by line, so that a table of long texts is never held twice.
-void writeTsv(std::FILE* out, const ItemTable& table, int items);
+// The same written to out (UTF-8) a block of lines at a time, so that a table of long texts is
+// never held twice.
 void writeTsv(QIODevice& out, const ItemTable& table, int items);
 // The same as comma-separated values (RFC 4180 quoting), UTF-8 with a byte-order mark so that
 // spreadsheet programs recognise the encoding; Russian Excel splits fields at ";" instead.
-QByteArray tableToCsv(const ItemTable& table, int items, QChar separator = u',');
 void writeCsv(QIODevice& out, const ItemTable& table, int items, QChar separator = u',');
 
 // Tab-separated text with a header line (as tableToTsv writes it) as a grid: row 0 is the header

@@ -1,5 +1,6 @@
 #include "cli/commands/ConvertCommand.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -40,7 +41,8 @@ int ConvertCommand::run(const GlobalOptions&) {
     importGrid(table, grid);
     const int items = grid.rows - 1;
     if (output_.empty()) {
-        writeTsv(stdout, table, items);
+        QFile out;
+        if (out.open(stdout, QIODevice::WriteOnly)) writeTsv(out, table, items);
         return status;
     }
     const QString output = QString::fromStdString(output_);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <atomic>
 #include <thread>
 
@@ -19,7 +21,10 @@ TEST(CliText, TableToTsvAndCsv) {
     EXPECT_EQ(tableToTsv(t, 1),
               "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n12\tХлеб, "
               "\"белый\"\t10,5\t1\t\t2\t0\t0\n");
-    const QByteArray csv = tableToCsv(t, 1);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeCsv(buffer, t, 1);
+    const QByteArray csv = buffer.data();
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(csv.endsWith(QString("12,\"Хлеб, \"\"белый\"\"\",\"10,5\",1,,2,0,0\n").toUtf8()));
 }
