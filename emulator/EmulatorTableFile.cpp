@@ -1,4 +1,4 @@
-#include "emulator/TableFile.h"
+#include "emulator/EmulatorTableFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

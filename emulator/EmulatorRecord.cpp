@@ -1,4 +1,4 @@
-#include "emulator/PluRecord.h"
+#include "emulator/EmulatorRecord.h"
 
 #include <array>
 #include <charconv>
