@@ -11,7 +11,7 @@
 #include "cli/Texts.h"
 #include "cli/WriteItems.h"
 #include "register/plu/FetchPluTable.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/WritePluTable.h"
 #include "safety/WritePlan.h"
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookReader.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "register/plu/FetchPluTable.h"
-#include "register/plu/PluCommands.h"
 #include "register/plu/PluPost.h"
 #include "register/plu/PluRecord.h"
 #include "register/plu/RowComparison.h"
+#include "register/plu/WritePluTable.h"
 #include "register/plu/WriteSummary.h"
 #include "table/ItemTable.h"
 
