@@ -1,12 +1,12 @@
-#include "app/window/HelpWindow.h"
+#include "app/window/help/HelpWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextBrowser>
 
-#include "app/window/WindowFonts.h"
-#include "app/window/WindowPlacement.h"
+#include "app/window/desktop/WindowFonts.h"
+#include "app/window/desktop/WindowPlacement.h"
 
 #ifndef KORSLENTA_PAGES_DIR
 #define KORSLENTA_PAGES_DIR "/usr/share/korslenta"

@@ -1,4 +1,4 @@
-#include "app/window/WindowFonts.h"
+#include "app/window/desktop/WindowFonts.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "app/window/FileDialogSettings.h"
+#include "app/window/dialogs/FileDialogSettings.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "app/window/PageOpener.h"
+#include "app/window/help/PageOpener.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/window/WindowPlacement.h"
+#include "app/window/desktop/WindowPlacement.h"
 
 #include <QScreen>
 #include <QWidget>

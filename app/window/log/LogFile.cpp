@@ -1,4 +1,4 @@
-#include "app/window/LogFile.h"
+#include "app/window/log/LogFile.h"
 
 #include <QDateTime>
 #include <QDir>

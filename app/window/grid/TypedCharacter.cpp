@@ -1,4 +1,4 @@
-#include "app/window/TypedCharacter.h"
+#include "app/window/grid/TypedCharacter.h"
 
 #include <QKeyEvent>
 

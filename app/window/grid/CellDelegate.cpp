@@ -1,12 +1,12 @@
-#include "app/window/CellDelegate.h"
+#include "app/window/grid/CellDelegate.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
-#include "app/window/ItemGrid.h"
-#include "app/window/ItemTableModel.h"
-#include "app/window/TypedCharacter.h"
+#include "app/window/grid/ItemGrid.h"
+#include "app/window/grid/ItemTableModel.h"
+#include "app/window/grid/TypedCharacter.h"
 
 namespace korslenta {
 

@@ -1,4 +1,4 @@
-#include "app/window/QtTranslations.h"
+#include "app/window/desktop/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "app/window/ItemGrid.h"
+#include "app/window/grid/ItemGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "app/window/CellDelegate.h"
-#include "app/window/ItemTableModel.h"
-#include "app/window/TypedCharacter.h"
+#include "app/window/grid/CellDelegate.h"
+#include "app/window/grid/ItemTableModel.h"
+#include "app/window/grid/TypedCharacter.h"
 
 namespace korslenta {
 

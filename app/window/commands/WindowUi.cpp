@@ -1,4 +1,4 @@
-#include "app/window/WindowUi.h"
+#include "app/window/commands/WindowUi.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -9,7 +9,7 @@
 #include <QMetaObject>
 #include <QSpacerItem>
 
-#include "app/window/LogPane.h"
+#include "app/window/log/LogPane.h"
 
 namespace korslenta {
 

@@ -1,4 +1,4 @@
-#include "app/window/BackgroundCommand.h"
+#include "app/window/commands/BackgroundCommand.h"
 
 #include <QEventLoop>
 #include <QMetaObject>

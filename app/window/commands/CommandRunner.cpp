@@ -1,4 +1,4 @@
-#include "app/window/CommandRunner.h"
+#include "app/window/commands/CommandRunner.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/window/WritePlanDialog.h"
+#include "app/window/dialogs/WritePlanDialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "app/window/LogWindow.h"
+#include "app/window/log/LogWindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -12,8 +12,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "app/window/LogPane.h"
-#include "app/window/WindowPlacement.h"
+#include "app/window/desktop/WindowPlacement.h"
+#include "app/window/log/LogPane.h"
 
 namespace korslenta {
 

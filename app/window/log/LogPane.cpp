@@ -1,4 +1,4 @@
-#include "app/window/LogPane.h"
+#include "app/window/log/LogPane.h"
 
 #include <QFontMetricsF>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "app/window/ItemTableModel.h"
+#include "app/window/grid/ItemTableModel.h"
 
 namespace korslenta {
 
