@@ -152,7 +152,8 @@ void HttpClient::Impl::keepOrClose(const HttpAnswer& answer, bool http11) {
     // says keep-alive.
     const bool keep = http11 && answer.version == 11 ? connectionField != "close"
                                                      : connectionField == "keep-alive";
-    if (!keep || answer.endedByClose) dropConnection();
+    // After a 101 the connection speaks another protocol: nothing more of it is HTTP.
+    if (!keep || answer.endedByClose || answer.status == 101) dropConnection();
 }
 
 QString HttpClient::Impl::answerChallenge(const HttpAnswer& answer, DigestTarget& target) {
