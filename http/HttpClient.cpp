@@ -221,6 +221,7 @@ QString HttpClient::Impl::answerChallenge(const HttpAnswer& answer, DigestTarget
     input.algorithm = algorithm;
     input.opaque = challenge->parameter("opaque");
     input.qopAuth = challenge->parameter("qop").has_value();
+    input.charsetUtf8 = toLowerAscii(challenge->parameter("charset").value_or("")) == "utf-8";
     input.cnonce = newCnonce();
     input.nonceCount = nonceCount++;
     input.method = target.method;
