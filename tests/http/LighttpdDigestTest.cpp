@@ -59,15 +59,12 @@ std::string sha256Response(const std::map<std::string, std::string>& a, const st
              a.at("qop") + ":" + ha2);
 }
 
-}  // namespace
-
-TEST(LighttpdDigest, OurResponseIsTheOneLighttpdAccepted) {
-    const auto accepted = authorizationOf(fixture("3-authorized-request.http"));
-    ASSERT_EQ(accepted.at("algorithm"), "SHA-256");
-    ASSERT_EQ(fixture("4-answer.http").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+// What a GET's response was computed from, as an accepted Authorization names it.
+DigestInput inputOf(const std::map<std::string, std::string>& accepted, const QString& user,
+                    const QString& password) {
     DigestInput in;
-    in.username = QString::fromStdString(accepted.at("username"));
-    in.password = QStringLiteral("0");
+    in.username = user;
+    in.password = password;
     in.realm = accepted.at("realm");
     in.nonce = accepted.at("nonce");
     in.algorithm = accepted.at("algorithm");
@@ -76,6 +73,17 @@ TEST(LighttpdDigest, OurResponseIsTheOneLighttpdAccepted) {
     in.nonceCount = std::stoul(accepted.at("nc"), nullptr, 16);
     in.method = QStringLiteral("GET");
     in.uri = QString::fromStdString(accepted.at("uri"));
+    return in;
+}
+
+}  // namespace
+
+TEST(LighttpdDigest, OurResponseIsTheOneLighttpdAccepted) {
+    const auto accepted = authorizationOf(fixture("3-authorized-request.http"));
+    ASSERT_EQ(accepted.at("algorithm"), "SHA-256");
+    ASSERT_EQ(fixture("4-answer.http").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    const DigestInput in =
+        inputOf(accepted, QString::fromStdString(accepted.at("username")), QStringLiteral("0"));
     EXPECT_EQ(digestResponse(in), accepted.at("response"));
 }
 
@@ -125,18 +133,8 @@ TEST(LighttpdDigest, CyrillicCredentialsGiveTheResponseLighttpdAccepted) {
     const auto accepted = authorizationOf(fixture("3-authorized-request.http", kUtf8Folder));
     ASSERT_EQ(fixture("4-answer.http", kUtf8Folder).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
     EXPECT_EQ(accepted.at("username*"), "UTF-8''%D0%BA%D0%B0%D1%81%D1%81%D0%B8%D1%80");
-    DigestInput in;
-    in.username = kCyrillicUser;
-    in.password = kCyrillicPassword;
-    in.realm = accepted.at("realm");
-    in.nonce = accepted.at("nonce");
-    in.algorithm = accepted.at("algorithm");
-    in.qopAuth = true;
+    DigestInput in = inputOf(accepted, kCyrillicUser, kCyrillicPassword);
     in.charsetUtf8 = true;
-    in.cnonce = accepted.at("cnonce");
-    in.nonceCount = std::stoul(accepted.at("nc"), nullptr, 16);
-    in.method = QStringLiteral("GET");
-    in.uri = QString::fromStdString(accepted.at("uri"));
     EXPECT_EQ(digestResponse(in), accepted.at("response"));
     EXPECT_EQ(authorizationOf("\r\nAuthorization: " + digestAuthorization(in).toStdString()),
               accepted);
