@@ -17,11 +17,12 @@ pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Starts an emulator with three sample items and the serial given, its request log in
-# $work/NAME.log; sets $started to its address.
+# Starts an emulator with three sample items, the serial given and further options, its request
+# log in $work/NAME.log; sets $started to its address.
 start_emulator() {
   local name=$1 serial=$2
-  "$emulator" --listen 127.0.0.1:0 --items 3 --serial "$serial" >"$work/$name.out" \
+  shift 2
+  "$emulator" --listen 127.0.0.1:0 --items 3 --serial "$serial" "$@" >"$work/$name.out" \
     2>"$work/$name.log" &
   pids+=($!)
   started=""
@@ -34,7 +35,11 @@ start_emulator() {
 }
 start_emulator one КС-1; one=$started
 start_emulator two КС-2; two=$started
-start_emulator three КС-3; three=$started
+# The register password: in a file only its owner may read, never on a command line or in a result.
+password=s3cret-7rq2
+printf '%s\n' "$password" >"$work/password"
+chmod 600 "$work/password"
+start_emulator three КС-3 --auth digest --password "$password"; three=$started
 # A port nothing listens on: the register of a shop that is switched off.
 dead=127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
@@ -68,6 +73,7 @@ shops:
           ansible_connection: local
       vars:
         registers: ["$one", "$two", "$three"]
+        register_password_file: "$work/password"
 YAML
 
 cd "$work"
@@ -76,9 +82,11 @@ ansible-playbook -i "$work/shops.yml" "$here/fleet.yml" \
   -e "{\"emulators\": [\"$one\", \"$two\", \"$three\"], \"dead\": \"$dead\",
        \"logs\": [\"$work/one.log\", \"$work/two.log\", \"$work/three.log\"]}" \
   -e "prices=$work/prices.tsv price_list=$work/prices.tsv backups=$work/backups" \
+  -e "password_file=$work/password" \
   -e "examples=$collection/examples work_dir=$work/shop" >"$work/play.out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$work/play.out"; fail "ansible-playbook exited $status"; }
 
 # --diff shows each register's plan with the changed price.
 grep -q -- "~ код 2: .*: 159.38 -> 160" "$work/play.out" || { cat "$work/play.out"; fail "diff"; }
+if grep -q "$password" "$work/play.out"; then fail "the password is in the output"; fi
 echo "ansible ok"
