@@ -36,7 +36,7 @@ start_emulator() {
 start_emulator one КС-1; one=$started
 start_emulator two КС-2; two=$started
 # The register password: in a file only its owner may read, never on a command line or in a result.
-password=s3cret-7rq2
+password=Пароль-7rq2
 printf '%s\n' "$password" >"$work/password"
 chmod 600 "$work/password"
 start_emulator three КС-3 --auth digest --password "$password"; three=$started
