@@ -20,6 +20,8 @@ options:
     description:
       - Instead of I(registers), the registers C(korslenta-cli discover) finds in these ranges
         (a CIDR block, C(192.168.0.10-60), or one address). The task fails when none is found.
+      - A device behind a Basic login is left out with a warning (Basic would hand the password
+        in clear text to whatever device of the range asks); name it in I(registers) instead.
     type: list
     elements: str
   discover_port:

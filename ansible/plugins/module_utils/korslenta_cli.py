@@ -98,21 +98,30 @@ class Cli:
         return rc, objects, err.strip()
 
     def addresses(self):
-        """The registers the task is for: the given list, or those discover finds in the ranges
-        (a device behind a Basic login too: the task's credentials may open it)."""
+        """The registers the task is for: the given list, or those discover finds in the ranges.
+        A device behind a Basic login is left out with a warning: Basic would hand the password
+        in clear text to whatever device of the range asks; named in registers, it is served."""
         params = self.module.params
-        if params.get("registers"):
+        if params.get("registers") is not None:
+            # Without -a the tool would take the address of a prog.ini it finds.
+            if not params["registers"]:
+                raise CliFailure("список registers пуст")
             return list(params["registers"])
         rc, found, err = self.run(
             ["discover"] + list(params["discover"]) + ["--port", str(params["discover_port"])]
         )
-        if rc == EXIT_REGISTER_FAILED and not found:
-            raise CliFailure(
-                "в диапазоне %s не найдено ни одного РРО" % ", ".join(params["discover"])
-            )
-        if rc != EXIT_OK:
+        if rc not in (EXIT_OK, EXIT_REGISTER_FAILED):
             raise CliFailure(err or "korslenta-cli discover: код выхода %d" % rc)
-        return [device["address"] for device in found]
+        for device in found:
+            if "login" in device:
+                self.module.warn(
+                    "%s требует вход (%s): не обслуживается по discover, укажите его в registers"
+                    % (device["address"], device["login"])
+                )
+        addresses = [device["address"] for device in found if "login" not in device]
+        if not addresses:
+            raise CliFailure("в диапазоне %s не найдено ни одного РРО" % ", ".join(params["discover"]))
+        return addresses
 
     def run_on(self, command, addresses):
         """Runs a command on every register; gives the tool's object per register, in the order
