@@ -22,6 +22,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_emulator() {
   local name=$1 serial=$2
   shift 2
+  # Made here: the background process opens it only once it has started.
+  : >"$work/$name.out"
   "$emulator" --listen 127.0.0.1:0 --items 3 --serial "$serial" "$@" >"$work/$name.out" \
     2>"$work/$name.log" &
   pids+=($!)

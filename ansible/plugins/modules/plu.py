@@ -176,7 +176,7 @@ def main():
     outcome = dict(changed=any(e["sent"] > 0 for e in entries))
     if module._diff:
         outcome["diff"] = [
-            {"prepared": "%s\n%s" % (plan["address"], plan_text(plan))}
+            {"prepared": "%s (%s)\n%s" % (plan["address"], plan.get("serial"), plan_text(plan))}
             for plan in plans
             if not failure_cause(plan)
         ]
