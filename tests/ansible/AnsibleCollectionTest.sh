@@ -91,4 +91,6 @@ ansible-playbook -i "$work/shops.yml" "$here/fleet.yml" \
 # --diff shows each register's plan with the changed price.
 grep -q -- "~ код 2: .*: 159.38 -> 160" "$work/play.out" || { cat "$work/play.out"; fail "diff"; }
 if grep -q "$password" "$work/play.out"; then fail "the password is in the output"; fi
+# Ansible warns of what it finds amiss in a module (an option like a secret without no_log).
+if grep -q "WARNING" "$work/play.out"; then cat "$work/play.out"; fail "warnings"; fi
 echo "ansible ok"
