@@ -75,9 +75,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/window/FileDialogSettings.h"
-#include "app/window/PageOpener.h"
-#include "app/window/WindowUi.h"
+#include "app/window/commands/WindowUi.h"
+#include "app/window/dialogs/FileDialogSettings.h"
+#include "app/window/help/PageOpener.h"
 #include "http/Cancellation.h"
 #include "register/RegisterLink.h"
 #include "table/ItemTable.h"

@@ -6,11 +6,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "app/window/CommandRunner.h"
-#include "app/window/ItemGrid.h"
-#include "app/window/LogPane.h"
 #include "app/window/MainWindow.h"
-#include "app/window/WindowFonts.h"
+#include "app/window/commands/CommandRunner.h"
+#include "app/window/desktop/WindowFonts.h"
+#include "app/window/grid/ItemGrid.h"
+#include "app/window/log/LogPane.h"
 
 namespace korslenta {
 
