@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs fleet.yml with ansible-playbook on localhost (connection local) against three emulators
 # and a dead address, then the README's example playbook twice on a shop that is this machine: the
-# collection from the source tree, korslenta-cli from the build, nothing from the network. The playbook asserts on what the modules return and on the requests each
-# emulator logged; here the diff display is checked in ansible-playbook's own output.
+# collection from the source tree, korslenta-cli from the build, nothing from the network. The
+# playbook asserts on what the modules return and on the requests each emulator logged; here the
+# diff display, the password kept out and the absence of warnings are checked in its output.
 # Exits 77 (skipped) when ansible-playbook is not installed.
 set -euo pipefail
 cli=$(realpath "$1")
@@ -10,7 +11,8 @@ emulator=$(realpath "$2")
 collection=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 
-command -v ansible-playbook >/dev/null || { echo "skipped: ansible-playbook is not installed"; exit 77; }
+command -v ansible-playbook >/dev/null ||
+  { echo "skipped: ansible-playbook is not installed"; exit 77; }
 
 work=$(mktemp -d)
 pids=()
@@ -43,13 +45,18 @@ printf '%s\n' "$password" >"$work/password"
 chmod 600 "$work/password"
 start_emulator three КС-3 --auth digest --password "$password"; three=$started
 # A port nothing listens on: the register of a shop that is switched off.
-dead=127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+dead=127.0.0.1:$(python3 -c 'import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
 
 # The price list: the registers' own items 1 and 2, item 2 re-priced, and a new item 7; item 3
 # stays only in the registers.
 "$cli" -a "$one" read |
-  awk -F'\t' -v OFS='\t' 'NR == 3 { $3 = "160" } NR < 4 { print } END { print 7, "Чай", 5, 1, 1, 1, 0, 0 }' \
-    >"$work/prices.tsv"
+  awk -F'\t' -v OFS='\t' '
+    NR == 3 { $3 = "160" }
+    NR < 4 { print }
+    END { print 7, "Чай", 5, 1, 1, 1, 0, 0 }' >"$work/prices.tsv"
 grep -q $'^2\t.*\t160\t' "$work/prices.tsv" || fail "price list: $(cat "$work/prices.tsv")"
 
 mkdir -p "$work/collections/ansible_collections/korslenta" "$work/bin"

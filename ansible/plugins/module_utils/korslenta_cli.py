@@ -120,7 +120,8 @@ class Cli:
                 )
         addresses = [device["address"] for device in found if "login" not in device]
         if not addresses:
-            raise CliFailure("в диапазоне %s не найдено ни одного РРО" % ", ".join(params["discover"]))
+            ranges = ", ".join(params["discover"])
+            raise CliFailure("в диапазоне %s не найдено ни одного РРО" % ranges)
         return addresses
 
     def run_on(self, command, addresses):
