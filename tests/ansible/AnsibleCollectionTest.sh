@@ -90,7 +90,8 @@ YAML
 
 cd "$work"
 status=0
-ansible-playbook -i "$work/shops.yml" "$here/fleet.yml" \
+# -v: every result is printed, so that the search for the password below covers them all.
+ansible-playbook -v -i "$work/shops.yml" "$here/fleet.yml" \
   -e "{\"emulators\": [\"$one\", \"$two\", \"$three\"], \"dead\": \"$dead\",
        \"logs\": [\"$work/one.log\", \"$work/two.log\", \"$work/three.log\"]}" \
   -e "prices=$work/prices.tsv price_list=$work/prices.tsv backups=$work/backups" \
