@@ -85,6 +85,8 @@ TEST(ReadWorkbook, WorkbooksOfOtherProgramsGiveEveryCellsText) {
         {"foreign.xlsx", libreOfficeSheet()},
         {"foreign.ods", libreOfficeSheet()},
         {"foreign.xls", libreOfficeSheet()},
+        // E3's formula under the record id of BIFF4.
+        {"formula_0406.xls", libreOfficeSheet()},
         // Absolute part names, dates as numbers under date formats; the same in the 1904 system.
         {"openpyxl.xlsx", openpyxlSheet()},
         {"openpyxl_1904.xlsx", openpyxlSheet()},
@@ -138,6 +140,9 @@ TEST(ReadWorkbook, FailuresSayWhyInRussian) {
         {fixture("error_formula.xls"), Kind::ErrorValue, "C2",
          "ячейка C2 содержит значение ошибки #DIV/0!"},
         {fixture("openpyxl_formula.xlsx"), Kind::NoCachedValue, "B2", "ячейка B2 содержит формулу"},
+        // xlwt keeps an empty text for every formula; =1+1 cannot give one.
+        {fixture("xlwt_formulas.xls"), Kind::NoCachedValue, "C2",
+         "ячейка C2 содержит формулу без сохранённого результата"},
         {dir.filePath(QStringLiteral("missing.xlsx")), Kind::NotFound, "", "файл не найден"},
         {folder, Kind::NotFound, "", "это папка"},
         {QStringLiteral(KORSLENTA_BAD_FILES "/document.docx"), Kind::NotAWorkbook, "",

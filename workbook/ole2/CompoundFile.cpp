@@ -19,10 +19,6 @@ constexpr std::size_t kMiniSector = 64;
 constexpr int kStreamEntry = 2;
 constexpr int kRootEntry = 5;
 
-[[noreturn]] void broken(const char* what) {
-    throw WorkbookError::damaged(QString::fromUtf8(what));
-}
-
 std::uint64_t littleEndian(std::string_view bytes, std::size_t at, int width) {
     const std::optional<std::uint64_t> value = littleEndianAt(bytes, at, width);
     if (!value) broken("поле составного файла за его концом");
@@ -43,6 +39,13 @@ std::size_t CompoundFile::sectorStart(std::uint32_t sector) const {
     const std::uint64_t at = (std::uint64_t(sector) + 1) * sectorSize_;
     if (at + sectorSize_ > file_.size()) broken("сектор за концом файла");
     return std::size_t(at);
+}
+
+std::string_view CompoundFile::sectorData(std::uint32_t sector, std::size_t needed) const {
+    if (sector > kLastRegularSector) broken("цепочка секторов ведёт в никуда");
+    const std::uint64_t at = (std::uint64_t(sector) + 1) * sectorSize_;
+    if (at + needed > file_.size()) broken("сектор за концом файла");
+    return file_.substr(std::size_t(at), sectorSize_);
 }
 
 std::vector<std::uint32_t> CompoundFile::chain(const std::vector<std::uint32_t>& table,
@@ -112,8 +115,12 @@ CompoundFile::CompoundFile(std::string_view file) : file_(file) {
     }
     const Entry& root = entries_.front();
     if (!miniFat_.empty() && root.start != kEndOfChain) {
-        for (const std::uint32_t sector : chain(fat_, root.start))
-            miniStream_.append(file_.substr(sectorStart(sector), sectorSize_));
+        for (const std::uint32_t sector : chain(fat_, root.start)) {
+            if (miniStream_.size() >= root.size) break;
+            miniStream_.append(sectorData(
+                sector,
+                std::size_t(std::min<std::uint64_t>(sectorSize_, root.size - miniStream_.size()))));
+        }
         if (miniStream_.size() > root.size) miniStream_.resize(std::size_t(root.size));
     }
 }
@@ -146,7 +153,8 @@ std::string CompoundFile::stream(std::u16string_view name) const {
         }
     } else {
         for (const std::uint32_t sector : chain(fat_, entry->start)) {
-            content.append(file_.substr(sectorStart(sector), sectorSize_));
+            content.append(sectorData(sector, std::size_t(std::min<std::uint64_t>(
+                                                  sectorSize_, entry->size - content.size()))));
             if (content.size() >= entry->size) break;
         }
     }
