@@ -118,6 +118,10 @@ Failure failureOf(const HttpError& error) {
                 kAnswerNotRead +
                     QStringLiteral(": неизвестное сжатие %1").arg(QString::fromUtf8(error.what()))};
         case HttpFailure::Status:
+            if (error.status() == 101)
+                return {FailureCause::HttpStatus, 101,
+                        QStringLiteral("РРО ответил кодом 101: переходит на другой протокол, "
+                                       "а не отвечает по HTTP")};
             return {FailureCause::HttpStatus, error.status(),
                     QStringLiteral("РРО ответил кодом %1").arg(error.status())};
         case HttpFailure::TooLarge:

@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <compare>
+#include <vector>
 
 #include "table/DelimitedText.h"
 #include "table/ShortTexts.h"
@@ -18,7 +20,7 @@ namespace {
 
 // The separator the first line uses most, outside quotes: tab, semicolon (what Excel writes
 // under a Russian locale) or comma.
-QChar guessSeparator(QStringView text) {
+QChar firstLineSeparator(QStringView text) {
     size_t semicolons = 0, commas = 0, tabs = 0;
     bool quoted = false;
     for (QChar ch : text) {
@@ -31,6 +33,68 @@ QChar guessSeparator(QStringView text) {
     }
     if (tabs > semicolons && tabs > commas) return u'\t';
     return semicolons >= commas && semicolons > 0 ? u';' : u',';
+}
+
+DelimitedTextRules csvRules(QChar separator) {
+    return {separator, u"\r\n", false, true};
+}
+
+// The lines the separator is told from: enough for title lines, a header row and rows under it.
+constexpr qsizetype kSampleLines = 50;
+
+QStringView sample(QStringView text) {
+    qsizetype end = 0;
+    for (qsizetype lines = 0; lines < kSampleLines && end < text.size(); ++lines) {
+        const qsizetype lineEnd = text.indexOf(u'\n', end);
+        end = lineEnd < 0 ? text.size() : lineEnd + 1;
+    }
+    return text.left(end);
+}
+
+// How well a separator splits the sample into a table: the most consecutive lines it splits
+// into the same number of fields, at least two, and that number. The title lines of a price list
+// ("Прайс-лист ООО «Ромашка», на 15.03.2024") break no run of the separator the table uses.
+struct TableFit {
+    qsizetype lines = 0;
+    qsizetype fields = 0;
+    auto operator<=>(const TableFit&) const = default;
+};
+
+TableFit tableFit(QStringView sample, QChar separator) {
+    std::vector<qsizetype> fields;
+    try {
+        forEachDelimitedField(sample, csvRules(separator),
+                              [&](qsizetype row, qsizetype, QStringView) {
+                                  if (size_t(row) >= fields.size()) fields.push_back(0);
+                                  ++fields.back();
+                              });
+    } catch (const DelimitedTextError&) {
+        return {};  // text after a closing quote: not the file's separator
+    }
+    TableFit best;
+    for (size_t i = 0; i < fields.size();) {
+        size_t j = i;
+        while (j < fields.size() && fields[j] == fields[i]) ++j;
+        if (fields[i] >= 2) best = std::max(best, TableFit{qsizetype(j - i), fields[i]});
+        i = j;
+    }
+    return best;
+}
+
+// The separator that splits the header row and the rows under it into the same number of fields
+// (tab, semicolon or comma); with one column, the one the first line uses most.
+QChar guessSeparator(QStringView text) {
+    const QStringView lines = sample(text);
+    TableFit best;
+    QChar separator;
+    for (QChar candidate : {QChar(u';'), QChar(u','), QChar(u'\t')}) {
+        const TableFit fit = tableFit(lines, candidate);
+        if (fit > best) {
+            best = fit;
+            separator = candidate;
+        }
+    }
+    return separator.isNull() ? firstLineSeparator(text) : separator;
 }
 
 QString decoded(QStringConverter::Encoding encoding, QByteArrayView bytes) {
@@ -102,7 +166,7 @@ QString decodedText(std::string_view content) {
 
 WorkbookGrid readDelimitedText(std::string_view content) {
     const QString text = decodedText(content);
-    const DelimitedTextRules rules{guessSeparator(text), u"\r\n", false, true};
+    const DelimitedTextRules rules = csvRules(guessSeparator(text));
 
     // Two walks over the text: the first finds the used range, the second fills a grid of
     // that size, so no field is held twice.

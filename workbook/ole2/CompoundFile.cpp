@@ -19,10 +19,6 @@ constexpr std::size_t kMiniSector = 64;
 constexpr int kStreamEntry = 2;
 constexpr int kRootEntry = 5;
 
-[[noreturn]] void broken(const char* what) {
-    throw WorkbookError::damaged(QString::fromUtf8(what));
-}
-
 std::uint64_t littleEndian(std::string_view bytes, std::size_t at, int width) {
     const std::optional<std::uint64_t> value = littleEndianAt(bytes, at, width);
     if (!value) broken("поле составного файла за его концом");
