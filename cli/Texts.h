@@ -133,7 +133,8 @@ inline constexpr char kFileNotWrittenBecause[] = "Не удалось запис
 // convert
 inline constexpr char kConvert[] =
     "Показать таблицу, которую даёт чтение FILE, или сохранить её в OUT; без РРО";
-inline constexpr char kConvertFile[] = "Книга (.xlsx, .xlsm, .ods, .xls) или текст CSV/TSV";
+inline constexpr char kConvertFile[] =
+    "Книга (.xlsx, .xlsm, .ods, .xls, XML 2003, таблица HTML) или текст CSV/TSV";
 inline constexpr char kConvertOutput[] =
     "Сохранить в OUT вместо вывода текста с табуляциями: .tsv, .csv (UTF-8, \";\") или .xlsx по "
     "расширению";
