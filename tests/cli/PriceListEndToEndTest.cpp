@@ -31,8 +31,9 @@ TEST(PriceListEndToEnd, EveryFormWritesExactlyTheListsItems) {
         "45\tСыр «Российский», весовой\t12345.0\t1\t2\t1\t0\t0\n"
         "123\tВода «Родник» 0,5 л\t1234.5\t1\t2\t1\t0\t0\n"
         "124\tСок яблочный прямого отжима\t89.9\t1\t2\t1\t0\t0\n");
-    for (const char* file : {"price_list.xlsx", "price_list.xls", "price_list.ods",
-                             "price_list_1251.csv", "price_list_title_comma_1251.csv"}) {
+    for (const char* file :
+         {"price_list.xlsx", "price_list.xls", "price_list.ods", "price_list_html.xls",
+          "price_list_1251.csv", "price_list_title_comma_1251.csv"}) {
         SCOPED_TRACE(file);
         EmulatorProcess reg({});
         const CliRun write =

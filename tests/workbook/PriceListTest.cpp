@@ -215,8 +215,9 @@ TEST(PriceList, EveryFormOfOneShopsList) {
                         {"124", "Сок яблочный прямого отжима", "89.90"},
                         {"7", "Молоко 3,2%", "65.5"},
                         {"45", "Сыр «Российский», весовой", "12345.00"}};
-    for (const char* file : {"price_list.xlsx", "price_list.xls", "price_list.ods",
-                             "price_list_1251.csv", "price_list_title_comma_1251.csv"}) {
+    for (const char* file :
+         {"price_list.xlsx", "price_list.xls", "price_list.ods", "price_list_html.xls",
+          "price_list_1251.csv", "price_list_title_comma_1251.csv"}) {
         SCOPED_TRACE(file);
         const PriceList list = readPriceList(readWorkbook(fixture(file), russianStyle()));
         ASSERT_TRUE(list.mapped);
