@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs fleet.yml with ansible-playbook on localhost (connection local) against three emulators
 # and a dead address, then the README's example playbook twice on a shop that is this machine: the
-# collection from the source tree, korslenta-cli from the build, nothing from the network. The playbook asserts on what the modules return and on the requests each
-# emulator logged; here the diff display is checked in ansible-playbook's own output.
+# collection from the source tree, korslenta-cli from the build, nothing from the network. The
+# playbook asserts on what the modules return and on the requests each emulator logged; here the
+# diff display, the password kept out and the absence of warnings are checked in its output.
 # Exits 77 (skipped) when ansible-playbook is not installed.
 set -euo pipefail
 cli=$(realpath "$1")
@@ -10,7 +11,8 @@ emulator=$(realpath "$2")
 collection=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 
-command -v ansible-playbook >/dev/null || { echo "skipped: ansible-playbook is not installed"; exit 77; }
+command -v ansible-playbook >/dev/null ||
+  { echo "skipped: ansible-playbook is not installed"; exit 77; }
 
 work=$(mktemp -d)
 pids=()
@@ -43,10 +45,18 @@ printf '%s\n' "$password" >"$work/password"
 chmod 600 "$work/password"
 start_emulator three КС-3 --auth digest --password "$password"; three=$started
 # A port nothing listens on: the register of a shop that is switched off.
-dead=127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+dead=127.0.0.1:$(python3 -c 'import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
 
-# The price list: the registers' own items, item 2 re-priced.
-"$cli" -a "$one" read | awk -F'\t' -v OFS='\t' 'NR == 3 { $3 = "160" } { print }' >"$work/prices.tsv"
+# The price list: the registers' own items 1 and 2, item 2 re-priced, and a new item 7; item 3
+# stays only in the registers.
+"$cli" -a "$one" read |
+  awk -F'\t' -v OFS='\t' '
+    NR == 3 { $3 = "160" }
+    NR < 4 { print }
+    END { print 7, "Чай", 5, 1, 1, 1, 0, 0 }' >"$work/prices.tsv"
 grep -q $'^2\t.*\t160\t' "$work/prices.tsv" || fail "price list: $(cat "$work/prices.tsv")"
 
 mkdir -p "$work/collections/ansible_collections/korslenta" "$work/bin"
@@ -80,7 +90,8 @@ YAML
 
 cd "$work"
 status=0
-ansible-playbook -i "$work/shops.yml" "$here/fleet.yml" \
+# -v: every result is printed, so that the search for the password below covers them all.
+ansible-playbook -v -i "$work/shops.yml" "$here/fleet.yml" \
   -e "{\"emulators\": [\"$one\", \"$two\", \"$three\"], \"dead\": \"$dead\",
        \"logs\": [\"$work/one.log\", \"$work/two.log\", \"$work/three.log\"]}" \
   -e "prices=$work/prices.tsv price_list=$work/prices.tsv backups=$work/backups" \
@@ -89,7 +100,9 @@ ansible-playbook -i "$work/shops.yml" "$here/fleet.yml" \
 [ "$status" -eq 0 ] || { cat "$work/play.out"; fail "ansible-playbook exited $status"; }
 
 # --diff shows each register's plan with the changed price.
-grep -q -- "~ код 2: .*: 159.38 -> 160" "$work/play.out" || { cat "$work/play.out"; fail "diff"; }
+for line in "~ код 2: цена: 159.38 -> 160" "+ код 7: новый" "= код 3: есть в РРО, нет в файле"; do
+  grep -qF -- "$line" "$work/play.out" || { cat "$work/play.out"; fail "diff lacks: $line"; }
+done
 if grep -q "$password" "$work/play.out"; then fail "the password is in the output"; fi
 # Ansible warns of what it finds amiss in a module (an option like a secret without no_log).
 if grep -q "WARNING" "$work/play.out"; then cat "$work/play.out"; fail "warnings"; fi

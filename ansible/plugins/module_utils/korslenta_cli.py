@@ -16,7 +16,7 @@ from ansible.module_utils.basic import AnsibleModule
 # Exit statuses of korslenta-cli.
 EXIT_OK = 0
 EXIT_REGISTER_FAILED = 1  # a register failed or refused records; for discover: none found
-EXIT_USAGE = 2  # the command line or a file it names is not usable
+# Any other status (2: the command line or a file it names is not usable) ends the task.
 
 COMMON_ARGUMENTS = dict(
     registers=dict(type="list", elements="str"),
@@ -92,9 +92,12 @@ class Cli:
             if not line.strip():
                 continue
             try:
-                objects.append(json.loads(line))
+                record = json.loads(line)
             except ValueError:
-                raise CliFailure("korslenta-cli: ответ не в JSON: %s" % line)
+                record = None
+            if not isinstance(record, dict) or "address" not in record:
+                raise CliFailure("korslenta-cli: строка вывода не разобрана: %s" % line)
+            objects.append(record)
         return rc, objects, err.strip()
 
     def addresses(self):
@@ -120,7 +123,8 @@ class Cli:
                 )
         addresses = [device["address"] for device in found if "login" not in device]
         if not addresses:
-            raise CliFailure("в диапазоне %s не найдено ни одного РРО" % ", ".join(params["discover"]))
+            ranges = ", ".join(params["discover"])
+            raise CliFailure("в диапазоне %s не найдено ни одного РРО" % ranges)
         return addresses
 
     def run_on(self, command, addresses):
@@ -132,6 +136,10 @@ class Cli:
         rc, results, err = self.run(selection + command)
         if rc not in (EXIT_OK, EXIT_REGISTER_FAILED) or not results:
             raise CliFailure(err or "korslenta-cli: код выхода %d" % rc)
+        if len(results) != len(addresses):
+            raise CliFailure(
+                "korslenta-cli: результатов %d на %d РРО" % (len(results), len(addresses))
+            )
         return results
 
 

@@ -95,11 +95,9 @@ def write_arguments(cli, params, dry_run):
     return arguments
 
 
-
-
 def plan_text(plan):
     """The plan of one register as the diff shows it: what is added, what changes, what stays
-    only in the register; items left as they are only counted."""
+    only in the register, where the write stops; items left as they are only counted."""
     lines = []
     for item in plan.get("items") or []:
         if item["kind"] == "new":
@@ -111,6 +109,12 @@ def plan_text(plan):
             lines.append("~ код %s: %s" % (item["code"], fields))
     for code in plan.get("heldOnly") or []:
         lines.append("= код %s: есть в РРО, нет в файле (остаётся)" % code)
+    not_sent = plan.get("notSent") or {}
+    if not_sent.get("rows"):
+        lines.append(
+            "! строка %s: нет кода, запись останавливается на ней; не будет записано строк: %s"
+            % (not_sent["firstRowWithoutCode"], not_sent["rows"])
+        )
     totals = plan.get("totals") or {}
     lines.append(
         "  итого: новых %s, изменится %s, без изменений %s, только в РРО %s"

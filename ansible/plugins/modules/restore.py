@@ -49,7 +49,9 @@ registers:
     address: {description: The register's address., type: str}
     rows: {description: Rows of the backup written., type: int}
     backup: {description: The backup of the table the restore replaced., type: str}
-    items_held: {description: After a failure past delete-all, the items the register holds (-1 unknown)., type: int}
+    items_held:
+      description: After a failure past delete-all, the items the register holds (-1 unknown).
+      type: int
     failed: {description: Whether the register failed., type: bool}
     cause: {description: Why it failed (null when it did not)., type: str}
 """

@@ -1,6 +1,5 @@
 #include "app/window/commands/WindowUi.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -99,11 +98,6 @@ QString WindowUi::serialCaption() const {
 
 QString WindowUi::address() const {
     return widgets_.address->text();
-}
-
-void WindowUi::processEvents() {
-    showCounter();
-    QApplication::processEvents();
 }
 
 }  // namespace korslenta

@@ -57,7 +57,6 @@ public:
     void setSerialCaption(const QString& text) override;
     QString serialCaption() const override;
     QString address() const override;
-    void processEvents() override;
 
     // Also told every log line: the log window, the log file.
     void addLogListener(std::function<void(const QString& line)> listener) {
