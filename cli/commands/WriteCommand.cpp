@@ -109,16 +109,16 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
     }
     if (!changedOnly_)
         r.output = address + u'\t' + write.summary + u'\n';
-    else if (write.rowsSent == 0)
+    else if (write.rowsToSend == 0)
         r.output = address + ru(text::kNothingChanged).arg(write.rowsUnchanged);
     else
         r.output = address + u'\t' + write.summary +
                    ru(text::kChangedSent).arg(write.rowsSent).arg(write.rowsUnchanged) + u'\n';
-    r.json[QStringLiteral("rows")] = write.rowsWritten;
-    if (changedOnly_) {
-        r.json[QStringLiteral("sent")] = write.rowsSent;
-        r.json[QStringLiteral("skipped")] = write.rowsUnchanged;
-    }
+    // Counts alike in both writes, a stopped one too: the rows taken in, those sent, and for a
+    // write of only what changed those left out.
+    r.json[QStringLiteral("rows")] = write.rowsWalked;
+    r.json[QStringLiteral("sent")] = write.rowsSent;
+    if (changedOnly_) r.json[QStringLiteral("skipped")] = write.rowsUnchanged;
     r.json[QStringLiteral("failedRequests")] = write.requestsFailed;
     r.json[QStringLiteral("refused")] = write.recordsRefused;
     r.json[QStringLiteral("summary")] = write.summary;
