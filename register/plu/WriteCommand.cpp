@@ -1,12 +1,15 @@
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 #include "register/plu/FetchPluTable.h"
 #include "register/plu/PluCommands.h"
 #include "register/plu/PluPost.h"
 #include "register/plu/PluRecord.h"
 #include "register/plu/RowComparison.h"
+#include "register/plu/WriteAnswer.h"
 #include "register/plu/WriteSummary.h"
 #include "table/ItemTable.h"
 
@@ -28,24 +31,14 @@ struct HeldTable {
 
 HeldTable readHeldTable(CommandContext& ctx, bool changedOnly, WriteOutcome& outcome) {
     HeldTable held;
-    QStringList codes;
-    // The answer is walked while its JSON check runs: what is made of an answer that fails the
-    // check is dropped below.
-    const std::optional<QString> fetched =
-        fetchPluTable(ctx, outcome.failure, [&](const QString& answer) {
-            if (!changedOnly) {
-                codes = memberValues(answer, kCodePattern);
-                return;
-            }
-            MemberColumns members = allMemberValues(answer);
-            held.compared = compareTable(ctx.table, members);
-            codes = std::move(members[kCodeColumn]);
-        });
+    std::optional<PluTableAnswer> fetched = fetchPluTableRecords(ctx, outcome.failure);
     outcome.tableFetched = fetched.has_value();
     if (!fetched) return HeldTable();
-    held.text = *fetched;
+    if (changedOnly) held.compared = compareTable(ctx.table, fetched->columns);
+    held.text = std::move(fetched->text);
+    const QStringList& codes = fetched->columns[kCodeColumn];
     held.codes.reserve(codes.size());
-    for (const QString& code : std::as_const(codes)) {
+    for (const QString& code : codes) {
         held.codes.insert(code);
         held.quotedList += code + QStringLiteral("\",\"");
     }
@@ -75,6 +68,43 @@ bool gotNoAnswer(const Failure& failure) {
 // The request went out and its answer did not come: the register may have carried it out.
 bool answerLost(const Failure& failure) {
     return failure.cause == FailureCause::TimedOut || failure.cause == FailureCause::Other;
+}
+
+}  // namespace
+
+namespace {
+
+// Reads the register's table back and compares the rows whose answers could not be read with
+// what it holds now, as the check after a write does; gives the summary's opening words.
+QString checkUnreadRows(CommandContext& ctx, const QList<int>& rows, WriteOutcome& outcome) {
+    outcome.rowsUnread = static_cast<int>(rows.size());
+    QString head =
+        QStringLiteral("ответ РРО не разобран (пакетов: %1); ").arg(outcome.batchesUnread);
+    Failure failure;
+    const std::optional<PluTableAnswer> held = fetchPluTableRecords(ctx, failure);
+    if (!held) {
+        outcome.unreadMismatched = outcome.rowsUnread;
+        return head + QStringLiteral("таблица РРО не прочитана: ") + failure.reason;
+    }
+    const TableComparison compared = compareTable(ctx.table, held->columns);
+    QHash<int, const RowComparison*> byRow;
+    for (const RowComparison& row : compared.rows) byRow.insert(row.row, &row);
+    QStringList differing;
+    for (const int row : rows) {
+        const RowComparison* found = byRow.value(row);
+        if (!found || found->kind != PlannedKind::Unchanged) differing << QString::number(row);
+    }
+    outcome.unreadMismatched = static_cast<int>(differing.size());
+    if (differing.isEmpty())
+        return head + QStringLiteral("РРО хранит все %1 строк этих пакетов как отправлено")
+                          .arg(rows.size());
+    const qsizetype shown = std::min<qsizetype>(differing.size(), 20);
+    QString list = differing.mid(0, shown).join(QStringLiteral(", "));
+    if (differing.size() > shown) list += QStringLiteral(" и ещё %1").arg(differing.size() - shown);
+    return head + QStringLiteral("РРО хранит не так, как отправлено, строк: %1 из %2 (%3)")
+                      .arg(differing.size())
+                      .arg(rows.size())
+                      .arg(list);
 }
 
 }  // namespace
@@ -133,10 +163,12 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
     }
 
     outcome.batches = static_cast<int>((rows.size() + kBatchRows - 1) / kBatchRows);
-    QStringList answers;
     ArrayText newItems;
     QStringList newCodes;
+    QList<int> newRows;
     ArrayText heldItems;
+    QList<int> heldRows;
+    QList<int> unreadRows;  // rows of every array whose answer could not be read
     int silentBatches = 0;
     int batchFirstRow = 0;  // the rows of the batch on its way, for a cancel
     int batchLastRow = 0;
@@ -149,9 +181,11 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
             const QString code = table.text(kCodeColumn, row);
             if (held.codes.contains(code)) {
                 heldItems.append(recordText(table, row));
+                heldRows << row;
             } else {
                 newItems.append(recordText(table, row));
                 newCodes << code;
+                newRows << row;
             }
         }
         ui.processEvents();
@@ -160,13 +194,24 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
         int sent = 0;
         int failed = 0;
         int unanswered = 0;
-        for (auto [items, methodOverride] :
-             {std::pair{&newItems, QString()}, std::pair{&heldItems, QStringLiteral(" PATCH")}}) {
+        bool unread = false;
+        for (auto [items, itemRows, methodOverride] :
+             {std::tuple{&newItems, &newRows, QString()},
+              std::tuple{&heldItems, &heldRows, QStringLiteral(" PATCH")}}) {
             if (items->isEmpty()) continue;
             ++sent;
             Failure failure;
             if (auto answer = sendArray(ctx, items->close(), methodOverride, lastRow, failure)) {
-                answers << *answer;
+                WriteAnswerReading reading = readWriteAnswer(*answer);
+                if (reading.read) {
+                    outcome.refusals += std::move(reading.refusals);
+                } else {
+                    // A page of HTML or an answer cut short says nothing of what the register
+                    // did: the rows are read back from it at the end.
+                    unread = true;
+                    unreadRows += *itemRows;
+                    ui.log(kAnswerUnreadLine + QString::number(lastRow));
+                }
             } else {
                 if (!outcome.failure.failed()) outcome.failure = failure;
                 ++outcome.requestsFailed;
@@ -183,6 +228,7 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
                 }
             }
             items->clear();
+            itemRows->clear();
         }
         newCodes.clear();
         if (outcome.cancelled) {
@@ -190,7 +236,8 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
             break;
         }
         outcome.rowsAnswered = lastRow;
-        if (failed == 0) ++outcome.batchesWritten;
+        if (unread) ++outcome.batchesUnread;
+        if (failed == 0 && !unread) ++outcome.batchesWritten;
         silentBatches = sent > 0 && unanswered == sent ? silentBatches + 1 : 0;
         if (silentBatches == kSilentBatchesToStop) {
             // A register that went silent twice in a row is gone; every further batch would
@@ -201,11 +248,17 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
         }
     }
 
-    outcome.refusals = refusals(answers);
     outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
     outcome.summary = writeSummary(outcome.refusals);
-    if (!outcome.cancelled &&
-        (outcome.registerSilent || outcome.batchesWritten < outcome.batches)) {
+    if (!unreadRows.isEmpty() && !outcome.cancelled) {
+        // Never "завершено" over an answer that could not be read: the register's own table says
+        // what it holds.
+        const QString check = checkUnreadRows(ctx, unreadRows, outcome);
+        if (outcome.summary == u"завершено") outcome.summary.clear();
+        outcome.summary.prepend(check);
+    }
+    if (!outcome.cancelled && (outcome.registerSilent ||
+                               outcome.batchesWritten + outcome.batchesUnread < outcome.batches)) {
         // "завершено" says that every batch arrived; otherwise the summary says how many did.
         QString head =
             outcome.registerSilent ? QStringLiteral("РРО перестал отвечать: ") : QString();
@@ -213,6 +266,7 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
                     .arg(outcome.batchesWritten)
                     .arg(outcome.batches);
         if (outcome.summary == u"завершено") outcome.summary.clear();
+        if (!outcome.summary.isEmpty() && !outcome.summary.startsWith(u' ')) head += u"; ";
         outcome.summary.prepend(head);
     }
     SummaryBox box = summaryBox(outcome.refusals, outcome.summary);

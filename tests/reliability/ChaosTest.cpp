@@ -11,7 +11,7 @@
 
 #include "emulator/EmulatorServer.h"
 #include "register/plu/PluCommands.h"
-#include "register/plu/PluRecord.h"
+#include "register/plu/PluTableAnswer.h"
 #include "safety/Restore.h"
 #include "tests/reliability/TableSnapshot.h"
 #include "tests/support/LinkFixture.h"
@@ -59,7 +59,7 @@ struct ChaoticRegister {
     }
     // Code -> name of every item held now.
     QHash<QString, QString> items() const {
-        const auto values = allMemberValues(QString::fromStdString(core.tableText()));
+        const auto values = readPluTableAnswer(QString::fromStdString(core.tableText())).columns;
         QHash<QString, QString> held;
         for (qsizetype i = 0; i < values[0].size(); ++i) held.insert(values[0][i], values[1][i]);
         return held;
@@ -193,7 +193,7 @@ TEST(Chaos, ADeleteAllBacksUpWhatWasHeldAndClaimsNoFalseSuccess) {
             });
             if (asked) {
                 // The backup is the table the register held before the change, whole.
-                const auto values = allMemberValues(backup);
+                const auto values = readPluTableAnswer(backup).columns;
                 EXPECT_EQ(values[0].size(), before.size());
                 for (qsizetype i = 0; i < values[0].size(); ++i)
                     EXPECT_EQ(before.value(values[0][i]), values[1][i]);
