@@ -10,6 +10,7 @@ namespace ondemand = simdjson::ondemand;
 
 Utf8Text::Utf8Text(QStringView text) {
     if (text.startsWith(QChar(0xFEFF))) text = text.sliced(1);
+    holdsNul_ = text.contains(QChar(0));
     QStringEncoder encoder(QStringEncoder::Utf8);
     buffer_.resize(encoder.requiredSpace(text.size()) + simdjson::SIMDJSON_PADDING);
     char* const end = encoder.appendToBuffer(buffer_.data(), text);
@@ -17,8 +18,11 @@ Utf8Text::Utf8Text(QStringView text) {
     std::memset(end, 0, simdjson::SIMDJSON_PADDING);
 }
 
-simdjson::padded_string_view Utf8Text::view() const {
-    return simdjson::padded_string_view(buffer_.constData(), size_, std::size_t(buffer_.size()));
+bool Utf8Text::iterate(ondemand::parser& parser, ondemand::document& document) const {
+    if (holdsNul_) return false;
+    const simdjson::padded_string_view view(buffer_.constData(), size_,
+                                            std::size_t(buffer_.size()));
+    return !parser.iterate(view).get(document);
 }
 
 Taken Visitor::member(std::string_view, ondemand::value&) {
@@ -41,6 +45,28 @@ bool walkObject(ondemand::object object, Visitor& visitor) {
     }
     visitor.objectEnd();
     return true;
+}
+
+// A document that is one scalar.
+bool walkScalarDocument(ondemand::document& document, ondemand::json_type type) {
+    switch (type) {
+        case ondemand::json_type::string: {
+            std::string_view text;
+            return !document.get_string().get(text);
+        }
+        case ondemand::json_type::number: {
+            double number = 0;
+            return !document.get_double().get(number);
+        }
+        case ondemand::json_type::boolean: {
+            bool flag = false;
+            return !document.get_bool().get(flag);
+        }
+        default: {
+            bool null = false;
+            return !document.is_null().get(null) && null;
+        }
+    }
 }
 
 bool isBlank(char c) {
@@ -89,32 +115,14 @@ bool walkDocument(ondemand::document& document, Visitor& visitor) {
         return !document.get_value().get(value) && walkValue(value, visitor) &&
                endsAfterValue(document);
     }
-    // A document that is one scalar checks what follows it itself.
-    switch (type) {
-        case ondemand::json_type::string: {
-            std::string_view text;
-            return !document.get_string().get(text);
-        }
-        case ondemand::json_type::number: {
-            double number = 0;
-            return !document.get_double().get(number);
-        }
-        case ondemand::json_type::boolean: {
-            bool flag = false;
-            return !document.get_bool().get(flag);
-        }
-        default: {
-            bool null = false;
-            return !document.is_null().get(null) && null;
-        }
-    }
+    return walkScalarDocument(document, type) && endsAfterValue(document);
 }
 
 bool isWholeJson(QStringView text) {
     const Utf8Text utf8(text);
     ondemand::parser parser;
     ondemand::document document;
-    if (parser.iterate(utf8.view()).get(document)) return false;
+    if (!utf8.iterate(parser, document)) return false;
     NoVisitor none;
     return walkDocument(document, none);
 }

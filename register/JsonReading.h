@@ -19,11 +19,14 @@ namespace korslenta::json {
 class Utf8Text {
 public:
     explicit Utf8Text(QStringView text);
-    simdjson::padded_string_view view() const;
+    // Starts the parser on the text; false when it cannot be JSON. A NUL is never part of a JSON
+    // text, and the parser would take it for the end of one.
+    bool iterate(simdjson::ondemand::parser& parser, simdjson::ondemand::document& document) const;
 
 private:
     QByteArray buffer_;
     std::size_t size_ = 0;
+    bool holdsNul_ = false;
 };
 
 // What a visitor did with a member the walk came to.

@@ -33,8 +33,7 @@ StateValues readStateAnswer(QStringView stateAnswer) {
     simdjson::ondemand::parser parser;
     simdjson::ondemand::document document;
     StateCollector collector(out);
-    if (parser.iterate(utf8.view()).get(document) || !json::walkDocument(document, collector))
-        return {};
+    if (!utf8.iterate(parser, document) || !json::walkDocument(document, collector)) return {};
     return out;
 }
 

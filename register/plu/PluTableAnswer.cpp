@@ -167,7 +167,7 @@ PluTableReading readPluTableAnswer(QStringView answer) {
     ondemand::parser parser;
     ondemand::document document;
     TableReader reader(out);
-    if (parser.iterate(utf8.view()).get(document) || !reader.read(document, answer)) {
+    if (!utf8.iterate(parser, document) || !reader.read(document, answer)) {
         if (out.fault.isEmpty()) out.fault = QStringLiteral("не JSON");
         out.columns = {};
     }

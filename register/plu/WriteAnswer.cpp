@@ -47,8 +47,7 @@ WriteAnswerReading readWriteAnswer(QStringView answer) {
     ondemand::parser parser;
     ondemand::document document;
     RefusalCollector collector(out.refusals);
-    out.read =
-        !parser.iterate(utf8.view()).get(document) && json::walkDocument(document, collector);
+    out.read = utf8.iterate(parser, document) && json::walkDocument(document, collector);
     if (!out.read) out.refusals.clear();
     return out;
 }

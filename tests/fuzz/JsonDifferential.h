@@ -46,7 +46,8 @@ inline bool nestedTooDeep(const QByteArray& bytes) {
 }
 
 // One input: its bytes, the text the reader gets, and whether the other parser's word applies
-// (the text is UTF-8 both ways, and nested no deeper than the reader reads).
+// (the text is UTF-8 both ways, nested no deeper than the reader reads, and holds no NUL, where
+// the other parser takes the text to end).
 struct Input {
     QByteArray bytes;
     QString text;
@@ -57,7 +58,7 @@ inline Input input(const std::uint8_t* data, std::size_t size) {
     Input in{QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), {}, false};
     const std::optional<QString> text = sameText(in.bytes);
     in.text = text ? *text : QString::fromUtf8(in.bytes);
-    in.compared = text && !nestedTooDeep(in.bytes);
+    in.compared = text && !nestedTooDeep(in.bytes) && !in.bytes.contains('\0');
     return in;
 }
 

@@ -133,16 +133,23 @@ void writeUnderChaos(bool windowsBackup, std::uint64_t seedBase, int seeds) {
                 continue;
             }
             // What the command-line tool would exit 0 on: every item there with the values sent.
-            const bool success = write.requestsFailed == 0 && write.recordsRefused == 0;
+            // An answer that could not be read counts only once the register is seen to hold
+            // its rows.
+            const bool success = write.requestsFailed == 0 && write.recordsRefused == 0 &&
+                                 write.unreadMismatched == 0;
             if (success) {
                 ++clean;
-                EXPECT_EQ(write.summary, QStringLiteral("завершено"));
+                if (write.batchesUnread == 0)
+                    EXPECT_EQ(write.summary, QStringLiteral("завершено"));
+                else
+                    EXPECT_TRUE(write.summary.startsWith(QStringLiteral("ответ РРО не разобран")));
                 for (int row = 1; row <= kRows; ++row)
                     EXPECT_EQ(held.value(table.text(0, row)), table.text(1, row)) << "row " << row;
             } else {
                 EXPECT_NE(write.summary, QStringLiteral("завершено"));
             }
             // An add that arrived twice would come back refused as existing (x3C).
+            // (A batch whose answer could not be read is checked by reading the table once more.)
             for (const Refusal& refusal : write.refusals)
                 EXPECT_NE(refusal.error, QStringLiteral("x3C"))
                     << "code " << refusal.code.toStdString();
@@ -151,6 +158,7 @@ void writeUnderChaos(bool windowsBackup, std::uint64_t seedBase, int seeds) {
             std::size_t sent = 1;
             const int batchesWalked = (write.rowsWritten + 99) / 100;
             for (int batch = 1; batch <= batchesWalked; ++batch) sent += arraysOfBatch(batch);
+            if (write.batchesUnread > 0) ++sent;
             EXPECT_EQ(log.size(), sent);
             if (write.registerSilent) {
                 EXPECT_LT(batchesWalked, write.batches + 1);
