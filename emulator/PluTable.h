@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "emulator/PluRecord.h"
+#include "emulator/EmulatorRecord.h"
 
 namespace korslenta::emulator {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "emulator/TableFile.h"
+#include "emulator/EmulatorTableFile.h"
 
 namespace korslenta::emulator {
 namespace {

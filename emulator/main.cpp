@@ -9,8 +9,8 @@
 #include <iostream>
 
 #include "emulator/EmulatorServer.h"
+#include "emulator/EmulatorTableFile.h"
 #include "emulator/RegisterCore.h"
-#include "emulator/TableFile.h"
 
 namespace emu = korslenta::emulator;
 

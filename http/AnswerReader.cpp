@@ -168,7 +168,9 @@ void AnswerReader::readUntilClose(HttpAnswer& answer, std::uint64_t maxBodySize)
 HttpAnswer AnswerReader::read(std::uint64_t maxBodySize) {
     for (;;) {
         HttpAnswer answer = parseAnswerHead(readHeadLines(maxBodySize));
-        if (answer.status == 100) continue;
+        // Interim answers (100 Continue, 102 Processing, 103 Early Hints) announce the answer; a
+        // 101 ends HTTP on this connection and is the caller's to refuse.
+        if (answer.status < 200 && answer.status != 101) continue;
         const BodyFraming framing = bodyFraming(answer);
         switch (framing.kind) {
             case BodyFraming::Kind::none:

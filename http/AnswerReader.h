@@ -19,8 +19,8 @@ class HttpConnection;
 
 // Reads answers from a connection: the head line by line (LF ends a line, a CR before it is
 // dropped, a line over 16384 bytes fails with "Max line length exceeded."), read by
-// parseAnswerHead; interim 100 answers skipped; then the body as bodyFraming says. Bytes that
-// arrive beyond an answer stay for the next one.
+// parseAnswerHead; interim 1xx answers other than 101 skipped; then the body as bodyFraming says.
+// Bytes that arrive beyond an answer stay for the next one.
 class AnswerReader {
 public:
     static constexpr std::size_t kMaxLineLength = 16384;

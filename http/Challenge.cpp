@@ -98,8 +98,8 @@ std::string digestResponse(const DigestInput& in) {
     const std::optional<DigestHash> algorithm = digestHash(in.algorithm);
     if (!algorithm) throw HttpError(HttpFailure::UnsupportedAlgorithm, in.algorithm);
     const auto h = [&](const std::string& text) { return hashHex(text, algorithm->hash); };
-    const std::string user = asciiBytes(in.username).toStdString();
-    const std::string password = asciiBytes(in.password).toStdString();
+    const std::string user = in.username.toStdString();
+    const std::string password = in.password.toStdString();
     std::string ha1 = h(user + ":" + in.realm + ":" + password);
     if (algorithm->session) ha1 = h(ha1 + ":" + in.nonce + ":" + in.cnonce);
     const std::string ha2 =
@@ -110,11 +110,39 @@ std::string digestResponse(const DigestInput& in) {
     return h(ha1 + ":" + in.nonce + ":" + nc + ":" + in.cnonce + ":auth:" + ha2);
 }
 
+namespace {
+
+bool isAscii(const std::string& bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A quoted-string: a quote or backslash of the text stands behind a backslash.
+std::string quotedString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+// username="…", or for a name outside ASCII under charset="UTF-8" the RFC 8187 form
+// username*=UTF-8''%D0%BA…
+std::string usernameParameter(const DigestInput& in) {
+    const std::string utf8 = in.username.toStdString();
+    if (isAscii(utf8) || !in.charsetUtf8) return "username=" + quotedString(utf8);
+    return "username*=UTF-8''" +
+           QByteArray::fromStdString(utf8).toPercentEncoding("!#$&+-.^_`|~").toStdString();
+}
+
+}  // namespace
+
 QString digestAuthorization(const DigestInput& in) {
     auto quoted = [](const std::string& v) { return "\"" + v + "\""; };
-    std::string value = "Digest username=" + quoted(asciiBytes(in.username).toStdString()) +
-                        ", realm=" + quoted(in.realm) + ", nonce=" + quoted(in.nonce) +
-                        ", algorithm=" + quoted(in.algorithm) +
+    std::string value = "Digest " + usernameParameter(in) + ", realm=" + quoted(in.realm) +
+                        ", nonce=" + quoted(in.nonce) + ", algorithm=" + quoted(in.algorithm) +
                         ", uri=" + quoted(asciiBytes(in.uri).toStdString());
     if (in.qopAuth) {
         char nc[9];
@@ -123,12 +151,12 @@ QString digestAuthorization(const DigestInput& in) {
     }
     value += ", response=" + quoted(digestResponse(in));
     if (in.opaque) value += ", opaque=" + quoted(*in.opaque);
-    return QString::fromLatin1(value.c_str());
+    return QString::fromLatin1(value.data(), qsizetype(value.size()));
 }
 
 QString basicAuthorization(const QString& username, const QString& password) {
     return QStringLiteral("Basic ") +
-           QString::fromLatin1(asciiBytes(username + QLatin1Char(':') + password).toBase64());
+           QString::fromLatin1((username + QLatin1Char(':') + password).toUtf8().toBase64());
 }
 
 std::string newCnonce() {

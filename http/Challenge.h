@@ -30,6 +30,10 @@ struct DigestInput {
     std::string algorithm;              // one digestAlgorithmKnown takes (any case)
     std::optional<std::string> opaque;  // echoed only when the challenge carried one
     bool qopAuth = false;
+    // The challenge said charset="UTF-8" (RFC 7616): a user name outside ASCII then goes as
+    // username*, percent-encoded; without it, as its UTF-8 bytes in quotes, as RFC 2617 peers
+    // compare them.
+    bool charsetUtf8 = false;
     std::string cnonce;
     unsigned nonceCount = 1;
     QString method;
@@ -41,10 +45,12 @@ std::string md5Hex(const std::string& text);
 // True for the Digest algorithms answered: MD5 and MD5-sess (RFC 2617), SHA-256 and SHA-256-sess
 // (RFC 7616); any case.
 bool digestAlgorithmKnown(const std::string& algorithm);
-// RFC 2617 / RFC 7616 request-digest, with the hash the algorithm names.
+// RFC 2617 / RFC 7616 request-digest, with the hash the algorithm names, over the UTF-8 bytes of
+// the user name and password.
 std::string digestResponse(const DigestInput& in);
-// The full "Digest username=..., ..." Authorization value.
+// The full "Digest username=..., ..." Authorization value, one character per byte on the wire.
 QString digestAuthorization(const DigestInput& in);
+// "Basic " and the Base64 of the UTF-8 bytes of user name, ":" and password (RFC 7617).
 QString basicAuthorization(const QString& username, const QString& password);
 // 32 lower-case hexadecimal digits from the operating system's random source.
 std::string newCnonce();

@@ -152,7 +152,8 @@ void HttpClient::Impl::keepOrClose(const HttpAnswer& answer, bool http11) {
     // says keep-alive.
     const bool keep = http11 && answer.version == 11 ? connectionField != "close"
                                                      : connectionField == "keep-alive";
-    if (!keep || answer.endedByClose) dropConnection();
+    // After a 101 the connection speaks another protocol: nothing more of it is HTTP.
+    if (!keep || answer.endedByClose || answer.status == 101) dropConnection();
 }
 
 QString HttpClient::Impl::answerChallenge(const HttpAnswer& answer, DigestTarget& target) {
@@ -220,6 +221,7 @@ QString HttpClient::Impl::answerChallenge(const HttpAnswer& answer, DigestTarget
     input.algorithm = algorithm;
     input.opaque = challenge->parameter("opaque");
     input.qopAuth = challenge->parameter("qop").has_value();
+    input.charsetUtf8 = toLowerAscii(challenge->parameter("charset").value_or("")) == "utf-8";
     input.cnonce = newCnonce();
     input.nonceCount = nonceCount++;
     input.method = target.method;

@@ -82,7 +82,7 @@ QByteArray RequestHead::bytes() const {
     appendHeader(head, "Accept-Encoding", "identity");
     appendHeader(head, "Referer", asciiBytes(referer));
     appendHeader(head, "User-Agent", kUserAgent);
-    appendHeader(head, "Authorization", asciiBytes(authorization));
+    appendHeader(head, "Authorization", authorization.toLatin1());
     appendHeader(head, "X-HTTP-Method-Override", asciiBytes(methodOverride));
     appendHeader(head, "Cookie", QByteArray::fromStdString(cookies));
     head.append("\r\n");

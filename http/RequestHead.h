@@ -41,7 +41,7 @@ struct RequestHead {
     QString referer;
     BodyKind body = BodyKind::none;
     qsizetype bodyLength = 0;
-    QString authorization;
+    QString authorization;  // one character per byte: a user name may go out as UTF-8
     QString methodOverride;
     std::string cookies;
 

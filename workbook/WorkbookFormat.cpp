@@ -7,6 +7,7 @@
 
 #include "workbook/LittleEndian.h"
 #include "workbook/WorkbookError.h"
+#include "workbook/xml2003/SpreadsheetXmlImport.h"
 #include "workbook/zip/XmlPart.h"
 #include "workbook/zip/ZipArchive.h"
 
@@ -70,9 +71,18 @@ QString officeDocumentType(const ZipArchive& package) {
         if (!xml.isStart() || !xml.is(kContentTypes, "Override")) continue;
         const std::string_view value = xml.attribute("ContentType");
         const QString type = QString::fromUtf8(value.data(), qsizetype(value.size()));
-        if (type.endsWith(u".main+xml")) return type;
+        // The binary workbook's main part is no XML and says so by its type's missing suffix.
+        if (type.endsWith(u".main+xml") || type.endsWith(u".binary.macroEnabled.main")) return type;
     }
     return {};
+}
+
+// A workbook (.xlsx), its template (.xltx), and both with macros (.xlsm, .xltm): one sheet format
+// under four main-part types. An add-in (.xlam) holds no worksheet to read.
+bool isSpreadsheetXml(const QString& type) {
+    return type.contains(u"spreadsheetml") ||
+           type == u"application/vnd.ms-excel.sheet.macroEnabled.main+xml" ||
+           type == u"application/vnd.ms-excel.template.macroEnabled.main+xml";
 }
 
 WorkbookFormat zipFormat(std::string_view content) {
@@ -85,7 +95,11 @@ WorkbookFormat zipFormat(std::string_view content) {
     if (package.find("mimetype") && isEncryptedOdf(package))
         throw WorkbookError::notAWorkbook(QStringLiteral("это документ, защищённый паролем"));
     const QString type = officeDocumentType(package);
-    if (type.contains(u"spreadsheetml")) return WorkbookFormat::Xlsx;
+    if (isSpreadsheetXml(type)) return WorkbookFormat::Xlsx;
+    if (type.contains(u".binary.") || (type.isEmpty() && package.find("xl/workbook.bin")))
+        throw WorkbookError(
+            WorkbookError::Kind::NotAWorkbook,
+            QStringLiteral("формат .xlsb не поддерживается: сохраните книгу как .xlsx"));
     if (type.contains(u"wordprocessingml"))
         throw WorkbookError::notAWorkbook(QStringLiteral("это документ Word"));
     if (type.contains(u"presentationml"))
@@ -105,6 +119,26 @@ bool isOldBiff(std::string_view content) {
     const bool bof = *type == 0x0009 || *type == 0x0209 || *type == 0x0409;
     return bof && *length >= 4 && *length <= 16 &&
            (*kind == 0x0010 || *kind == 0x0020 || *kind == 0x0040 || *kind == 0x0100);
+}
+
+// Markup, whatever it holds, starts with "<" after its byte order mark and blanks; no delimited
+// text a spreadsheet program writes does.
+bool startsWithMarkup(std::string_view content) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t step = 1, at = 0, unit = 0;  // UTF-16: the byte of each unit that tells
+    if (content.starts_with("\xEF\xBB\xBF")) {
+        at = 3;
+    } else if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
+        step = 2;
+        at = 2;
+        unit = content[0] == '\xFF' ? 0 : 1;
+    }
+    for (; at + step <= content.size(); at += step) {
+        if (step == 2 && content[at + 1 - unit] != 0) return false;
+        const char c = content[at + unit];
+        if (!blank(c)) return c == '<';
+    }
+    return false;
 }
 
 // Text has no control characters but tab, line feed, carriage return, form feed and the old
@@ -132,6 +166,8 @@ WorkbookFormat detectWorkbookFormat(std::string_view content) {
     for (const Signature& signature : kSignatures)
         if (content.starts_with(signature.bytes))
             throw WorkbookError::notAWorkbook(QString::fromUtf16(signature.what));
+    if (startsWithMarkup(content))
+        return isSpreadsheetXml(content) ? WorkbookFormat::SpreadsheetXml : WorkbookFormat::Html;
     if (looksLikeText(content)) return WorkbookFormat::Csv;
     throw WorkbookError::notAWorkbook();
 }

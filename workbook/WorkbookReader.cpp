@@ -7,9 +7,11 @@
 
 #include "workbook/WorkbookFormat.h"
 #include "workbook/csv/CsvImport.h"
+#include "workbook/html/HtmlTableImport.h"
 #include "workbook/ods/OdsImport.h"
 #include "workbook/xls/XlsImport.h"
 #include "workbook/xlsx/XlsxImport.h"
+#include "workbook/xml2003/SpreadsheetXmlImport.h"
 #include "workbook/zip/ZipArchive.h"
 
 namespace korslenta {
@@ -42,6 +44,10 @@ WorkbookGrid readWorkbookContent(const QByteArray& content, const ValueTextForma
     switch (detectWorkbookFormat(bytes)) {
         case WorkbookFormat::Xls:
             return readXls(bytes, format);
+        case WorkbookFormat::SpreadsheetXml:
+            return readSpreadsheetXml(bytes, format);
+        case WorkbookFormat::Html:
+            return readHtmlTable(bytes);
         case WorkbookFormat::Csv:
             return readDelimitedText(bytes);
         case WorkbookFormat::Ods:

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "app/window/BuildInfo.h"
-#include "app/window/HelpWindow.h"
 #include "app/window/MainWindow.h"
+#include "app/window/help/HelpWindow.h"
 
 namespace korslenta {
 

@@ -14,13 +14,13 @@
 #include <exception>
 #include <optional>
 
-#include "app/window/BackgroundCommand.h"
 #include "app/window/BuildInfo.h"
-#include "app/window/CommandRunner.h"
-#include "app/window/ItemGrid.h"
-#include "app/window/LogFile.h"
-#include "app/window/LogPane.h"
-#include "app/window/LogWindow.h"
+#include "app/window/commands/BackgroundCommand.h"
+#include "app/window/commands/CommandRunner.h"
+#include "app/window/grid/ItemGrid.h"
+#include "app/window/log/LogFile.h"
+#include "app/window/log/LogPane.h"
+#include "app/window/log/LogWindow.h"
 #include "core/Settings.h"
 
 namespace korslenta {
@@ -46,7 +46,6 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     setWindowTitle(kWindowCaption);
     buildControls();
     buildMenus();
-    nameObjects();
     ui_ = std::make_unique<WindowUi>(
         WindowWidgets{this, logPane_, modelLabel_, counterLabel_, serialLabel_, addressEdit_},
         options_.messageBox);
@@ -74,10 +73,6 @@ void MainWindow::runCommand(const std::function<void()>& command) {
         closePending_ = false;
         close();
     }
-}
-
-bool MainWindow::commandRunning() const {
-    return runner_->running();
 }
 
 void MainWindow::runInBackground(TableUse use,

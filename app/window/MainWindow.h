@@ -75,9 +75,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/window/FileDialogSettings.h"
-#include "app/window/PageOpener.h"
-#include "app/window/WindowUi.h"
+#include "app/window/commands/WindowUi.h"
+#include "app/window/dialogs/FileDialogSettings.h"
+#include "app/window/help/PageOpener.h"
 #include "http/Cancellation.h"
 #include "register/RegisterLink.h"
 #include "table/ItemTable.h"
@@ -119,8 +119,10 @@ struct WindowState {
 };
 
 // The main window: the address, the labels, the command buttons, the item grid and the log pane.
-// Each command is a member function that hands the work to the core; the wiring of each group
-// lives in its own file (RegisterActions, WorkbookActions, TableActions, HelpActions).
+// Each command is a member function that hands the work to the core; the commands of each group
+// live in their own file (RegisterActions, SafetyActions, WorkbookActions, TableActions,
+// HelpActions), and MainWindowLayout makes the controls and the menus, each menu command with its
+// caption, object name, keys and member in one place.
 class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(WindowOptions options = {}, QWidget* parent = nullptr);
@@ -131,7 +133,6 @@ public:
 
     // Every command runs through here: one at a time, failures reach the error box.
     void runCommand(const std::function<void()>& command);
-    bool commandRunning() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -141,7 +142,6 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void nameObjects();
     void wireCommands();
     void arrangeTabOrder();
     // A register command runs on a thread of its own (BackgroundCommand): meanwhile the window

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/window/MainWindow.h"
-#include "app/window/WritePlanDialog.h"
+#include "app/window/dialogs/WritePlanDialog.h"
 #include "register/plu/FetchPluTable.h"
 #include "safety/Backup.h"
 #include "safety/Restore.h"

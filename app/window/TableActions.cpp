@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "app/window/ItemGrid.h"
 #include "app/window/MainWindow.h"
+#include "app/window/grid/ItemGrid.h"
 #include "table/ClipboardText.h"
 
 namespace korslenta {

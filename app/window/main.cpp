@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "app/window/MainWindow.h"
-#include "app/window/QtTranslations.h"
+#include "app/window/desktop/QtTranslations.h"
 #include "startup/HeapReserve.h"
 
 int main(int argc, char* argv[]) {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "emulator/TableFile.h"
+#include "emulator/EmulatorTableFile.h"
 #include "tests/emulator/LoopbackHttp.h"
 #include "tests/support/EmulatorProcess.h"
 

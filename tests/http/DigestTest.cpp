@@ -83,6 +83,9 @@ TEST(Digest, CnonceIsFreshLowerCaseHex) {
 TEST(Basic, AuthorizationValue) {
     EXPECT_EQ(basicAuthorization(QStringLiteral("Aladdin"), QStringLiteral("open sesame")),
               "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    // RFC 7617, 2.1: the UTF-8 bytes.
+    EXPECT_EQ(basicAuthorization(QStringLiteral("test"), QStringLiteral("123\u00A3")),
+              "Basic dGVzdDoxMjPCow==");
 }
 
 }  // namespace
@@ -107,4 +110,35 @@ TEST(Digest, WorkedExamplesOfRfc7616) {
               "753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db5856cb6c1");
     EXPECT_TRUE(digestAlgorithmKnown("sha-256-SESS"));
     EXPECT_FALSE(digestAlgorithmKnown("SHA-512-256"));
+}
+
+// Under charset="UTF-8" a name outside ASCII goes as username* (RFC 7616); without it, as its
+// UTF-8 bytes in quotes. A quote or backslash of a name stands behind a backslash.
+TEST(Digest, UserNameParameterForEachKindOfName) {
+    struct Case {
+        QString user;
+        bool charsetUtf8;
+        QByteArray parameter;
+    };
+    const Case cases[] = {
+        {QStringLiteral("кассир"), true, "username*=UTF-8''%D0%BA%D0%B0%D1%81%D1%81%D0%B8%D1%80, "},
+        {QStringLiteral("кассир"), false,
+         "username=\"" + QStringLiteral("кассир").toUtf8() + "\", "},
+        {QStringLiteral("a\"b\\"), true, "username=\"a\\\"b\\\\\", "},
+        {QStringLiteral("1"), true, "username=\"1\", "},
+    };
+    for (const Case& c : cases) {
+        DigestInput in = rfc2617Example();
+        in.username = c.user;
+        in.charsetUtf8 = c.charsetUtf8;
+        EXPECT_TRUE(digestAuthorization(in).toLatin1().startsWith("Digest " + c.parameter))
+            << digestAuthorization(in).toStdString();
+    }
+    DigestInput in = rfc2617Example();
+    in.username = QStringLiteral("кассир");
+    in.password = QStringLiteral("пароль");
+    in.qopAuth = false;
+    const std::string ha1 = md5Hex("кассир:testrealm@host.com:пароль");
+    EXPECT_EQ(digestResponse(in),
+              md5Hex(ha1 + ":" + in.nonce + ":" + md5Hex("GET:/dir/index.html")));
 }

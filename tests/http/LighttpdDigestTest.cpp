@@ -1,6 +1,7 @@
-// SHA-256 Digest (RFC 7616) against lighttpd's mod_auth, from a recorded exchange: the response we
-// compute for lighttpd's challenge is the one lighttpd accepted, and a replay of its challenge is
-// answered so that the register's own check passes.
+// Digest (RFC 7616, SHA-256) and Basic against lighttpd's mod_auth, from recorded exchanges: the
+// response we compute for lighttpd's challenge is the one lighttpd accepted, and a replay of its
+// challenge is answered so that the register's own check passes; a Cyrillic user name and
+// password go out as UTF-8.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -20,8 +21,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string fixture(const char* name) {
-    QFile file(QStringLiteral(KORSLENTA_HTTP_FIXTURES "/lighttpd-digest-sha256/") +
+std::string fixture(const char* name, const char* folder = "lighttpd-digest-sha256") {
+    QFile file(QStringLiteral(KORSLENTA_HTTP_FIXTURES "/") + QLatin1String(folder) + u'/' +
                QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(std::string("no fixture ") + name);
@@ -35,7 +36,7 @@ std::map<std::string, std::string> authorizationOf(const std::string& request) {
     const QString value = QString::fromStdString(request.substr(start, end - start));
     std::map<std::string, std::string> parameters;
     static const QRegularExpression parameter(
-        QStringLiteral(R"re((\w+)=(?:"([^"]*)"|([^,\s]+)))re"));
+        QStringLiteral(R"re(([\w*]+)=(?:"([^"]*)"|([^,\s]+)))re"));
     for (auto it = parameter.globalMatch(value); it.hasNext();) {
         const auto m = it.next();
         parameters[m.captured(1).toStdString()] =
@@ -58,15 +59,12 @@ std::string sha256Response(const std::map<std::string, std::string>& a, const st
              a.at("qop") + ":" + ha2);
 }
 
-}  // namespace
-
-TEST(LighttpdDigest, OurResponseIsTheOneLighttpdAccepted) {
-    const auto accepted = authorizationOf(fixture("3-authorized-request.http"));
-    ASSERT_EQ(accepted.at("algorithm"), "SHA-256");
-    ASSERT_EQ(fixture("4-answer.http").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+// What a GET's response was computed from, as an accepted Authorization names it.
+DigestInput inputOf(const std::map<std::string, std::string>& accepted, const QString& user,
+                    const QString& password) {
     DigestInput in;
-    in.username = QString::fromStdString(accepted.at("username"));
-    in.password = QStringLiteral("0");
+    in.username = user;
+    in.password = password;
     in.realm = accepted.at("realm");
     in.nonce = accepted.at("nonce");
     in.algorithm = accepted.at("algorithm");
@@ -75,6 +73,17 @@ TEST(LighttpdDigest, OurResponseIsTheOneLighttpdAccepted) {
     in.nonceCount = std::stoul(accepted.at("nc"), nullptr, 16);
     in.method = QStringLiteral("GET");
     in.uri = QString::fromStdString(accepted.at("uri"));
+    return in;
+}
+
+}  // namespace
+
+TEST(LighttpdDigest, OurResponseIsTheOneLighttpdAccepted) {
+    const auto accepted = authorizationOf(fixture("3-authorized-request.http"));
+    ASSERT_EQ(accepted.at("algorithm"), "SHA-256");
+    ASSERT_EQ(fixture("4-answer.http").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    const DigestInput in =
+        inputOf(accepted, QString::fromStdString(accepted.at("username")), QStringLiteral("0"));
     EXPECT_EQ(digestResponse(in), accepted.at("response"));
 }
 
@@ -96,4 +105,55 @@ TEST(LighttpdDigest, ItsChallengeIsAnsweredWithSha256) {
     EXPECT_EQ(sent.at("uri"), "/cgi/tbl/PLU");
     EXPECT_EQ(sent.at("nc"), "00000001");
     EXPECT_EQ(sent.at("response"), sha256Response(sent, "GET", "0"));
+}
+
+namespace {
+
+const char kUtf8Folder[] = "lighttpd-utf8-credentials/digest";
+const QString kCyrillicUser = QStringLiteral("кассир");
+const QString kCyrillicPassword = QStringLiteral("пароль");
+
+RecordingPeer::Request replayed(const char* folder) {
+    RecordingPeer peer;
+    peer.script({fixture("2-challenge.http", folder), fixture("4-answer.http", folder)});
+    HttpClient client(1000ms, 1000ms);
+    client.setUsername(kCyrillicUser);
+    client.setPassword(kCyrillicPassword);
+    const QString table = client.getJoiningUtf8Pairs(
+        QString::fromStdString("http://" + peer.address() + "/cgi/tbl/PLU"));
+    EXPECT_TRUE(table.contains(QStringLiteral("\"Name\":\"Хлеб\"")));
+    const auto requests = peer.requests();
+    EXPECT_EQ(requests.size(), 2u);
+    return requests.back();
+}
+
+}  // namespace
+
+TEST(LighttpdDigest, CyrillicCredentialsGiveTheResponseLighttpdAccepted) {
+    const auto accepted = authorizationOf(fixture("3-authorized-request.http", kUtf8Folder));
+    ASSERT_EQ(fixture("4-answer.http", kUtf8Folder).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_EQ(accepted.at("username*"), "UTF-8''%D0%BA%D0%B0%D1%81%D1%81%D0%B8%D1%80");
+    DigestInput in = inputOf(accepted, kCyrillicUser, kCyrillicPassword);
+    in.charsetUtf8 = true;
+    EXPECT_EQ(digestResponse(in), accepted.at("response"));
+    EXPECT_EQ(authorizationOf("\r\nAuthorization: " + digestAuthorization(in).toStdString()),
+              accepted);
+}
+
+TEST(LighttpdDigest, ItsUtf8ChallengeIsAnsweredWithTheUtf8Credentials) {
+    const auto sent = authorizationOf(replayed(kUtf8Folder).head);
+    EXPECT_EQ(sent.at("username*"), "UTF-8''%D0%BA%D0%B0%D1%81%D1%81%D0%B8%D1%80");
+    EXPECT_EQ(sent.count("username"), 0u);
+    std::map<std::string, std::string> hashed = sent;
+    hashed["username"] = kCyrillicUser.toStdString();
+    EXPECT_EQ(sent.at("response"), sha256Response(hashed, "GET", kCyrillicPassword.toStdString()));
+}
+
+TEST(LighttpdBasic, CyrillicCredentialsGoOutAsLighttpdAcceptedThem) {
+    const char folder[] = "lighttpd-utf8-credentials/basic";
+    const std::string accepted = fixture("3-authorized-request.http", folder);
+    ASSERT_EQ(fixture("4-answer.http", folder).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    const std::string header = "\r\nAuthorization: Basic 0LrQsNGB0YHQuNGAOtC/0LDRgNC+0LvRjA==\r\n";
+    EXPECT_NE(accepted.find(header), std::string::npos);
+    EXPECT_NE(replayed(folder).head.find(header), std::string::npos);
 }

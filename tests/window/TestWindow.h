@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/window/ItemGrid.h"
-#include "app/window/LogPane.h"
 #include "app/window/MainWindow.h"
+#include "app/window/grid/ItemGrid.h"
+#include "app/window/log/LogPane.h"
 
 // Runs action on the next modal dialog of type T once it is open (file dialogs and boxes run
 // their own event loop, so the test acts from a timer inside it).

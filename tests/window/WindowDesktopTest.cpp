@@ -18,7 +18,7 @@
 
 #include <functional>
 
-#include "app/window/QtTranslations.h"
+#include "app/window/desktop/QtTranslations.h"
 #include "emulator/EmulatorServer.h"
 #include "table/TableHistory.h"
 #include "tests/window/TestWindow.h"

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "app/window/ItemTableModel.h"
+#include "app/window/grid/ItemTableModel.h"
 #include "table/ClipboardText.h"
 #include "table/ShellSort.h"
 #include "tests/window/TestWindow.h"

@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "app/window/LogFile.h"
-#include "app/window/LogPane.h"
+#include "app/window/log/LogFile.h"
+#include "app/window/log/LogPane.h"
 #include "tests/support/LinkFixture.h"
 #include "tests/window/TestWindow.h"
 

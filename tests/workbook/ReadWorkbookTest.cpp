@@ -85,6 +85,8 @@ TEST(ReadWorkbook, WorkbooksOfOtherProgramsGiveEveryCellsText) {
         {"foreign.xlsx", libreOfficeSheet()},
         {"foreign.ods", libreOfficeSheet()},
         {"foreign.xls", libreOfficeSheet()},
+        // E3's formula under the record id of BIFF4.
+        {"formula_0406.xls", libreOfficeSheet()},
         // Absolute part names, dates as numbers under date formats; the same in the 1904 system.
         {"openpyxl.xlsx", openpyxlSheet()},
         {"openpyxl_1904.xlsx", openpyxlSheet()},
@@ -138,6 +140,9 @@ TEST(ReadWorkbook, FailuresSayWhyInRussian) {
         {fixture("error_formula.xls"), Kind::ErrorValue, "C2",
          "ячейка C2 содержит значение ошибки #DIV/0!"},
         {fixture("openpyxl_formula.xlsx"), Kind::NoCachedValue, "B2", "ячейка B2 содержит формулу"},
+        // xlwt keeps an empty text for every formula; =1+1 cannot give one.
+        {fixture("xlwt_formulas.xls"), Kind::NoCachedValue, "C2",
+         "ячейка C2 содержит формулу без сохранённого результата"},
         {dir.filePath(QStringLiteral("missing.xlsx")), Kind::NotFound, "", "файл не найден"},
         {folder, Kind::NotFound, "", "это папка"},
         {QStringLiteral(KORSLENTA_BAD_FILES "/document.docx"), Kind::NotAWorkbook, "",
@@ -198,6 +203,40 @@ TEST(ReadWorkbook, DelimitedTextAsSpreadsheetProgramsWriteIt) {
         file.write(c.content);
         file.close();
         EXPECT_EQ(rowsOf(readWorkbook(file.fileName(), russianStyle())), c.expected) << c.content;
+    }
+}
+
+TEST(ReadWorkbook, DelimitedTextInOneEncodingWithALineInAnother) {
+    QTemporaryDir dir;
+    const QByteArray utf8 = QStringLiteral("код;название\n1;Хлеб\n").toUtf8();
+    const QByteArray windows1251Line = "2;\xD1\xFB\xF0\n";  // "2;Сыр"
+    const struct {
+        QByteArray content;
+        const char* reason;  // empty: read, as Windows-1251
+    } cases[] = {
+        {utf8 + windows1251Line + "3;x\n", "строка 3 текста не в кодировке UTF-8"},
+        {"\xEF\xBB\xBF" + utf8 + windows1251Line, "строка 3 текста не в кодировке UTF-8"},
+        // A Windows-1251 text with a line that happens to be UTF-8 ("Д«" is "ī" there).
+        {"\xEA\xEE\xE4;\xED\xE0\xE7\xE2\xE0\xED\xE8\xE5\n1;\xC4\xAB\n" + windows1251Line, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        QFile file(dir.filePath(QStringLiteral("items.csv")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        if (*c.reason == 0) {
+            EXPECT_EQ(rowsOf(readWorkbook(file.fileName(), russianStyle())),
+                      (Rows{{"код", "название"}, {"1", "Д«"}, {"2", "Сыр"}}));
+            continue;
+        }
+        try {
+            readWorkbook(file.fileName(), russianStyle());
+            ADD_FAILURE() << "read without failure";
+        } catch (const WorkbookError& e) {
+            EXPECT_EQ(e.kind(), WorkbookError::Kind::Damaged);
+            EXPECT_TRUE(e.reason().contains(QString::fromUtf8(c.reason))) << e.what();
+        }
     }
 }
 

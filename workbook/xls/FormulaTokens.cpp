@@ -45,6 +45,48 @@ bool givesText(std::uint16_t function) {
     }
 }
 
+// Functions that give a number or a boolean whatever their arguments (or an error value).
+bool givesNumberOrBoolean(std::uint16_t function) {
+    switch (function) {
+        case 0:    // COUNT
+        case 2:    // ISNA
+        case 3:    // ISERROR
+        case 4:    // SUM
+        case 5:    // AVERAGE
+        case 6:    // MIN
+        case 7:    // MAX
+        case 8:    // ROW
+        case 9:    // COLUMN
+        case 19:   // PI
+        case 24:   // ABS
+        case 25:   // INT
+        case 26:   // SIGN
+        case 27:   // ROUND
+        case 32:   // LEN
+        case 33:   // VALUE
+        case 34:   // TRUE
+        case 35:   // FALSE
+        case 36:   // AND
+        case 37:   // OR
+        case 38:   // NOT
+        case 39:   // MOD
+        case 65:   // DATE
+        case 74:   // NOW
+        case 129:  // ISBLANK
+        case 169:  // COUNTA
+        case 183:  // PRODUCT
+        case 212:  // ROUNDUP
+        case 213:  // ROUNDDOWN
+        case 221:  // TODAY
+        case 228:  // SUMPRODUCT
+        case 345:  // SUMIF
+        case 346:  // COUNTIF
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The size of the token at tokens[at] with its data, or nothing for a token this walk does not
 // know (then the formula's result is not told).
 std::optional<std::size_t> tokenSize(std::string_view tokens, std::size_t at) {
@@ -113,25 +155,51 @@ std::optional<std::size_t> tokenSize(std::string_view tokens, std::size_t at) {
     }
 }
 
-}  // namespace
-
-bool formulaGivesText(std::string_view tokens) {
+// The token that gives the formula its result: the last one that computes. Nothing when the
+// tokens cannot be walked.
+std::optional<std::size_t> resultToken(std::string_view tokens) {
     std::optional<std::size_t> last;
     for (std::size_t at = 0; at < tokens.size();) {
         const std::optional<std::size_t> size = tokenSize(tokens, at);
-        if (!size || *size > tokens.size() - at) return false;
+        if (!size || *size > tokens.size() - at) return std::nullopt;
         // Attributes (spaces, IF's jumps, volatility) stand beside the tokens that compute.
         if (static_cast<std::uint8_t>(tokens[at]) != kAttribute) last = at;
         at += *size;
     }
+    return last;
+}
+
+// The function a function token calls; nothing for another token.
+std::optional<std::uint16_t> functionOf(std::string_view tokens, std::size_t at) {
+    const auto type = static_cast<std::uint8_t>(tokens[at]);
+    if (type >= 0x20 && (type & 0x1F) == (kFunction & 0x1F))
+        return std::uint16_t(*littleEndianAt(tokens, at + 1, 2));
+    if (type >= 0x20 && (type & 0x1F) == (kFunctionVariable & 0x1F))
+        return std::uint16_t(*littleEndianAt(tokens, at + 2, 2) & 0x7FFF);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool formulaGivesText(std::string_view tokens) {
+    const std::optional<std::size_t> last = resultToken(tokens);
     if (!last) return false;
     const auto type = static_cast<std::uint8_t>(tokens[*last]);
     if (type == kString || type == kConcat) return true;
-    if (type >= 0x20 && (type & 0x1F) == (kFunction & 0x1F))
-        return givesText(std::uint16_t(*littleEndianAt(tokens, *last + 1, 2)));
-    if (type >= 0x20 && (type & 0x1F) == (kFunctionVariable & 0x1F))
-        return givesText(std::uint16_t(*littleEndianAt(tokens, *last + 2, 2) & 0x7FFF));
-    return false;
+    const std::optional<std::uint16_t> function = functionOf(tokens, *last);
+    return function && givesText(*function);
+}
+
+bool formulaGivesNumberOrBoolean(std::string_view tokens) {
+    const std::optional<std::size_t> last = resultToken(tokens);
+    if (!last) return false;
+    const auto type = static_cast<std::uint8_t>(tokens[*last]);
+    // + - * / ^, the six comparisons, unary + and -, %; boolean, integer and number constants.
+    if ((type >= 0x03 && type <= 0x07) || (type >= 0x09 && type <= 0x0E) ||
+        (type >= 0x12 && type <= 0x14) || (type >= 0x1D && type <= 0x1F))
+        return true;
+    const std::optional<std::uint16_t> function = functionOf(tokens, *last);
+    return function && givesNumberOrBoolean(*function);
 }
 
 }  // namespace korslenta

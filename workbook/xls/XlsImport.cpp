@@ -21,6 +21,8 @@ namespace {
 
 // Record types.
 constexpr std::uint16_t kFormula = 0x0006;
+// The id BIFF4 gave FORMULA, which some writers still use in a BIFF8 stream for the same record.
+constexpr std::uint16_t kOldFormula = 0x0406;
 constexpr std::uint16_t kEof = 0x000A;
 constexpr std::uint16_t kDateMode = 0x0022;
 constexpr std::uint16_t kFilePass = 0x002F;
@@ -38,10 +40,6 @@ constexpr std::uint16_t kRk = 0x027E;
 constexpr std::uint16_t kFormat = 0x041E;
 constexpr std::uint16_t kBof = 0x0809;
 constexpr std::uint16_t kBiff8 = 0x0600;
-
-[[noreturn]] void broken(const QString& what) {
-    throw WorkbookError::damaged(what);
-}
 
 QString errorName(std::uint8_t code) {
     switch (code) {
@@ -209,6 +207,7 @@ private:
                 break;
             }
             case kFormula:
+            case kOldFormula:
                 formula(data);
                 break;
             case kString:
@@ -248,10 +247,10 @@ private:
         std::uint8_t result[8];
         for (std::uint8_t& byte : result) byte = data.u8();
         pendingText_.reset();
+        data.skip(6);  // options, cache
+        std::string tokens(data.u16(), '\0');
+        for (char& byte : tokens) byte = char(data.u8());
         if (result[6] != 0xFF || result[7] != 0xFF) {
-            data.skip(6);  // options, cache
-            std::string tokens(data.u16(), '\0');
-            for (char& byte : tokens) byte = char(data.u8());
             // A number kept as the result of a formula that gives text is no result.
             if (formulaGivesText(tokens)) throw WorkbookError::noCachedValue(row, col);
             double value;
@@ -269,7 +268,11 @@ private:
             case 2:
                 throw WorkbookError::errorValue(row, col, errorName(result[2]));
             default:
-                break;  // an empty text
+                // An empty text, which a formula that can only give a number or a boolean does
+                // not give.
+                if (formulaGivesNumberOrBoolean(tokens))
+                    throw WorkbookError::noCachedValue(row, col);
+                break;
         }
     }
 

@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "register/ConnectCommands.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/DeleteAllPlu.h"
+#include "register/plu/ReadPluTable.h"
+#include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
@@ -378,4 +380,42 @@ TEST(WriteCommand, ChangedOnlyBatchesTheRowsTheRegisterDoesNotHoldAsTheyAre) {
     EXPECT_EQ(writeChangedPluTable(same.ctx).rowsSent, 0);
     EXPECT_EQ(same.peer.requests().size(), 1u);
     EXPECT_TRUE(same.ui.logLines.contains("без изменений: 250"));
+}
+
+TEST(InterimAnswers, AreReadPastAndA101FailsNamingIt) {
+    const std::string early =
+        "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"
+        "HTTP/1.1 102 Processing\r\n\r\n";
+    {
+        LinkFixture f;
+        appendHeaders(f.table);
+        f.peer.script({early + answer200(array({record("4", "Молоко")}))});
+        const ReadOutcome out = readPluTable(f.ctx);
+        EXPECT_TRUE(out.answered);
+        EXPECT_EQ(f.table.text(1, 1), "Молоко");
+    }
+    {
+        // The add was carried out: its answer behind the interim ones counts, nothing is lost.
+        LinkFixture f;
+        appendHeaders(f.table);
+        fillCodes(f.table, 1, 2);
+        f.peer.script({answer200("[]"), early + answer200("[]")});
+        const WriteOutcome out = writePluTable(f.ctx);
+        EXPECT_EQ(out.requestsFailed, 0);
+        EXPECT_EQ(out.batchesWritten, 1);
+        EXPECT_TRUE(out.unconfirmed.isEmpty());
+        EXPECT_EQ(out.summary, "завершено");
+        EXPECT_EQ(f.peer.requests().size(), 2u);
+    }
+    {
+        LinkFixture f;
+        appendHeaders(f.table);
+        f.peer.script(
+            {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+             "Connection: Upgrade\r\n\r\n"});
+        const ReadOutcome out = readPluTable(f.ctx);
+        EXPECT_FALSE(out.answered);
+        EXPECT_EQ(out.failure.httpStatus, 101);
+        EXPECT_TRUE(out.failure.reason.startsWith("РРО ответил кодом 101"));
+    }
 }

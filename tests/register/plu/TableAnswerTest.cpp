@@ -10,8 +10,9 @@
 
 #include <string>
 
-#include "register/plu/PluCommands.h"
 #include "register/plu/PluTableAnswer.h"
+#include "register/plu/ReadPluTable.h"
+#include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
