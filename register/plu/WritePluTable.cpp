@@ -138,9 +138,9 @@ Batch formBatch(const ItemTable& table, const HeldTable& held, const QList<int>&
 
 // What the requests of one batch came to.
 struct BatchResult {
-    int sent = 0;        // requests made
-    int failed = 0;      // requests that did not reach the register
-    int unanswered = 0;  // requests that got no HTTP answer at all
+    int sent = 0;         // requests made
+    int failed = 0;       // requests that did not reach the register
+    int unanswered = 0;   // requests that got no HTTP answer at all
     bool unread = false;  // an answer was neither empty nor JSON
     bool cancelled = false;
 };
