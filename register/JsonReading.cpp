@@ -2,7 +2,10 @@
 
 #include <QStringEncoder>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace korslenta::json {
 
@@ -129,9 +132,15 @@ bool isWholeJson(QStringView text) {
 
 std::optional<std::string_view> numberToken(ondemand::value& value) {
     std::string_view token = value.raw_json_token();
-    double number = 0;
-    if (value.get_double().get(number)) return std::nullopt;
     while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);
+    double number = 0;
+    if (!value.get_double().get(number)) return token;
+    // The parser's own reading gives up on some numbers JSON allows, such as a zero with an
+    // exponent of many digits: those stand when their text is a number a double holds. Left
+    // unread, the value is stepped over with the member or element that holds it.
+    if (!isNumberText(token)) return std::nullopt;
+    const std::string text(token);
+    if (!std::isfinite(std::strtod(text.c_str(), nullptr))) return std::nullopt;
     return token;
 }
 

@@ -235,6 +235,16 @@ TEST(TableAnswer, FaultNamesTheFirstRecordAndMember) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(readPluTableAnswer(c.body).fault, c.fault) << c.body.toStdString();
+    // Numbers JSON allows that a double holds, however they are written, keep their text.
+    const PluTableReading odd = readPluTableAnswer(
+        uR"([{"Code":1,"Name":"a","Price":0e-5777777777777777777777,"Dep":1,"Grp":1,"Tax":1,)"
+        uR"("Qty":1E400,"Flg":0}])");
+    EXPECT_EQ(odd.fault, QStringLiteral("запись 1: не JSON"));  // 1E400 is beyond a double
+    const PluTableReading zero = readPluTableAnswer(
+        uR"([{"Code":1,"Name":"a","Price":0e-5777777777777777777777,"Dep":1,"Grp":1,"Tax":1,)"
+        uR"("Qty":0,"Flg":0}])");
+    ASSERT_TRUE(zero.read()) << zero.fault.toStdString();
+    EXPECT_EQ(zero.columns[kPriceColumn].value(0), QStringLiteral("0e-5777777777777777777777"));
     EXPECT_TRUE(readPluTableAnswer(u"[]").read());
     EXPECT_TRUE(readPluTableAnswer(u" [ ] ").read());
 }
