@@ -108,6 +108,8 @@ struct WindowOptions {
     QuestionFunction ask;           // empty: modal questions
     QString logFile;                // empty: defaultLogFilePath()
     UrlOpener openUrl;              // empty: the desktop's opener
+    QString userSettingsFile;       // empty: the user's settings of korslenta (the price lists'
+                                    // columns kept)
 };
 
 // The window's own state: the item table and the register link (the base URL and the current
