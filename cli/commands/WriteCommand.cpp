@@ -82,10 +82,19 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
     const WriteOutcome write =
         changedOnly_ ? writeChangedPluTable(s.ctx, hook) : writePluTable(s.ctx, hook);
     reportBackup(r, backup);
+    if (!write.cellsNotNumbers.isEmpty()) {
+        fail(r, kNotNumbersStop);
+        for (const QString& line : listedCells(write.cellsNotNumbers)) fail(r, line);
+        return r;
+    }
     if (write.stoppedBeforeChange) return r;
+    // The lines name the first refusals only; every one stays in the log and in --json.
+    const QString summary = shortSummary(write.refusals, write.summary);
     if (write.failure.failed()) fail(r, noConnection(write.failure));
-    if (write.requestsFailed > 0) fail(r, ru(text::kBatchesNotWritten).arg(write.requestsFailed));
-    if (write.registerSilent) fail(r, write.summary);
+    // Counted in batches, as the summary's "записано пакетов N из M" counts them.
+    if (write.batchesWritten < write.batches)
+        fail(r, ru(text::kBatchesNotWritten).arg(write.batches - write.batchesWritten));
+    if (write.registerSilent) fail(r, summary);
     // A batch of adds whose answer was lost may be in the register or not: named with its codes,
     // and the way to find out.
     for (const UnconfirmedBatch& batch : write.unconfirmed)
@@ -95,17 +104,17 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
                     .arg(batch.codes.join(QStringLiteral(", "))));
     if (!write.unconfirmed.isEmpty() && !verify_) fail(r, ru(text::kCheckWithVerify).arg(address));
     if (write.recordsRefused > 0)
-        fail(r, ru(text::kRecordsRefused).arg(write.recordsRefused) + write.summary);
+        fail(r, ru(text::kRecordsRefused).arg(write.recordsRefused) + summary);
     if (!write.tableFetched) {
         r.errors << kWriteNotDone;
         return r;
     }
     if (!changedOnly_)
-        r.output = address + u'\t' + write.summary + u'\n';
+        r.output = address + u'\t' + summary + u'\n';
     else if (write.rowsSent == 0)
         r.output = address + ru(text::kNothingChanged).arg(write.rowsUnchanged);
     else
-        r.output = address + u'\t' + write.summary +
+        r.output = address + u'\t' + summary +
                    ru(text::kChangedSent).arg(write.rowsSent).arg(write.rowsUnchanged) + u'\n';
     r.json[QStringLiteral("rows")] = write.rowsWritten;
     if (changedOnly_) {

@@ -46,20 +46,19 @@ HeldTable readHeldTable(CommandContext& ctx, bool changedOnly, WriteOutcome& out
     held.text = *fetched;
     held.codes.reserve(codes.size());
     for (const QString& code : std::as_const(codes)) {
-        held.codes.insert(code);
+        held.codes.insert(sentCode(code));
         held.quotedList += code + QStringLiteral("\",\"");
     }
     return held;
 }
 
 // Sends one array of a batch; gives the register's answer, or nothing when the request failed.
-std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText,
+std::optional<QString> sendArray(CommandContext& ctx, const QByteArray& arrayText,
                                  const QString& methodOverride, int lastRow, Failure& failure) {
-    std::optional<QString> answer =
-        postToPluTable(ctx, {methodOverride, arrayText.toUtf8(), {}}, failure);
+    std::optional<QString> answer = postToPluTable(ctx, {methodOverride, arrayText, {}}, failure);
     if (answer) {
         ctx.ui.log(QStringLiteral("загрузка ") + QString::number(lastRow));
-        ctx.ui.log(arrayText);
+        ctx.ui.log(QString::fromUtf8(arrayText));
         ctx.ui.log(QStringLiteral("ответ РРО:"));
         ctx.ui.log(*answer);
     }
@@ -117,6 +116,19 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
 
     ui.setCounterCaption(QStringLiteral("0"));
     ui.log(QStringLiteral("запись кодов РРО"));
+    // Every record must be JSON: a number cell holding no number stops the write before
+    // anything is sent, the register's codes not even read.
+    outcome.cellsNotNumbers = cellsNotNumbers(table, rowsToWrite(table));
+    if (!outcome.cellsNotNumbers.isEmpty()) {
+        for (const NotANumber& cell : std::as_const(outcome.cellsNotNumbers))
+            ui.log(notANumberText(cell));
+        outcome.summary = kNotNumbersStop;
+        ui.log(outcome.summary);
+        ui.messageBox((QStringList{kNotNumbersStop + u':'} + listedCells(outcome.cellsNotNumbers))
+                          .join(u'\n'),
+                      kCaptionError);
+        return outcome;
+    }
     const HeldTable held = readHeldTable(ctx, changedOnly, outcome);
     ui.log(held.quotedList);
     if (!outcome.tableFetched) {
@@ -134,9 +146,9 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
 
     outcome.batches = static_cast<int>((rows.size() + kBatchRows - 1) / kBatchRows);
     QStringList answers;
-    ArrayText newItems;
+    RecordArray newItems;
     QStringList newCodes;
-    ArrayText heldItems;
+    RecordArray heldItems;
     int silentBatches = 0;
     int batchFirstRow = 0;  // the rows of the batch on its way, for a cancel
     int batchLastRow = 0;
@@ -146,11 +158,11 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
         batchLastRow = rows[batchEnd - 1];
         for (; next < batchEnd; ++next) {
             const int row = rows[next];
-            const QString code = table.text(kCodeColumn, row);
-            if (held.codes.contains(code)) {
-                heldItems.append(recordText(table, row));
+            const QString& code = table.textRef(kCodeColumn, row);
+            if (held.codes.contains(sentCode(code))) {
+                heldItems.append(table, row);
             } else {
-                newItems.append(recordText(table, row));
+                newItems.append(table, row);
                 newCodes << code;
             }
         }
@@ -182,7 +194,6 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
                     outcome.unconfirmed.append({lastRow, newCodes});
                 }
             }
-            items->clear();
         }
         newCodes.clear();
         if (outcome.cancelled) {

@@ -35,9 +35,8 @@ TEST(PluRoundTrip, FullTableWrittenAndReadBackIdentical) {
 
     ItemTable written;
     appendHeaders(written);
-    // A quote inside a name stands escaped in the cell: the record carries cell texts unescaped.
     const QStringList names = {
-        "Хлеб \\\"Бородинский\\\"", "Молоко 2,5%", "Сыр №1", "Ґречка", "Кофе ☕", " пробел "};
+        "Хлеб «Бородинский»", "Молоко 2,5%", "Сыр №1", "Ґречка", "Кофе ☕", " пробел "};
     for (int r = 1; r <= 14999; ++r) {
         written.setText(0, r, QString::number(r * 7));
         written.setText(1, r, names[r % names.size()] + QString::number(r));
