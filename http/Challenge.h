@@ -30,14 +30,14 @@ struct DigestInput {
     std::string algorithm;              // one digestAlgorithmKnown takes (any case)
     std::optional<std::string> opaque;  // echoed only when the challenge carried one
     bool qopAuth = false;
-    std::string cnonce;
-    unsigned nonceCount = 1;
-    QString method;
-    QString uri;
     // The challenge said charset="UTF-8" (RFC 7616): a user name outside ASCII then goes as
     // username*, percent-encoded; without it, as its UTF-8 bytes in quotes, as RFC 2617 peers
     // compare them.
     bool charsetUtf8 = false;
+    std::string cnonce;
+    unsigned nonceCount = 1;
+    QString method;
+    QString uri;
 };
 
 // The MD5 of the ASCII bytes of a text as 32 lower-case hexadecimal digits.

@@ -105,20 +105,56 @@ QString decoded(QStringConverter::Encoding encoding, QByteArrayView bytes) {
     return text;
 }
 
+[[noreturn]] void notUtf8(qsizetype line) {
+    throw WorkbookError::damaged(
+        QStringLiteral("строка %1 текста не в кодировке UTF-8, в которой записан остальной текст")
+            .arg(line));
+}
+
+// Of the lines that are not plain ASCII: how many are UTF-8, how many not, and the first that is
+// not (from 1).
+struct Utf8Lines {
+    qsizetype utf8 = 0;
+    qsizetype other = 0;
+    qsizetype firstOther = 0;
+};
+
+Utf8Lines utf8Lines(QByteArrayView bytes) {
+    Utf8Lines lines;
+    qsizetype number = 0;
+    for (qsizetype from = 0; from < bytes.size(); ++number) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0) end = bytes.size();
+        const QByteArrayView line = bytes.sliced(from, end - from);
+        from = end + 1;
+        if (std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; })) continue;
+        if (line.isValidUtf8()) {
+            ++lines.utf8;
+        } else if (lines.other++ == 0) {
+            lines.firstOther = number + 1;
+        }
+    }
+    return lines;
+}
+
 // As Russian Excel and the programs beside it save text: UTF-16 behind its byte order mark,
 // UTF-8 with or without one when every byte sequence is UTF-8, else Windows-1251 (its "CSV"
-// under a Russian locale); no other text of those programs is valid UTF-8 by chance.
+// under a Russian locale); no other text of those programs is valid UTF-8 by chance. A UTF-8
+// text with a line in another encoding (pasted from elsewhere) is refused naming that line:
+// read as Windows-1251 its every other line would turn to nonsense.
 QString decodedText(std::string_view content) {
     const QByteArrayView bytes(content.data(), static_cast<qsizetype>(content.size()));
     if (bytes.startsWith("\xFF\xFE")) return decoded(QStringConverter::Utf16LE, bytes.sliced(2));
     if (bytes.startsWith("\xFE\xFF")) return decoded(QStringConverter::Utf16BE, bytes.sliced(2));
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        if (!bytes.isValidUtf8())
-            throw WorkbookError::damaged(
-                QStringLiteral("текст с меткой UTF-8 не в кодировке UTF-8"));
+        if (!bytes.isValidUtf8()) notUtf8(utf8Lines(bytes.sliced(3)).firstOther);
         return QString::fromUtf8(bytes.sliced(3));
     }
     if (bytes.isValidUtf8()) return QString::fromUtf8(bytes);
+    // A Windows-1251 line is UTF-8 only by rare chance (capitals before Ё, say); most of a
+    // UTF-8 text's lines are.
+    const Utf8Lines lines = utf8Lines(bytes);
+    if (lines.utf8 >= lines.other) notUtf8(lines.firstOther);
     QStringDecoder windows1251("windows-1251");
     if (!windows1251.isValid())
         throw WorkbookError::notAWorkbook(QStringLiteral(
