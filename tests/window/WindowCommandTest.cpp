@@ -89,6 +89,7 @@ private slots:
         for (int row = 1; row <= 150; ++row) {
             w.table().setText(0, row, QString::number(row));
             w.table().setText(1, row, QStringLiteral("Товар"));
+            for (int c = 2; c < 8; ++c) w.table().setText(c, row, QStringLiteral("1"));
         }
         w.address().setText(QString::fromStdString(peer.address()));
         once([&] { return peer.requests().size() >= 4; },
@@ -150,6 +151,7 @@ private slots:
         TestWindow w;
         w.table().setText(0, 1, QStringLiteral("1"));
         w.table().setText(1, 1, QStringLiteral("Товар"));
+        for (int c = 2; c < 8; ++c) w.table().setText(c, 1, QStringLiteral("1"));
         w.address().setText(QString::fromStdString(peer.address()));
         once([&] { return peer.requests().size() >= 2; },
              [&] { w.action("cancelAction").trigger(); });

@@ -40,6 +40,9 @@ QString totals(const WritePlan& plan, const QString& address) {
                     "\nСтрока %1 без кода: заполненные строки после неё (%2) не будут записаны.")
                     .arg(plan.firstRowWithoutCode)
                     .arg(plan.rowsNotSent);
+    if (!plan.cellsNotNumbers.isEmpty())
+        text += QStringLiteral("\nЗапись не будет выполнена: в ячейках чисел не числа:\n") +
+                plan.cellsNotNumbersListed().join(u'\n');
     return text;
 }
 
@@ -73,7 +76,7 @@ bool showWritePlan(QWidget* parent, const WritePlan& plan, const QString& addres
     QPushButton* write =
         buttons->addButton(QStringLiteral("Записать"), QDialogButtonBox::AcceptRole);
     write->setObjectName(QStringLiteral("planWrite"));
-    write->setEnabled(!plan.items.isEmpty());
+    write->setEnabled(!plan.items.isEmpty() && plan.cellsNotNumbers.isEmpty());
     buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <functional>
 
@@ -155,21 +157,22 @@ TEST(WriteCommand, SplitsBatchesIntoNewAndHeldItems) {
     EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"завершено", "Корс-Лента"}}));
 }
 
-TEST(WriteCommand, StopsAtTheFirstEmptyCodeAndComparesCodesAsText) {
+TEST(WriteCommand, StopsAtTheFirstEmptyCodeAndComparesCodesAsTheNumbersSent) {
     LinkFixture f;
     appendHeaders(f.table);
     fillCodes(f.table, 1, 10);
     f.table.setText(0, 1, "1.5");
-    f.table.setText(0, 2, "(");
+    f.table.setText(0, 2, "03");  // sent as 3: the register's 3 is updated
     fillCodes(f.table, 12, 20);
     f.peer.script(
         {answer200(array({record("105"), record("3")})), answer200("[]"), answer200("[]")});
     writePluTable(f.ctx);
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(recordsIn(requests[1].body), 9);  // "1.5" is new although 105 is held
+    EXPECT_EQ(recordsIn(requests[1].body), 8);  // "1.5" is new although 105 is held
     EXPECT_TRUE(hasOverride(requests[2], " PATCH"));
-    EXPECT_EQ(recordsIn(requests[2].body), 1);
+    EXPECT_EQ(recordsIn(requests[2].body), 2);
+    EXPECT_EQ(requests[2].body.substr(0, 11), "[{\"Code\":3,");
     EXPECT_TRUE(f.ui.logLines.contains("\"105\",\"3\",\""));
 }
 
@@ -418,4 +421,60 @@ TEST(InterimAnswers, AreReadPastAndA101FailsNamingIt) {
         EXPECT_EQ(out.failure.httpStatus, 101);
         EXPECT_TRUE(out.failure.reason.startsWith("РРО ответил кодом 101"));
     }
+}
+
+// A number cell goes out as the number a spreadsheet reads in it; any other text stops the write
+// before anything is sent, the register's codes not even read.
+TEST(WriteCommand, NumberCellsGoOutAsNumbersOrStopTheWrite) {
+    struct Case {
+        const char* price;
+        const char* sent;  // the Price token, or null: the write stops
+    };
+    const Case cases[] = {
+        {"10,50", "10.50"},
+        {"012", "12"},
+        {"+5", "5"},
+        {"1 234,50", "1234.50"},
+        {"1\u00a0234", "1234"},
+        {"1\u2009234,5", "1234.5"},
+        {" 7 ", "7"},
+        {"12 руб", nullptr},
+        {"", nullptr},
+        {"1,234,56", nullptr},
+        {"0x10", nullptr},
+        {"1e", nullptr},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        appendHeaders(f.table);
+        fillCodes(f.table, 1, 5);
+        f.table.setText(2, 5, QString::fromUtf8(c.price));
+        f.peer.script({answer200("[]"), answer200("[]")});
+        const WriteOutcome out = writePluTable(f.ctx);
+        const auto requests = f.peer.requests();
+        if (c.sent) {
+            ASSERT_EQ(requests.size(), 2u) << c.price;
+            const nlohmann::json body = nlohmann::json::parse(requests[1].body);
+            EXPECT_EQ(body.size(), 5u);
+            EXPECT_NE(requests[1].body.find(std::string("\"Price\":") + c.sent + ",\"Dep\""),
+                      std::string::npos)
+                << c.price;
+            continue;
+        }
+        EXPECT_EQ(requests.size(), 0u) << c.price;
+        const QString cell = QStringLiteral("строка 5, цена «%1»: не число").arg(c.price);
+        ASSERT_EQ(out.cellsNotNumbers.size(), 1) << c.price;
+        EXPECT_TRUE(f.ui.logLines.contains(cell));
+        ASSERT_EQ(f.ui.boxes.size(), 1u);
+        EXPECT_EQ(f.ui.boxes[0], (Box{kNotNumbersStop + ":\n" + cell, "Ошибка"}));
+    }
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 30);
+    for (int row = 1; row <= 25; ++row) f.table.setText(6, row, "много");
+    const WriteOutcome out = writePluTable(f.ctx);
+    EXPECT_EQ(f.peer.requests().size(), 0u);
+    EXPECT_EQ(out.cellsNotNumbers.size(), 25);
+    EXPECT_EQ(f.ui.logLines.filter("кол-во «много»: не число").size(), 25);
+    EXPECT_TRUE(f.ui.boxes[0].text.endsWith("строка 20, кол-во «много»: не число\nи ещё 5"));
 }
