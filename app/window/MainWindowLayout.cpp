@@ -62,13 +62,13 @@ void MainWindow::buildControls() {
     surface_->installEventFilter(this);
     setCentralWidget(surface_);
 
-    modelLabel_ = makeLabel(surface_, QStringLiteral("Марка"), 256, 8);
+    modelLabel_ = makeLabel(surface_, kModelCaption, 256, 8);
     counterLabel_ = new QLabel(QStringLiteral("0"), surface_);
     counterLabel_->setFont(counterFont());
     setTextColour(counterLabel_, QPalette::WindowText, Qt::blue);
     counterLabel_->move(384, 12);
     counterLabel_->adjustSize();
-    serialLabel_ = makeLabel(surface_, QStringLiteral("ЗН12345678"), 256, 27);
+    serialLabel_ = makeLabel(surface_, kSampleSerial, 256, 27);
 
     connectButton_ = makeButton(surface_, QStringLiteral("подключить"), {152, 8, 75, 25});
     readButton_ = makeButton(surface_, QStringLiteral("Считать"), {448, 8, 75, 25});
@@ -132,6 +132,7 @@ void MainWindow::buildMenus() {
     settingsMenu_ = bar->addMenu(QStringLiteral("Настройка"));
     registerPcAction_ = settingsMenu_->addAction(QStringLiteral("Регистрация ПК в РРО"));
     unregisterPcAction_ = settingsMenu_->addAction(QStringLiteral("Отмена Регистрации"));
+    registerPasswordAction_ = settingsMenu_->addAction(QStringLiteral("Пароль РРО…"));
     helpMenu_ = bar->addMenu(QStringLiteral("Справка"));
     connectionHelpAction_ = helpMenu_->addAction(QStringLiteral("Подключение"));
     registerErrorsAction_ = helpMenu_->addAction(QStringLiteral("Ошибки РРО"));
@@ -194,6 +195,7 @@ void MainWindow::nameObjects() {
         {settingsMenu_, "settingsMenu"},
         {registerPcAction_, "registerPcAction"},
         {unregisterPcAction_, "unregisterPcAction"},
+        {registerPasswordAction_, "registerPasswordAction"},
         {helpMenu_, "helpMenu"},
         {connectionHelpAction_, "connectionHelpAction"},
         {registerErrorsAction_, "registerErrorsAction"},
@@ -213,6 +215,7 @@ void MainWindow::wireCommands() {
     connect(readButton_, &QPushButton::clicked, this, &MainWindow::readTable);
     connect(writeButton_, &QPushButton::clicked, this, &MainWindow::writeTable);
     connect(deleteAllButton_, &QPushButton::clicked, this, &MainWindow::deleteAll);
+    connect(addressEdit_, &QLineEdit::textChanged, this, &MainWindow::forgetRegister);
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
     connect(cancelAction_, &QAction::triggered, this, &MainWindow::cancelCommand);
     const std::pair<QAction*, void (MainWindow::*)()> actions[] = {
@@ -232,6 +235,7 @@ void MainWindow::wireCommands() {
         {logWindowAction_, &MainWindow::showLog},
         {registerPcAction_, &MainWindow::registerPc},
         {unregisterPcAction_, &MainWindow::unregisterPc},
+        {registerPasswordAction_, &MainWindow::setRegisterPassword},
         {connectionHelpAction_, &MainWindow::showConnectionHelp},
         {registerErrorsAction_, &MainWindow::showRegisterErrors},
         {developerPageAction_, &MainWindow::openDeveloperPage},
@@ -250,9 +254,11 @@ void MainWindow::wireCommands() {
     for (QAction* action : gridMenu_->actions()) runner_->guard(action);
 }
 
+// "Удалить всё" comes last, after the address: Tab from a cell never lands on it, so a habit of
+// spreadsheets (type, Tab, Space) cannot reach it.
 void MainWindow::arrangeTabOrder() {
-    QWidget* const order[] = {connectButton_,   readButton_,  itemGrid_,
-                              deleteAllButton_, writeButton_, addressEdit_};
+    QWidget* const order[] = {connectButton_, readButton_,  itemGrid_,
+                              writeButton_,   addressEdit_, deleteAllButton_};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

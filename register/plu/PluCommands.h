@@ -16,15 +16,20 @@ class ItemTable;
 using BeforeChange = std::function<bool(const QString& registerTable)>;
 
 struct ReadOutcome {
-    bool answered = false;  // the register's table arrived
-    int codes = 0;          // codes found in the answer
-    int notFitted = 0;      // records that did not fit into the table's item rows
-    Failure failure;        // why the table did not arrive
+    bool answered = false;       // the register's table arrived
+    int codes = 0;               // codes found in the answer
+    int notFitted = 0;           // records that did not fit into the table's item rows
+    QStringList notFittedCodes;  // the codes of the first 20 of them
+    Failure failure;             // why the table did not arrive
 };
 
 // What a write of only what changed logs before its batches, followed by the count of rows it
 // leaves out.
 inline const QString kUnchangedLine = QStringLiteral("без изменений: ");
+
+// The closing message of a write of only what changed that found nothing to send.
+inline const QString kNothingToSend =
+    QStringLiteral("ничего не отправлено: РРО уже хранит каждый товар");
 
 // What the write logs when it sends nothing because the register's codes could not be read.
 inline const QString kWriteNotDone = QStringLiteral("запись не выполнена: коды РРО не прочитаны");

@@ -56,7 +56,7 @@ HeldTable readHeldTable(CommandContext& ctx, bool changedOnly, WriteOutcome& out
 std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText,
                                  const QString& methodOverride, int lastRow, Failure& failure) {
     std::optional<QString> answer =
-        postToPluTable(ctx, {methodOverride, arrayText.toUtf8(), {}}, failure);
+        postToPluTable(ctx, {methodOverride, arrayText.toUtf8(), {}, true}, failure);
     if (answer) {
         ctx.ui.log(QStringLiteral("загрузка ") + QString::number(lastRow));
         ctx.ui.log(arrayText);
@@ -215,7 +215,15 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
         if (outcome.summary == u"завершено") outcome.summary.clear();
         outcome.summary.prepend(head);
     }
-    SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
+    // A write of only what changed closes with what it sent, its summary staying the same as the
+    // full write's for the front ends that print their own lines.
+    QString closing = outcome.summary;
+    if (changedOnly && closing == u"завершено")
+        closing = rows.isEmpty() ? kNothingToSend
+                                 : QStringLiteral("отправлено: %1, без изменений: %2")
+                                       .arg(outcome.rowsSent)
+                                       .arg(outcome.rowsUnchanged);
+    SummaryBox box = summaryBox(outcome.refusals, closing);
     if (outcome.cancelled) {
         // Nothing half-done is hidden: the batch on its way may or may not have been taken. A
         // write of only what changed sends rows with gaps between them, and says so.
@@ -240,7 +248,7 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
         ui.messageBox(box.text, kCaptionProgram);
     else
         ui.detailedMessageBox(box.text, kCaptionProgram, box.details);
-    ui.log(outcome.summary);
+    ui.log(outcome.cancelled ? outcome.summary : closing);
     return outcome;
 }
 
