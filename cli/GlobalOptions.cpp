@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "cli/AddressFile.h"
+#include "cli/PrintLine.h"
 #include "cli/RussianParser.h"
 #include "cli/Texts.h"
 #include "register/RegisterLink.h"
@@ -54,7 +57,7 @@ QString readPasswordFile(const QString& fileName) {
 }
 
 std::chrono::milliseconds milliseconds(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
 }  // namespace
@@ -71,10 +74,12 @@ GlobalOptions::GlobalOptions(CLI::App& app) {
     // Kept, so that its use is told why it is refused rather than that it is unknown.
     app.add_option("--password", passwordOnCommandLine_, text::kPasswordRefused);
     app.add_option("--connect-timeout", connectTimeout_, text::kConnectTimeout)
-        ->check(positiveNumber());
-    app.add_option("--read-timeout", readTimeout_, text::kReadTimeout)->check(positiveNumber());
+        ->check(limitInSeconds());
+    app.add_option("--read-timeout", readTimeout_, text::kReadTimeout)->check(limitInSeconds());
     app.add_option("--answer-timeout", answerTimeout_, text::kAnswerTimeout)
-        ->check(positiveNumber());
+        ->check(limitInSeconds());
+    app.add_option("--digest-pause", digestPause_, text::kDigestPause)
+        ->check(numberRange(0, kLongestDigestPauseMs));
     jobsOption_ = app.add_option("-j,--jobs", jobs_, text::kJobs)
                       ->check(numberRange(1, 256))
                       ->capture_default_str();
@@ -89,7 +94,19 @@ RegisterSettings GlobalOptions::settings() const {
     if (!passwordFile_.empty()) {
         if (!filePassword_) filePassword_ = readPasswordFile(QString::fromStdString(passwordFile_));
         s.password = *filePassword_;
+        if (s.password.isEmpty())
+            throw std::runtime_error(
+                ru(text::kEmptyPassword)
+                    .arg(QStringLiteral("--password-file ") + QString::fromStdString(passwordFile_))
+                    .toStdString());
+    } else if (s.password.isEmpty()) {
+        throw std::runtime_error(
+            ru(text::kEmptyPassword).arg(QStringLiteral("KORSLENTA_PASSWORD")).toStdString());
     }
+    // The environment's password problem is the usage error above; its others are log lines.
+    s.environmentProblems.removeIf(
+        [](const QString& line) { return line.startsWith(u"KORSLENTA_PASSWORD"); });
+    if (digestPause_ >= 0) s.digestPause = std::chrono::milliseconds(digestPause_);
     if (connectTimeout_ > 0) s.connectTimeout = milliseconds(connectTimeout_);
     if (readTimeout_ > 0) s.readTimeout = milliseconds(readTimeout_);
     if (answerTimeout_ > 0) s.answerTimeout = milliseconds(answerTimeout_);
@@ -103,6 +120,8 @@ QStringList GlobalOptions::registerAddresses() const {
         if (const std::optional<QString> error = addressError(address))
             throw std::runtime_error(error->toStdString());
     for (const std::string& f : addressFiles_) list << readAddressFile(QString::fromStdString(f));
+    // A register named twice is worked on once: two jobs would write it at the same time.
+    list.removeDuplicates();
     if (list.isEmpty() && addressFiles_.empty()) {
         const QString kept = readAddress(QDir::currentPath());
         if (const std::optional<QString> error = addressError(kept))
@@ -115,6 +134,11 @@ QStringList GlobalOptions::registerAddresses() const {
 
 bool GlobalOptions::jobsGiven() const {
     return jobsOption_->count() > 0;
+}
+
+void printEnvironmentProblems(RegisterSettings& settings) {
+    for (const QString& line : std::exchange(settings.environmentProblems, {}))
+        printLine(stderr, line);
 }
 
 }  // namespace korslenta::cli

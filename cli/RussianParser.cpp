@@ -1,11 +1,14 @@
 #include "cli/RussianParser.h"
 
+#include <QLocale>
+
 #include <cstdio>
 #include <functional>
 #include <sstream>
 
 #include "cli/PrintLine.h"
 #include "cli/Texts.h"
+#include "core/Settings.h"
 
 namespace korslenta::cli {
 
@@ -149,6 +152,20 @@ CLI::Validator positiveNumber() {
                 ru(text::kNotANumber).arg(ru(text::kPositive), QString::fromStdString(input)));
         },
         text::kPositive);
+}
+
+CLI::Validator limitInSeconds() {
+    QLocale russian(QLocale::Russian);
+    russian.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString range =
+        ru(text::kSecondsRange)
+            .arg(russian.toString(kShortestLimitSeconds), russian.toString(kLongestLimitSeconds));
+    return CLI::Validator(
+        [range](std::string& input) -> std::string {
+            if (limitSeconds(QString::fromStdString(input))) return {};
+            return utf8(ru(text::kNotANumber).arg(range, QString::fromStdString(input)));
+        },
+        utf8(range));
 }
 
 CLI::Validator numberRange(int first, int last) {

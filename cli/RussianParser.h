@@ -28,6 +28,8 @@ void speakRussian(CLI::App& app);
 // Checks for numbers with Russian descriptions and messages.
 CLI::Validator positiveNumber();
 CLI::Validator numberRange(int first, int last);
+// A time limit: a finite number of seconds from kShortestLimitSeconds to kLongestLimitSeconds.
+CLI::Validator limitInSeconds();
 
 // What went wrong in the command line, in one Russian line, by the kind of CLI11's error.
 QString usageErrorText(const CLI::ParseError& error, const CLI::App& app);

@@ -14,7 +14,10 @@ namespace {
 
 constexpr int kColumns = ItemTable::kDefaultColCount;
 
-const DelimitedTextRules kTsv{u'\t', u"\n", false, false};
+// Quoted where a field needs it, so that what we write reads back as it was, here and in the
+// workbook import, which reads tab-separated files with RFC 4180 quotes as spreadsheet programs
+// write them.
+const DelimitedTextRules kTsv{u'\t', u"\n", false, true};
 // Hands the text of the header line and the item lines to `put` about `block` characters at a
 // time.
 template <class Put>
@@ -63,10 +66,14 @@ void writeCsv(QIODevice& out, const ItemTable& table, int items, QChar separator
 
 WorkbookGrid tsvToGrid(const QString& text) {
     std::vector<QStringList> rows;
-    forEachDelimitedField(text, kTsv, [&](qsizetype row, qsizetype, QStringView field) {
-        if (size_t(row) >= rows.size()) rows.emplace_back();
-        rows.back().append(field.toString());
-    });
+    try {
+        forEachDelimitedField(text, kTsv, [&](qsizetype row, qsizetype, QStringView field) {
+            if (size_t(row) >= rows.size()) rows.emplace_back();
+            rows.back().append(field.toString());
+        });
+    } catch (const DelimitedTextError& error) {
+        throw std::runtime_error(error.what());
+    }
     // Empty lines at the end do not count.
     while (!rows.empty() && rows.back().size() == 1 && rows.back().front().isEmpty())
         rows.pop_back();

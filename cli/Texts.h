@@ -46,6 +46,7 @@ inline constexpr char kLabelNeeds[] = "требует";
 inline constexpr char kLabelExcludes[] = "несовместим с";
 inline constexpr char kPositive[] = "больше 0";
 inline constexpr char kRange[] = "от %1 до %2";
+inline constexpr char kSecondsRange[] = "секунд от %1 до %2";
 
 // The names of the commands' arguments.
 inline constexpr char kFileArgument[] = "ФАЙЛ";
@@ -94,6 +95,12 @@ inline constexpr char kConnectTimeout[] = "Сколько секунд ждат�
 inline constexpr char kReadTimeout[] = "Сколько секунд ждать байтов ответа (по умолчанию 30)";
 inline constexpr char kAnswerTimeout[] =
     "Сколько секунд может занять весь ответ, как бы медленно он ни шёл (по умолчанию 120)";
+inline constexpr char kDigestPause[] =
+    "Сколько миллисекунд ждать перед ответом на запрос Digest при записи (0 — не ждать; по "
+    "умолчанию KORSLENTA_DIGEST_PAUSE или 500)";
+inline constexpr char kEmptyPassword[] =
+    "пароль пуст (%1): РРО не примет пустой пароль; задайте его в файле (--password-file ФАЙЛ) "
+    "или в KORSLENTA_PASSWORD";
 inline constexpr char kJobs[] = "Сколько РРО обрабатывать одновременно";
 inline constexpr char kVerbose[] = "Все строки журнала — в стандартный поток ошибок";
 inline constexpr char kJson[] = "Один объект JSON на каждый РРО в стандартный вывод";
@@ -126,7 +133,8 @@ inline constexpr char kFileNotWrittenBecause[] = "Не удалось запис
 // convert
 inline constexpr char kConvert[] =
     "Показать таблицу, которую даёт чтение FILE, или сохранить её в OUT; без РРО";
-inline constexpr char kConvertFile[] = "Книга (.xlsx, .xlsm, .ods, .xls) или текст CSV/TSV";
+inline constexpr char kConvertFile[] =
+    "Книга (.xlsx, .xlsm, .ods, .xls, XML 2003, таблица HTML) или текст CSV/TSV";
 inline constexpr char kConvertOutput[] =
     "Сохранить в OUT вместо вывода текста с табуляциями: .tsv, .csv (UTF-8, \";\") или .xlsx по "
     "расширению";

@@ -1,7 +1,7 @@
 #include "cli/WriteItems.h"
 
 #include "cli/Texts.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/WritePluTable.h"
 #include "table/ItemTable.h"
 #include "workbook/GridImport.h"
 

@@ -49,7 +49,8 @@ public:
     // The text of the register's address field.
     virtual QString address() const = 0;
 
-    // Lets the window repaint between the batches of a long command.
+    // Between the batches of a long command: the moment for a front end that runs commands on its
+    // own GUI thread to let events through. The window runs them on a thread of their own.
     virtual void processEvents() {}
 
     // The register refused the credentials held (`user` is theirs): others from the user, or

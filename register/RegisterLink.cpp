@@ -5,6 +5,7 @@
 #include "http/HostPort.h"
 
 #include <thread>
+#include <utility>
 
 namespace korslenta {
 
@@ -58,6 +59,8 @@ HttpClient& RegisterLink::newClient(CommandUi& ui) {
                                               ? HttpFailure::InvalidPort
                                               : HttpFailure::InvalidAddress,
                                           parsed.error.text.toStdString()));
+    // Once per link: what the environment got wrong, and what stands instead.
+    for (const QString& problem : std::exchange(settings_.environmentProblems, {})) ui.log(problem);
     ui.log(QStringLiteral("проверка связи с рро"));
     client_->setUsername(settings_.user);
     client_->setPassword(settings_.password);
@@ -200,19 +203,19 @@ void commonFailureReport(CommandUi& ui, const Failure& failure, bool box) {
 }
 
 AuthorizationHandler authorizationForPost(CommandUi& ui, const RegisterSettings& settings) {
-    return
-        [&ui, user = settings.user, password = settings.password](Authentication& authentication) {
-            authentication.username = user;
-            authentication.password = password;
-            if (authentication.scheme == QStringLiteral("Digest")) {
-                ui.log(QStringLiteral("Аутентификация Digest"));
-                // The register refuses a digest answer that follows its challenge too closely.
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                authentication.uri = authentication.requestTarget;
-                authentication.method = QStringLiteral("POST");
-            }
-            return true;
-        };
+    return [&ui, user = settings.user, password = settings.password,
+            pause = settings.digestPause](Authentication& authentication) {
+        authentication.username = user;
+        authentication.password = password;
+        if (authentication.scheme == QStringLiteral("Digest")) {
+            ui.log(QStringLiteral("Аутентификация Digest"));
+            // The register refuses a digest answer that follows its challenge too closely.
+            if (pause.count() > 0) std::this_thread::sleep_for(pause);
+            authentication.uri = authentication.requestTarget;
+            authentication.method = QStringLiteral("POST");
+        }
+        return true;
+    };
 }
 
 }  // namespace korslenta

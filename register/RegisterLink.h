@@ -24,7 +24,8 @@ public:
     ~RegisterLink();
 
     // Prepares a fresh client and makes it current: the base URL becomes "http://" + the address
-    // field, the log gets "проверка связи с рро", the client gets the credentials, the referer
+    // field, the log gets the settings' environment problems (the first time only), then
+    // "проверка связи с рро", the client gets the credentials, the referer
     // base URL + "/index.html" and the time limits. The previous client is released.
     HttpClient& newClient(CommandUi& ui);
     // Releases the current client (its connection, cookies and authentication state).
@@ -90,7 +91,8 @@ void commonFailureReport(CommandUi& ui, const Failure& failure, bool box = true)
 std::optional<QString> addressError(const QString& address);
 
 // The authorization handler of the POST commands: gives the register credentials; for Digest it
-// logs "Аутентификация Digest", waits 500 ms and names "POST" and the request target.
+// logs "Аутентификация Digest", waits the settings' Digest pause and names "POST" and the request
+// target.
 AuthorizationHandler authorizationForPost(CommandUi& ui, const RegisterSettings& settings);
 
 // What every register command works on.

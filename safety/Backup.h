@@ -3,7 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
-#include "register/plu/PluCommands.h"
+#include "register/RegisterLink.h"
+#include "register/plu/BeforeChange.h"
 
 namespace korslenta {
 

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "register/plu/PluCommands.h"
+#include "register/plu/DeleteAllPlu.h"
+#include "register/plu/WritePluTable.h"
 #include "safety/Backup.h"
 #include "safety/Verify.h"
 

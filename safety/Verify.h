@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "register/plu/PluCommands.h"
+#include "register/RegisterLink.h"
 #include "safety/WritePlan.h"
 
 namespace korslenta {

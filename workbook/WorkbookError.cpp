@@ -20,6 +20,10 @@ WorkbookError WorkbookError::damaged(const QString& detail) {
     return {Kind::Damaged, QStringLiteral("книга повреждена: ") + detail};
 }
 
+void broken(const QString& what) {
+    throw WorkbookError::damaged(what);
+}
+
 WorkbookError WorkbookError::tooLarge(const QString& detail) {
     return {Kind::TooLarge, QStringLiteral("книга слишком велика: ") + detail};
 }

@@ -40,4 +40,7 @@ private:
     QString cell_;
 };
 
+// Gives up on a workbook whose structure is broken: throws WorkbookError (Damaged) naming what.
+[[noreturn]] void broken(const QString& what);
+
 }  // namespace korslenta

@@ -50,7 +50,6 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     setWindowTitle(kWindowCaption);
     buildControls();
     buildMenus();
-    nameObjects();
     ui_ = std::make_unique<WindowUi>(
         WindowWidgets{this, logPane_, modelLabel_, counterLabel_, serialLabel_, addressEdit_},
         options_.messageBox);
@@ -81,10 +80,6 @@ void MainWindow::runCommand(const std::function<void()>& command) {
         closePending_ = false;
         close();
     }
-}
-
-bool MainWindow::commandRunning() const {
-    return runner_->running();
 }
 
 void MainWindow::runInBackground(TableUse use,

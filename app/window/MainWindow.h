@@ -125,8 +125,10 @@ struct WindowState {
 };
 
 // The main window: the address, the labels, the command buttons, the item grid and the log pane.
-// Each command is a member function that hands the work to the core; the wiring of each group
-// lives in its own file (RegisterActions, WorkbookActions, TableActions, HelpActions).
+// Each command is a member function that hands the work to the core; the commands of each group
+// live in their own file (RegisterActions, SafetyActions, WorkbookActions, TableActions,
+// HelpActions), and MainWindowLayout makes the controls and the menus, each menu command with its
+// caption, object name, keys and member in one place.
 class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(WindowOptions options = {}, QWidget* parent = nullptr);
@@ -137,7 +139,6 @@ public:
 
     // Every command runs through here: one at a time, failures reach the error box.
     void runCommand(const std::function<void()>& command);
-    bool commandRunning() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -147,7 +148,6 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void nameObjects();
     void wireCommands();
     void arrangeTabOrder();
     // A register command runs on a thread of its own (BackgroundCommand): meanwhile the window

@@ -22,16 +22,18 @@ const QColor kMoneyGreen(192, 220, 192);
 // line, so a label of the window font keeps the design's height.
 constexpr int kWindowFontLineHeight = 13;
 
-QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
     label->move(left, top);
     label->setMinimumHeight(kWindowFontLineHeight);
     label->adjustSize();
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& caption, QRect geometry) {
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
     auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
     return button;
 }
@@ -51,6 +53,24 @@ void setEnabledTextColour(QWidget* widget, QPalette::ColorRole role, const QColo
     widget->setPalette(palette);
 }
 
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption) {
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+// One command of a menu: its caption, object name, keys and what it runs, set in one place.
+template <class Command>
+QAction* addCommand(QWidget* menu, MainWindow* window, const char* name, const QString& caption,
+                    Command command, const QList<QKeySequence>& keys = {}) {
+    auto* action = new QAction(caption, menu);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcuts(keys);
+    QObject::connect(action, &QAction::triggered, window, command);
+    menu->addAction(action);
+    return action;
+}
+
 }  // namespace
 
 // Creation order is stacking order: later controls lie above earlier ones.
@@ -62,18 +82,21 @@ void MainWindow::buildControls() {
     surface_->installEventFilter(this);
     setCentralWidget(surface_);
 
-    modelLabel_ = makeLabel(surface_, kModelCaption, 256, 8);
+    modelLabel_ = makeLabel(surface_, "modelLabel", kModelCaption, 256, 8);
     counterLabel_ = new QLabel(QStringLiteral("0"), surface_);
+    counterLabel_->setObjectName(QStringLiteral("counterLabel"));
     counterLabel_->setFont(counterFont());
     setTextColour(counterLabel_, QPalette::WindowText, Qt::blue);
     counterLabel_->move(384, 12);
     counterLabel_->adjustSize();
-    serialLabel_ = makeLabel(surface_, kSampleSerial, 256, 27);
+    serialLabel_ = makeLabel(surface_, "serialLabel", kSampleSerial, 256, 27);
 
-    connectButton_ = makeButton(surface_, QStringLiteral("подключить"), {152, 8, 75, 25});
-    readButton_ = makeButton(surface_, QStringLiteral("Считать"), {448, 8, 75, 25});
+    connectButton_ =
+        makeButton(surface_, "connectButton", QStringLiteral("подключить"), {152, 8, 75, 25});
+    readButton_ = makeButton(surface_, "readButton", QStringLiteral("Считать"), {448, 8, 75, 25});
 
     logPane_ = new LogPane(surface_);
+    logPane_->setObjectName(QStringLiteral("logPane"));
     logPane_->setGeometry(8, 360, 809, 217);
     logPane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logPane_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -82,14 +105,18 @@ void MainWindow::buildControls() {
     logPane_->setFocusPolicy(Qt::NoFocus);
 
     itemGrid_ = new ItemGrid(state_->table, surface_);
+    itemGrid_->setObjectName(QStringLiteral("itemGrid"));
     itemGrid_->setGeometry(8, 46, 809, 533);
     setTextColour(itemGrid_, QPalette::Window, itemGrid_->palette().color(QPalette::Base));
 
-    deleteAllButton_ = makeButton(surface_, QStringLiteral("Удалить всё"), {726, 8, 75, 25});
-    writeButton_ = makeButton(surface_, QStringLiteral("Записать"), {561, 8, 74, 25});
+    deleteAllButton_ =
+        makeButton(surface_, "deleteAllButton", QStringLiteral("Удалить всё"), {726, 8, 75, 25});
+    writeButton_ =
+        makeButton(surface_, "writeButton", QStringLiteral("Записать"), {561, 8, 74, 25});
     setEnabledTextColour(writeButton_, QPalette::ButtonText, Qt::black);
 
     addressEdit_ = new QLineEdit(surface_);
+    addressEdit_->setObjectName(QStringLiteral("addressEdit"));
     addressEdit_->setGeometry(25, 8, 121, 25);
     addressEdit_->setFont(addressFont());
     setTextColour(addressEdit_, QPalette::Text, Qt::blue);
@@ -99,115 +126,88 @@ void MainWindow::buildControls() {
     restoreDialog_ = restoreDialogSettings();
 }
 
+// Window-wide keys are shown in the menu. A focused text field (the address, an open cell editor)
+// keeps the editing keys for its own text.
 void MainWindow::buildMenus() {
+    using W = MainWindow;
     QMenuBar* bar = menuBar();
     barMarkAction_ = bar->addAction(QStringLiteral("|"));  // a separator on the bar; does nothing
-    fileMenu_ = bar->addMenu(QStringLiteral("Файл"));
-    openWorkbookAction_ = fileMenu_->addAction(QStringLiteral("Открыть"));
-    saveWorkbookAction_ = fileMenu_->addAction(QStringLiteral("Сохранить"));
-    exitAction_ = fileMenu_->addAction(QStringLiteral("Выход"));
-    editMenu_ = bar->addMenu(QStringLiteral("Правка"));
-    copyAction_ = editMenu_->addAction(QStringLiteral("Копировать"));
-    pasteAction_ = editMenu_->addAction(QStringLiteral("Вставить"));
-    clearAction_ = editMenu_->addAction(QStringLiteral("Очистить"));
-    undoAction_ = editMenu_->addAction(QStringLiteral("Отменить"));
-    redoAction_ = editMenu_->addAction(QStringLiteral("Вернуть"));
-    // Window-wide keys, shown in the menu. A focused text field (the address, an open cell
-    // editor) keeps them for its own text.
-    copyAction_->setShortcut(QKeySequence::Copy);
-    pasteAction_->setShortcut(QKeySequence::Paste);
-    undoAction_->setShortcut(QKeySequence::Undo);
-    redoAction_->setShortcuts(
+    barMarkAction_->setObjectName(QStringLiteral("barMarkAction"));
+
+    fileMenu_ = addMenu(bar, "fileMenu", QStringLiteral("Файл"));
+    openWorkbookAction_ = addCommand(fileMenu_, this, "openWorkbookAction",
+                                     QStringLiteral("Открыть"), &W::openWorkbook);
+    saveWorkbookAction_ = addCommand(fileMenu_, this, "saveWorkbookAction",
+                                     QStringLiteral("Сохранить"), &W::saveWorkbook);
+    exitAction_ = addCommand(fileMenu_, this, "exitAction", QStringLiteral("Выход"), &W::close);
+
+    editMenu_ = addMenu(bar, "editMenu", QStringLiteral("Правка"));
+    copyAction_ = addCommand(editMenu_, this, "copyAction", QStringLiteral("Копировать"),
+                             &W::copySelection, {QKeySequence::Copy});
+    pasteAction_ = addCommand(editMenu_, this, "pasteAction", QStringLiteral("Вставить"),
+                              &W::pasteClipboard, {QKeySequence::Paste});
+    clearAction_ =
+        addCommand(editMenu_, this, "clearAction", QStringLiteral("Очистить"), &W::clearItems);
+    undoAction_ = addCommand(editMenu_, this, "undoAction", QStringLiteral("Отменить"), &W::undo,
+                             {QKeySequence::Undo});
+    redoAction_ = addCommand(
+        editMenu_, this, "redoAction", QStringLiteral("Вернуть"), &W::redo,
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
     // Commands of the register beyond the design's buttons.
-    registerMenu_ = bar->addMenu(QStringLiteral("РРО"));
-    checkWriteAction_ = registerMenu_->addAction(QStringLiteral("Проверить запись"));
-    writeChangesAction_ = registerMenu_->addAction(QStringLiteral("Записать изменения"));
-    restoreAction_ = registerMenu_->addAction(QStringLiteral("Восстановить из копии…"));
+    registerMenu_ = addMenu(bar, "registerMenu", QStringLiteral("РРО"));
+    checkWriteAction_ = addCommand(registerMenu_, this, "checkWriteAction",
+                                   QStringLiteral("Проверить запись"), &W::checkWrite);
+    writeChangesAction_ = addCommand(registerMenu_, this, "writeChangesAction",
+                                     QStringLiteral("Записать изменения"), &W::writeChanges);
+    restoreAction_ = addCommand(registerMenu_, this, "restoreAction",
+                                QStringLiteral("Восстановить из копии…"), &W::restoreFromBackup);
+
     // Not disabled while a command runs: the log is most wanted then.
-    viewMenu_ = bar->addMenu(QStringLiteral("Вид"));
-    logWindowAction_ = viewMenu_->addAction(QStringLiteral("Журнал"));
-    logWindowAction_->setShortcut(Qt::CTRL | Qt::Key_L);
+    viewMenu_ = addMenu(bar, "viewMenu", QStringLiteral("Вид"));
+    logWindowAction_ = addCommand(viewMenu_, this, "logWindowAction", QStringLiteral("Журнал"),
+                                  &W::showLog, {QKeySequence(Qt::CTRL | Qt::Key_L)});
     logWindowAction_->setShortcutContext(Qt::ApplicationShortcut);
-    settingsMenu_ = bar->addMenu(QStringLiteral("Настройка"));
-    registerPcAction_ = settingsMenu_->addAction(QStringLiteral("Регистрация ПК в РРО"));
-    unregisterPcAction_ = settingsMenu_->addAction(QStringLiteral("Отмена Регистрации"));
-    registerPasswordAction_ = settingsMenu_->addAction(QStringLiteral("Пароль РРО…"));
-    helpMenu_ = bar->addMenu(QStringLiteral("Справка"));
-    connectionHelpAction_ = helpMenu_->addAction(QStringLiteral("Подключение"));
-    registerErrorsAction_ = helpMenu_->addAction(QStringLiteral("Ошибки РРО"));
-    developerPageAction_ = helpMenu_->addAction(QStringLiteral("О разработчике"));
-    aboutAction_ = helpMenu_->addAction(QStringLiteral("О программе"));
+
+    settingsMenu_ = addMenu(bar, "settingsMenu", QStringLiteral("Настройка"));
+    registerPcAction_ = addCommand(settingsMenu_, this, "registerPcAction",
+                                   QStringLiteral("Регистрация ПК в РРО"), &W::registerPc);
+    unregisterPcAction_ = addCommand(settingsMenu_, this, "unregisterPcAction",
+                                     QStringLiteral("Отмена Регистрации"), &W::unregisterPc);
+    registerPasswordAction_ = addCommand(settingsMenu_, this, "registerPasswordAction",
+                                         QStringLiteral("Пароль РРО…"), &W::setRegisterPassword);
+
+    helpMenu_ = addMenu(bar, "helpMenu", QStringLiteral("Справка"));
+    connectionHelpAction_ = addCommand(helpMenu_, this, "connectionHelpAction",
+                                       QStringLiteral("Подключение"), &W::showConnectionHelp);
+    registerErrorsAction_ = addCommand(helpMenu_, this, "registerErrorsAction",
+                                       QStringLiteral("Ошибки РРО"), &W::showRegisterErrors);
+    developerPageAction_ = addCommand(helpMenu_, this, "developerPageAction",
+                                      QStringLiteral("О разработчике"), &W::openDeveloperPage);
+    aboutAction_ =
+        addCommand(helpMenu_, this, "aboutAction", QStringLiteral("О программе"), &W::showAbout);
 
     // Esc stops a running register command wherever the focus is in the program's windows.
-    cancelAction_ = new QAction(QStringLiteral("Отмена"), this);
-    cancelAction_->setShortcut(Qt::Key_Escape);
+    cancelAction_ = addCommand(this, this, "cancelAction", QStringLiteral("Отмена"),
+                               &W::cancelCommand, {QKeySequence(Qt::Key_Escape)});
     cancelAction_->setShortcutContext(Qt::ApplicationShortcut);
     cancelAction_->setEnabled(false);
-    addAction(cancelAction_);
 
     gridMenu_ = new QMenu(this);
-    gridCopyAction_ = gridMenu_->addAction(QStringLiteral("Копировать"));
-    gridPasteAction_ = gridMenu_->addAction(QStringLiteral("Вставить"));
-    gridClearAction_ = gridMenu_->addAction(QStringLiteral("Очистить"));
-    itemGrid_->setPopupMenu(gridMenu_);
+    gridMenu_->setObjectName(QStringLiteral("gridMenu"));
+    gridCopyAction_ = addCommand(gridMenu_, this, "gridCopyAction", QStringLiteral("Копировать"),
+                                 &W::copySelection, {QKeySequence::Copy});
+    gridPasteAction_ = addCommand(gridMenu_, this, "gridPasteAction", QStringLiteral("Вставить"),
+                                  &W::pasteClipboard, {QKeySequence::Paste});
+    gridClearAction_ =
+        addCommand(gridMenu_, this, "gridClearAction", QStringLiteral("Очистить"), &W::clearItems);
     // Shown in the menu; the keys themselves are the window's (the edit menu's).
-    for (auto [action, key] : {std::pair{gridCopyAction_, QKeySequence::Copy},
-                               std::pair{gridPasteAction_, QKeySequence::Paste}}) {
-        action->setShortcut(key);
+    for (QAction* action : {gridCopyAction_, gridPasteAction_})
         action->setShortcutContext(Qt::WidgetShortcut);
-    }
+    itemGrid_->setPopupMenu(gridMenu_);
 
     // The client area has the design's size; the menu bar comes on top of it.
     resize(kClientSize.width(), kClientSize.height() + bar->sizeHint().height());
-}
-
-// Tests, accessibility tools and style sheets find each control by the name it has here.
-void MainWindow::nameObjects() {
-    const std::pair<QObject*, const char*> names[] = {
-        {modelLabel_, "modelLabel"},
-        {counterLabel_, "counterLabel"},
-        {serialLabel_, "serialLabel"},
-        {connectButton_, "connectButton"},
-        {readButton_, "readButton"},
-        {logPane_, "logPane"},
-        {itemGrid_, "itemGrid"},
-        {deleteAllButton_, "deleteAllButton"},
-        {writeButton_, "writeButton"},
-        {addressEdit_, "addressEdit"},
-        {barMarkAction_, "barMarkAction"},
-        {fileMenu_, "fileMenu"},
-        {openWorkbookAction_, "openWorkbookAction"},
-        {saveWorkbookAction_, "saveWorkbookAction"},
-        {exitAction_, "exitAction"},
-        {editMenu_, "editMenu"},
-        {copyAction_, "copyAction"},
-        {pasteAction_, "pasteAction"},
-        {clearAction_, "clearAction"},
-        {undoAction_, "undoAction"},
-        {redoAction_, "redoAction"},
-        {registerMenu_, "registerMenu"},
-        {checkWriteAction_, "checkWriteAction"},
-        {writeChangesAction_, "writeChangesAction"},
-        {restoreAction_, "restoreAction"},
-        {viewMenu_, "viewMenu"},
-        {logWindowAction_, "logWindowAction"},
-        {settingsMenu_, "settingsMenu"},
-        {registerPcAction_, "registerPcAction"},
-        {unregisterPcAction_, "unregisterPcAction"},
-        {registerPasswordAction_, "registerPasswordAction"},
-        {helpMenu_, "helpMenu"},
-        {connectionHelpAction_, "connectionHelpAction"},
-        {registerErrorsAction_, "registerErrorsAction"},
-        {developerPageAction_, "developerPageAction"},
-        {aboutAction_, "aboutAction"},
-        {cancelAction_, "cancelAction"},
-        {gridMenu_, "gridMenu"},
-        {gridCopyAction_, "gridCopyAction"},
-        {gridPasteAction_, "gridPasteAction"},
-        {gridClearAction_, "gridClearAction"},
-    };
-    for (const auto& [object, name] : names) object->setObjectName(QString::fromLatin1(name));
 }
 
 void MainWindow::wireCommands() {
@@ -216,33 +216,6 @@ void MainWindow::wireCommands() {
     connect(writeButton_, &QPushButton::clicked, this, &MainWindow::writeTable);
     connect(deleteAllButton_, &QPushButton::clicked, this, &MainWindow::deleteAll);
     connect(addressEdit_, &QLineEdit::textChanged, this, &MainWindow::forgetRegister);
-    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
-    connect(cancelAction_, &QAction::triggered, this, &MainWindow::cancelCommand);
-    const std::pair<QAction*, void (MainWindow::*)()> actions[] = {
-        {openWorkbookAction_, &MainWindow::openWorkbook},
-        {saveWorkbookAction_, &MainWindow::saveWorkbook},
-        {copyAction_, &MainWindow::copySelection},
-        {pasteAction_, &MainWindow::pasteClipboard},
-        {clearAction_, &MainWindow::clearItems},
-        {gridCopyAction_, &MainWindow::copySelection},
-        {gridPasteAction_, &MainWindow::pasteClipboard},
-        {gridClearAction_, &MainWindow::clearItems},
-        {undoAction_, &MainWindow::undo},
-        {redoAction_, &MainWindow::redo},
-        {checkWriteAction_, &MainWindow::checkWrite},
-        {writeChangesAction_, &MainWindow::writeChanges},
-        {restoreAction_, &MainWindow::restoreFromBackup},
-        {logWindowAction_, &MainWindow::showLog},
-        {registerPcAction_, &MainWindow::registerPc},
-        {unregisterPcAction_, &MainWindow::unregisterPc},
-        {registerPasswordAction_, &MainWindow::setRegisterPassword},
-        {connectionHelpAction_, &MainWindow::showConnectionHelp},
-        {registerErrorsAction_, &MainWindow::showRegisterErrors},
-        {developerPageAction_, &MainWindow::openDeveloperPage},
-        {aboutAction_, &MainWindow::showAbout},
-    };
-    for (const auto& [action, command] : actions)
-        connect(action, &QAction::triggered, this, command);
     itemGrid_->setHistory(&state_->history);
     connect(itemGrid_, &ItemGrid::edited, this, &MainWindow::updateUndoActions);
     updateUndoActions();

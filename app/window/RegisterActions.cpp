@@ -2,7 +2,9 @@
 // core shows what the command has to say through the window's CommandUi.
 #include "app/window/MainWindow.h"
 #include "register/ConnectCommands.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/DeleteAllPlu.h"
+#include "register/plu/ReadPluTable.h"
+#include "register/plu/WritePluTable.h"
 #include "safety/Backup.h"
 
 namespace korslenta {

@@ -5,8 +5,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "register/plu/PluCommands.h"
 #include "register/plu/PluRecord.h"
+#include "register/plu/ReadPluTable.h"
+#include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
 #include "tests/support/RecordingPeer.h"
 

@@ -3,7 +3,7 @@
 #include "cli/JobLines.h"
 #include "cli/SafetyReport.h"
 #include "cli/Texts.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/DeleteAllPlu.h"
 
 namespace korslenta::cli {
 

@@ -64,6 +64,7 @@ int DiscoverCommand::run(const GlobalOptions& globals) {
         printLine(stderr, QString::fromUtf8(e.what()));
         return kExitUsage;
     }
+    printEnvironmentProblems(settings);
     // A scan asks devices it does not know: Basic would give each of them the password.
     settings.answerBasic = false;
     if (!globals.connectTimeoutGiven()) settings.connectTimeout = kConnectTimeout;

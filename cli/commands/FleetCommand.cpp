@@ -51,6 +51,7 @@ int FleetCommand::run(const GlobalOptions& globals) {
         printLine(stderr, QString::fromUtf8(e.what()));
         return kExitUsage;
     }
+    printEnvironmentProblems(settings);
     if (addresses.isEmpty()) {
         printLine(stderr, ru(text::kNoAddressesInFiles));
         return kExitUsage;

@@ -5,7 +5,7 @@
 #include "cli/TableFile.h"
 #include "cli/TextTable.h"
 #include "cli/Texts.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/ReadPluTable.h"
 
 namespace korslenta::cli {
 

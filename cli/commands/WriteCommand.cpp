@@ -6,12 +6,13 @@
 #include <stdexcept>
 
 #include "cli/JobLines.h"
+#include "cli/RegisterSerial.h"
 #include "cli/SafetyReport.h"
 #include "cli/TextTable.h"
 #include "cli/Texts.h"
 #include "cli/WriteItems.h"
 #include "register/plu/FetchPluTable.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/WritePluTable.h"
 #include "safety/WritePlan.h"
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookReader.h"
@@ -116,6 +117,7 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
     r.json[QStringLiteral("summary")] = write.summary;
     r.json[QStringLiteral("refusals")] = refusalsJson(write.refusals);
     if (verify_) reportVerify(r, verifyWrite(s.ctx));
+    if (env.json) reportSerial(r, s);
     return r;
 }
 
@@ -131,6 +133,7 @@ RegisterResult WriteCommand::plan(const QString& address, const JobEnvironment& 
         return r;
     }
     printPlan(r, planWrite(s.table, *held), changedOnly_);
+    if (env.json) reportSerial(r, s);
     return r;
 }
 

@@ -1,5 +1,5 @@
+#include "register/plu/DeleteAllPlu.h"
 #include "register/plu/FetchPluTable.h"
-#include "register/plu/PluCommands.h"
 #include "register/plu/PluPost.h"
 
 namespace korslenta {

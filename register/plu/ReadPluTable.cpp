@@ -1,5 +1,5 @@
+#include "register/plu/ReadPluTable.h"
 #include "register/plu/FetchPluTable.h"
-#include "register/plu/PluCommands.h"
 #include "register/plu/PluRecord.h"
 #include "register/plu/PluTableFill.h"
 #include "table/ItemTable.h"

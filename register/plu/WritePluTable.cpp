@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "register/plu/FetchPluTable.h"
-#include "register/plu/PluCommands.h"
 #include "register/plu/PluPost.h"
 #include "register/plu/PluRecord.h"
 #include "register/plu/RowComparison.h"
+#include "register/plu/WritePluTable.h"
 #include "register/plu/WriteSummary.h"
 #include "table/ItemTable.h"
 
@@ -110,9 +110,168 @@ QList<int> rowsToSend(CommandContext& ctx, const HeldTable& held, bool changedOn
     return rows;
 }
 
+// One batch: up to kBatchRows of the rows to send, its new items and held items in two arrays.
+struct Batch {
+    int firstRow = 0;
+    int lastRow = 0;
+    ArrayText newItems;
+    QStringList newCodes;
+    ArrayText heldItems;
+};
+
+// The batch of rows[from] and the rows after it, up to kBatchRows of them.
+Batch formBatch(const ItemTable& table, const HeldTable& held, const QList<int>& rows,
+                qsizetype from) {
+    const qsizetype end = std::min(from + kBatchRows, rows.size());
+    Batch batch;
+    batch.firstRow = rows[from];
+    batch.lastRow = rows[end - 1];
+    for (qsizetype next = from; next < end; ++next) {
+        const int row = rows[next];
+        const QString code = table.text(kCodeColumn, row);
+        if (held.codes.contains(code)) {
+            batch.heldItems.append(recordText(table, row));
+        } else {
+            batch.newItems.append(recordText(table, row));
+            batch.newCodes << code;
+        }
+    }
+    return batch;
+}
+
+// What the requests of one batch came to.
+struct BatchResult {
+    int sent = 0;        // requests made
+    int failed = 0;      // requests that did not reach the register
+    int unanswered = 0;  // requests that got no HTTP answer at all
+    bool cancelled = false;
+};
+
+// Sends a batch's arrays, new items first, and tallies the answers and failures: answers are
+// kept for the summary, a lost answer to new items is logged with their codes.
+BatchResult sendBatch(CommandContext& ctx, const Batch& batch, QStringList& answers,
+                      WriteOutcome& outcome) {
+    BatchResult result;
+    for (auto [items, methodOverride] : {std::pair{&batch.newItems, QString()},
+                                         std::pair{&batch.heldItems, QStringLiteral(" PATCH")}}) {
+        if (items->isEmpty()) continue;
+        ++result.sent;
+        Failure failure;
+        if (auto answer = sendArray(ctx, items->close(), methodOverride, batch.lastRow, failure)) {
+            answers << *answer;
+            continue;
+        }
+        if (!outcome.failure.failed()) outcome.failure = failure;
+        ++outcome.requestsFailed;
+        ++result.failed;
+        if (failure.cause == FailureCause::Cancelled) {
+            result.cancelled = true;
+            break;
+        }
+        if (gotNoAnswer(failure)) ++result.unanswered;
+        if (methodOverride.isEmpty() && answerLost(failure)) {
+            ctx.ui.log(kAddAnswerLost);
+            ctx.ui.log(QStringLiteral("коды: ") + batch.newCodes.join(QStringLiteral(", ")));
+            outcome.unconfirmed.append({batch.lastRow, batch.newCodes});
+        }
+    }
+    return result;
+}
+
+// The silence and cancel rules: whether the write goes on after a batch. A cancel ends it there;
+// so do kSilentBatchesToStop batches in a row without any answer.
+class StopRules {
+public:
+    bool goOn(const Batch& batch, const BatchResult& result, WriteOutcome& outcome) {
+        if (result.cancelled) {
+            outcome.cancelled = true;
+            outcome.rowsWritten = outcome.rowsAnswered;
+            return false;
+        }
+        outcome.rowsAnswered = batch.lastRow;
+        if (result.failed == 0) ++outcome.batchesWritten;
+        silentBatches_ =
+            result.sent > 0 && result.unanswered == result.sent ? silentBatches_ + 1 : 0;
+        if (silentBatches_ == kSilentBatchesToStop) {
+            // A register that went silent twice in a row is gone; every further batch would
+            // wait out the read limit for nothing.
+            outcome.registerSilent = true;
+            outcome.rowsWritten = batch.lastRow;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int silentBatches_ = 0;
+};
+
+// The closing message of a write that was not cancelled: the register's refusals, headed by the
+// count of batches written when not every batch arrived ("завершено" says that every one did).
+QString closingSummary(const WriteOutcome& outcome) {
+    QString summary = writeSummary(outcome.refusals);
+    if (outcome.registerSilent || outcome.batchesWritten < outcome.batches) {
+        QString head =
+            outcome.registerSilent ? QStringLiteral("РРО перестал отвечать: ") : QString();
+        head += QStringLiteral("записано пакетов %1 из %2")
+                    .arg(outcome.batchesWritten)
+                    .arg(outcome.batches);
+        if (summary == u"завершено") summary.clear();
+        summary.prepend(head);
+    }
+    return summary;
+}
+
+// What a cancelled write says first. Nothing half-done is hidden: the batch on its way may or
+// may not have been taken. A write of only what changed sends rows with gaps between them, and
+// says so.
+QString cancelNote(const ItemTable& table, const WriteOutcome& outcome, const Batch& stopped,
+                   bool changedOnly) {
+    QString note = QStringLiteral("запись прервана пользователем: ");
+    if (outcome.rowsAnswered > 0)
+        note += (changedOnly ? QStringLiteral("в РРО отправлены изменения строк 1–%1 из %2; ")
+                             : QStringLiteral("в РРО отправлены строки 1–%1 из %2; "))
+                    .arg(outcome.rowsAnswered)
+                    .arg(rowsToWrite(table));
+    note += (changedOnly ? QStringLiteral("пакет изменений строк %1–%2 прерван, РРО мог его "
+                                          "принять")
+                         : QStringLiteral("пакет строк %1–%2 прерван, РРО мог его принять"))
+                .arg(stopped.firstRow)
+                .arg(stopped.lastRow);
+    return note;
+}
+
+// Sets the outcome's refusals and closing message from the register's answers, shows the box
+// and logs the message.
+void summarize(CommandContext& ctx, const QStringList& answers, const Batch& lastBatch,
+               bool changedOnly, WriteOutcome& outcome) {
+    outcome.refusals = refusals(answers);
+    outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
+    outcome.summary = outcome.cancelled ? writeSummary(outcome.refusals) : closingSummary(outcome);
+    // A write of only what changed closes with what it sent, its summary staying the same as the
+    // full write's for the front ends that print their own lines.
+    QString closing = outcome.summary;
+    if (changedOnly && !outcome.cancelled && closing == u"завершено")
+        closing = outcome.rowsSent == 0 ? kNothingToSend
+                                        : QStringLiteral("отправлено: %1, без изменений: %2")
+                                              .arg(outcome.rowsSent)
+                                              .arg(outcome.rowsUnchanged);
+    SummaryBox box = summaryBox(outcome.refusals, closing);
+    if (outcome.cancelled) {
+        const QString note = cancelNote(ctx.table, outcome, lastBatch, changedOnly);
+        const bool refused = !outcome.refusals.isEmpty();
+        outcome.summary = refused ? note + u'\n' + outcome.summary : note;
+        box.text = refused ? note + u'\n' + box.text : note;
+    }
+    if (box.details.isEmpty())
+        ctx.ui.messageBox(box.text, kCaptionProgram);
+    else
+        ctx.ui.detailedMessageBox(box.text, kCaptionProgram, box.details);
+    ctx.ui.log(outcome.cancelled ? outcome.summary : closing);
+}
+
 WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bool changedOnly) {
     CommandUi& ui = ctx.ui;
-    const ItemTable& table = ctx.table;
     WriteOutcome outcome;
 
     ui.setCounterCaption(QStringLiteral("0"));
@@ -134,121 +293,15 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
 
     outcome.batches = static_cast<int>((rows.size() + kBatchRows - 1) / kBatchRows);
     QStringList answers;
-    ArrayText newItems;
-    QStringList newCodes;
-    ArrayText heldItems;
-    int silentBatches = 0;
-    int batchFirstRow = 0;  // the rows of the batch on its way, for a cancel
-    int batchLastRow = 0;
-    for (qsizetype next = 0; !outcome.cancelled && next < rows.size();) {
-        const qsizetype batchEnd = std::min(next + kBatchRows, rows.size());
-        batchFirstRow = rows[next];
-        batchLastRow = rows[batchEnd - 1];
-        for (; next < batchEnd; ++next) {
-            const int row = rows[next];
-            const QString code = table.text(kCodeColumn, row);
-            if (held.codes.contains(code)) {
-                heldItems.append(recordText(table, row));
-            } else {
-                newItems.append(recordText(table, row));
-                newCodes << code;
-            }
-        }
+    StopRules rules;
+    Batch batch;  // the batch on its way, named when the write is cancelled
+    for (qsizetype next = 0; next < rows.size(); next += kBatchRows) {
+        batch = formBatch(ctx.table, held, rows, next);
         ui.processEvents();
-        const int lastRow = rows[batchEnd - 1];
-        ui.setCounter(lastRow);
-        int sent = 0;
-        int failed = 0;
-        int unanswered = 0;
-        for (auto [items, methodOverride] :
-             {std::pair{&newItems, QString()}, std::pair{&heldItems, QStringLiteral(" PATCH")}}) {
-            if (items->isEmpty()) continue;
-            ++sent;
-            Failure failure;
-            if (auto answer = sendArray(ctx, items->close(), methodOverride, lastRow, failure)) {
-                answers << *answer;
-            } else {
-                if (!outcome.failure.failed()) outcome.failure = failure;
-                ++outcome.requestsFailed;
-                ++failed;
-                if (failure.cause == FailureCause::Cancelled) {
-                    outcome.cancelled = true;
-                    break;
-                }
-                if (gotNoAnswer(failure)) ++unanswered;
-                if (methodOverride.isEmpty() && answerLost(failure)) {
-                    ui.log(kAddAnswerLost);
-                    ui.log(QStringLiteral("коды: ") + newCodes.join(QStringLiteral(", ")));
-                    outcome.unconfirmed.append({lastRow, newCodes});
-                }
-            }
-            items->clear();
-        }
-        newCodes.clear();
-        if (outcome.cancelled) {
-            outcome.rowsWritten = outcome.rowsAnswered;
-            break;
-        }
-        outcome.rowsAnswered = lastRow;
-        if (failed == 0) ++outcome.batchesWritten;
-        silentBatches = sent > 0 && unanswered == sent ? silentBatches + 1 : 0;
-        if (silentBatches == kSilentBatchesToStop) {
-            // A register that went silent twice in a row is gone; every further batch would
-            // wait out the read limit for nothing.
-            outcome.registerSilent = true;
-            outcome.rowsWritten = lastRow;
-            break;
-        }
+        ui.setCounter(batch.lastRow);
+        if (!rules.goOn(batch, sendBatch(ctx, batch, answers, outcome), outcome)) break;
     }
-
-    outcome.refusals = refusals(answers);
-    outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
-    outcome.summary = writeSummary(outcome.refusals);
-    if (!outcome.cancelled &&
-        (outcome.registerSilent || outcome.batchesWritten < outcome.batches)) {
-        // "завершено" says that every batch arrived; otherwise the summary says how many did.
-        QString head =
-            outcome.registerSilent ? QStringLiteral("РРО перестал отвечать: ") : QString();
-        head += QStringLiteral("записано пакетов %1 из %2")
-                    .arg(outcome.batchesWritten)
-                    .arg(outcome.batches);
-        if (outcome.summary == u"завершено") outcome.summary.clear();
-        outcome.summary.prepend(head);
-    }
-    // A write of only what changed closes with what it sent, its summary staying the same as the
-    // full write's for the front ends that print their own lines.
-    QString closing = outcome.summary;
-    if (changedOnly && closing == u"завершено")
-        closing = rows.isEmpty() ? kNothingToSend
-                                 : QStringLiteral("отправлено: %1, без изменений: %2")
-                                       .arg(outcome.rowsSent)
-                                       .arg(outcome.rowsUnchanged);
-    SummaryBox box = summaryBox(outcome.refusals, closing);
-    if (outcome.cancelled) {
-        // Nothing half-done is hidden: the batch on its way may or may not have been taken. A
-        // write of only what changed sends rows with gaps between them, and says so.
-        const int total = rowsToWrite(table);
-        QString stopped = QStringLiteral("запись прервана пользователем: ");
-        if (outcome.rowsAnswered > 0)
-            stopped +=
-                (changedOnly ? QStringLiteral("в РРО отправлены изменения строк 1–%1 из %2; ")
-                             : QStringLiteral("в РРО отправлены строки 1–%1 из %2; "))
-                    .arg(outcome.rowsAnswered)
-                    .arg(total);
-        stopped += (changedOnly ? QStringLiteral("пакет изменений строк %1–%2 прерван, РРО мог его "
-                                                 "принять")
-                                : QStringLiteral("пакет строк %1–%2 прерван, РРО мог его принять"))
-                       .arg(batchFirstRow)
-                       .arg(batchLastRow);
-        const bool refused = !outcome.refusals.isEmpty();
-        outcome.summary = refused ? stopped + u'\n' + outcome.summary : stopped;
-        box.text = refused ? stopped + u'\n' + box.text : stopped;
-    }
-    if (box.details.isEmpty())
-        ui.messageBox(box.text, kCaptionProgram);
-    else
-        ui.detailedMessageBox(box.text, kCaptionProgram, box.details);
-    ui.log(outcome.cancelled ? outcome.summary : closing);
+    summarize(ctx, answers, batch, changedOnly, outcome);
     return outcome;
 }
 

@@ -63,7 +63,9 @@ TEST(CliChanged, LeavesTheRegisterAsTheFullWriteDoes) {
     EXPECT_TRUE(fullRun.out.contains(refusal)) << fullRun.out.toStdString();
     const CliRun run =
         runCli({"-a", at(changed), "--json", "write", "--changed", "--verify", "-"}, items);
-    EXPECT_TRUE(run.out.contains(R"("sent":8,"skipped":246)")) << run.out.toStdString();
+    // Members stand in the order of their names: the register's serial between the two counts.
+    EXPECT_TRUE(run.out.contains(R"("sent":8,"serial":"ЭМ00000001","skipped":246)"))
+        << run.out.toStdString();
     // Every item of the file is compared, not only those sent.
     EXPECT_TRUE(run.out.contains(R"("verify":{"compared":254,)"));
     EXPECT_EQ(run.exitCode, 1);

@@ -39,9 +39,10 @@ QStringList lines(const QString& text) {
 TEST(CliEndToEnd, StateNamesModelAndSerial) {
     EmulatorProcess reg({"--model", "Лента-Т", "--serial", "ПБ00000042"});
     // Global options go before or after the command.
-    for (const QStringList& args :
-         {QStringList{"-a", at(reg), "state"},
-          QStringList{"state", "-a", at(reg), "--connect-timeout", "2"}}) {
+    for (const QStringList& args : {QStringList{"-a", at(reg), "state"},
+                                    QStringList{"state", "-a", at(reg), "--connect-timeout", "2"},
+                                    // A register named twice is asked once.
+                                    QStringList{"-a", at(reg), "-a", at(reg), "state"}}) {
         const CliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, at(reg) + "\tЛента-Т\tПБ00000042\n");
@@ -119,7 +120,8 @@ TEST(CliEndToEnd, DigestProtectedRegister) {
         runCli({"-a", at(reg), "--user", "4", "--password-file", "-", "write", items}, "5\n");
     EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.err.toStdString();
     const CliRun write = runCli(
-        {"-a", at(reg), "--user", "4", "--password-file", passwordFile("5"), "write", "-"},
+        {"-a", at(reg), "--user", "4", "--password-file", passwordFile("5"), "--digest-pause", "0",
+         "write", "-"},
         "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n900\tЧай\t5\t1\t1\t1\t0\t0\n");
     EXPECT_EQ(write.exitCode, 0) << write.err.toStdString();
 }
@@ -140,6 +142,11 @@ TEST(CliEndToEnd, RefusalsBeforeAnythingIsSent) {
         {{"--password", "0", "discover", "127.0.0.1"}, "(ps)"},
         {{"-a", at(reg), "--password-file", open, "read"}, "chmod 600"},
         {{"-a", at(reg), "--password-file", "/nonexistent/password", "read"}, "файл пароля"},
+        {{"-a", at(reg), "--password-file", passwordFile(""), "read"}, "пароль пуст"},
+        {{"-a", at(reg), "--read-timeout", "1e300", "read"}, "нужно число секунд от 0,1"},
+        {{"-a", at(reg), "--connect-timeout", "inf", "read"}, "нужно число секунд от 0,1"},
+        {{"-a", at(reg), "--answer-timeout", "nan", "read"}, "нужно число секунд от 0,1"},
+        {{"-a", at(reg), "--digest-pause", "-1", "write", "-"}, "от 0 до 60000"},
         {{"-a", "127.1:" + QString::number(reg.port()), "read"}, "неверный адрес РРО: 127.1:"},
         {{"-a", at(reg) + "/x", "read"}, "неверный адрес РРО: "},
         {{"-a", "127.0.0.1:99999", "read"}, "неверный порт: 99999"},

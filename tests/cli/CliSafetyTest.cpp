@@ -57,6 +57,7 @@ TEST(CliSafety, DryRunPrintsThePlanAndSendsNothing) {
     EXPECT_TRUE(json.out.contains(
         R"("totals":{"changed":1,"heldOnly":1,"new":1,"notSent":0,"unchanged":1})"))
         << json.out.toStdString();
+    EXPECT_TRUE(json.out.contains(R"("serial":"ЭМ00000001")"));
     EXPECT_EQ(runCli({"-a", at(reg), "read"}).out, before);
     EXPECT_TRUE(backups.files().isEmpty());
 }

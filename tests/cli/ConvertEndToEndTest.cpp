@@ -23,11 +23,12 @@ TEST(Convert, RoundTripsThroughEveryOutputAndSortsLikeTheImport) {
     QTemporaryDir dir;
     const CliRun tsv = runCli({"convert", fixture("ru_excel_1251.csv")});
     ASSERT_EQ(tsv.exitCode, 0) << tsv.err.toStdString();
-    EXPECT_EQ(tsv.out, QStringLiteral("код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n"
-                                      "7\tСыр\nРоссийский\t\t\t\t\t\t\n"
-                                      "0042\tМолоко, 1 л\t89\t\t\t\t\t\n"
-                                      "101\tХлеб \"Бородинский\"; нарезка\t45,5\t\t\t\t\t\n"));
-    // A line break inside a cell survives .xlsx and .csv; tab-separated text has no quotes.
+    EXPECT_EQ(tsv.out,
+              QStringLiteral("код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n"
+                             "7\t\"Сыр\nРоссийский\"\t\t\t\t\t\t\n"
+                             "0042\tМолоко, 1 л\t89\t\t\t\t\t\n"
+                             "101\t\"Хлеб \"\"Бородинский\"\"; нарезка\"\t45,5\t\t\t\t\t\n"));
+    // A line break inside a cell survives .xlsx, .csv and .tsv, the latter two between quotes.
     const QString xlsx = dir.filePath(QStringLiteral("items.xlsx"));
     ASSERT_EQ(runCli({"convert", fixture("ru_excel_1251.csv"), "-o", xlsx}).exitCode, 0);
     EXPECT_EQ(runCli({"convert", xlsx}).out, tsv.out);

@@ -9,6 +9,7 @@
 #include "cli/TableFile.h"
 #include "cli/TextTable.h"
 #include "table/ItemTable.h"
+#include "workbook/WorkbookReader.h"
 
 using namespace korslenta;
 using namespace korslenta::cli;
@@ -19,14 +20,64 @@ TEST(CliText, TableToTsvAndCsv) {
     const QStringList row = {"12", "Хлеб, \"белый\"", "10,5", "1", "", "2", "0", "0"};
     for (int c = 0; c < 8; ++c) t.setText(c, 1, row[c]);
     EXPECT_EQ(tableToTsv(t, 1),
-              "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n12\tХлеб, "
-              "\"белый\"\t10,5\t1\t\t2\t0\t0\n");
+              "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n12\t\"Хлеб, "
+              "\"\"белый\"\"\"\t10,5\t1\t\t2\t0\t0\n");
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     writeCsv(buffer, t, 1);
     const QByteArray csv = buffer.data();
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(csv.endsWith(QString("12,\"Хлеб, \"\"белый\"\"\",\"10,5\",1,,2,0,0\n").toUtf8()));
+}
+
+// Every file we write reads back as it was, through the workbook import and, for the text on
+// standard output, through the write's own reading.
+TEST(CliText, WhatWeWriteReadsBackEqual) {
+    const QStringList names = {
+        "\"Российский\" в начале",
+        "в конце \"",
+        "\"",
+        "\"\"",
+        "таб\tв середине",
+        "точка; с запятой",
+        "запятая, тоже",
+        "строка\nвторая",
+        "\nс переноса",
+        "cr\rодин",
+        "  пробелы  ",
+        "=1+1",
+        "'апостроф",
+        "\"a\"\tb;c,d\ne",
+    };
+    ItemTable t;
+    appendHeaders(t);
+    for (int r = 0; r < names.size(); ++r) {
+        t.setText(0, r + 1, QString::number(r + 1));
+        t.setText(1, r + 1, names[r]);
+        t.setText(7, r + 1, names[names.size() - 1 - r]);  // the line's last field too
+    }
+    const int items = int(names.size());
+    const auto check = [&](const WorkbookGrid& grid, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(grid.rows, items + 1);
+        for (int r = 0; r <= items; ++r)
+            for (int c = 0; c < 8; ++c) EXPECT_EQ(grid.at(r, c), t.text(c, r)) << r << ":" << c;
+    };
+    const auto written = [&](auto write) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        write(buffer);
+        return buffer.data();
+    };
+    const ValueTextFormat format;
+    check(readWorkbookContent(written([&](QIODevice& out) { writeTsv(out, t, items); }), format),
+          "tsv");
+    check(readWorkbookContent(written([&](QIODevice& out) { writeCsv(out, t, items); }), format),
+          "csv ,");
+    check(readWorkbookContent(written([&](QIODevice& out) { writeCsv(out, t, items, u';'); }),
+                              format),
+          "csv ;");
+    check(tsvToGrid(tableToTsv(t, items)), "standard output");
 }
 
 TEST(CliText, TsvToGridKeepsHeaderRowAndWidensRaggedLines) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with CPack (no network) and checks what a
 # technician's machine would get: the three programs, the desktop entry (valid, pointing at the
-# program and the icon), the help pages, the man pages and the declared dependencies.
+# program and the icon), the help pages, the man pages, the Ansible collection and the declared
+# dependencies.
 # Exits 77 (skipped) when the packaging tools are not installed.
 set -euo pipefail
 build=$1
@@ -27,6 +28,8 @@ expected=(
   ./usr/share/icons/hicolor/scalable/apps/korslenta.svg
   ./usr/share/korslenta/Help.html ./usr/share/korslenta/Error.html
   ./usr/share/korslenta/Help.mht ./usr/share/korslenta/Error.mht
+  ./usr/share/ansible/collections/ansible_collections/korslenta/register/galaxy.yml
+  ./usr/share/ansible/collections/ansible_collections/korslenta/register/plugins/modules/plu.py
 )
 if command -v help2man >/dev/null; then
   expected+=(./usr/share/man/man1/korslenta-cli.1.gz ./usr/share/man/man1/register-emulator.1.gz)
@@ -35,7 +38,8 @@ for path in "${expected[@]}"; do
   grep -qxF "$path" "$work/contents" || fail "$path is missing from the package"
 done
 # Nothing of the build tree's own (tests, libraries, headers) goes in.
-unexpected=$(grep -vE '^\./usr/(bin|share/(applications|icons|korslenta|man))(/|$)|^\./usr/(share/)?$' "$work/contents" || true)
+unexpected=$(grep -vE '^\./usr/(bin|share/(applications|icons|korslenta|man|ansible))(/|$)|^\./usr/(share/)?$' "$work/contents" || true)
+if grep -q '__pycache__' "$work/contents"; then fail "compiled Python in the package"; fi
 [ -z "$unexpected" ] || fail "unexpected files: $unexpected"
 
 depends=$(dpkg-deb -f "$deb" Depends)

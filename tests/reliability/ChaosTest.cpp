@@ -10,8 +10,9 @@
 #include <mutex>
 
 #include "emulator/EmulatorServer.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/DeleteAllPlu.h"
 #include "register/plu/PluRecord.h"
+#include "register/plu/WritePluTable.h"
 #include "safety/Restore.h"
 #include "tests/reliability/TableSnapshot.h"
 #include "tests/support/LinkFixture.h"

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "register/plu/PluCommands.h"
+#include "register/plu/WritePluTable.h"
 #include "tests/reliability/TableSnapshot.h"
 #include "tests/support/EmulatorProcess.h"
 #include "tests/support/LinkFixture.h"

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "register/ConnectCommands.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/DeleteAllPlu.h"
+#include "register/plu/ReadPluTable.h"
+#include "register/plu/WritePluTable.h"
 #include "tests/reliability/FaultPeer.h"
 #include "tests/reliability/TableSnapshot.h"
 #include "tests/support/LinkFixture.h"

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "register/plu/PluCommands.h"
+#include "register/plu/DeleteAllPlu.h"
+#include "register/plu/WritePluTable.h"
 #include "safety/Backup.h"
 #include "safety/WritePlan.h"
 #include "tests/support/EmulatedRegister.h"

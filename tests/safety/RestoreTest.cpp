@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "register/plu/PluCommands.h"
+#include "register/plu/WritePluTable.h"
 #include "safety/Restore.h"
 #include "tests/support/EmulatedRegister.h"
 #include "tests/support/LinkFixture.h"

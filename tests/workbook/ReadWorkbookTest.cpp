@@ -206,6 +206,40 @@ TEST(ReadWorkbook, DelimitedTextAsSpreadsheetProgramsWriteIt) {
     }
 }
 
+TEST(ReadWorkbook, DelimitedTextInOneEncodingWithALineInAnother) {
+    QTemporaryDir dir;
+    const QByteArray utf8 = QStringLiteral("код;название\n1;Хлеб\n").toUtf8();
+    const QByteArray windows1251Line = "2;\xD1\xFB\xF0\n";  // "2;Сыр"
+    const struct {
+        QByteArray content;
+        const char* reason;  // empty: read, as Windows-1251
+    } cases[] = {
+        {utf8 + windows1251Line + "3;x\n", "строка 3 текста не в кодировке UTF-8"},
+        {"\xEF\xBB\xBF" + utf8 + windows1251Line, "строка 3 текста не в кодировке UTF-8"},
+        // A Windows-1251 text with a line that happens to be UTF-8 ("Д«" is "ī" there).
+        {"\xEA\xEE\xE4;\xED\xE0\xE7\xE2\xE0\xED\xE8\xE5\n1;\xC4\xAB\n" + windows1251Line, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        QFile file(dir.filePath(QStringLiteral("items.csv")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        if (*c.reason == 0) {
+            EXPECT_EQ(rowsOf(readWorkbook(file.fileName(), russianStyle())),
+                      (Rows{{"код", "название"}, {"1", "Д«"}, {"2", "Сыр"}}));
+            continue;
+        }
+        try {
+            readWorkbook(file.fileName(), russianStyle());
+            ADD_FAILURE() << "read without failure";
+        } catch (const WorkbookError& e) {
+            EXPECT_EQ(e.kind(), WorkbookError::Kind::Damaged);
+            EXPECT_TRUE(e.reason().contains(QString::fromUtf8(c.reason))) << e.what();
+        }
+    }
+}
+
 TEST(ReadWorkbook, FailuresThrow) {
     QTemporaryDir dir;
     auto write = [&](const char* name, const QByteArray& bytes) {

@@ -75,7 +75,15 @@ TEST(TechnicianFiles, DelimitedTextEncodingsAndSeparators) {
         {"\xEF\xBB\xBF\xD0\xBA\xD0\xBE\xD0\xB4;\xD0\xBD\xD0\xB0\xD0\xB7\n", {{"код", "наз"}}},
         {utf16le, bread},
         {utf16be, bread},
-        // The separator is the one the first line uses most outside quotes.
+        // The separator is the one that splits the most lines in a row into the same number of
+        // fields, outside quotes; a title line above the table does not decide it.
+        {"\xD6\xE5\xED\xFB, \xF0\xF3\xE1\n\xB9;\xCA\xEE\xE4;\xD6\xE5\xED\xE0\n1;000123;1 "
+         "234,50\n2;7;5,5\n",
+         {{"Цены, руб", "", ""},
+          {"№", "Код", "Цена"},
+          {"1", "000123", "1 234,50"},
+          {"2", "7", "5,5"}}},
+        {"a,b\nx;y;z\n1;2;3\n", {{"a,b", "", ""}, {"x", "y", "z"}, {"1", "2", "3"}}},
         {"a,\"b;c;d\",e\n1,2,3\n", {{"a", "b;c;d", "e"}, {"1", "2", "3"}}},
         {"a;b,c;d\n1;2,5;3\n", {{"a", "b,c", "d"}, {"1", "2,5", "3"}}},
         {"a\tb;c\td\n1\t2\n", {{"a", "b;c", "d"}, {"1", "2", ""}}},

@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <compare>
+#include <vector>
 
 #include "table/DelimitedText.h"
 #include "table/ShortTexts.h"
@@ -18,7 +20,7 @@ namespace {
 
 // The separator the first line uses most, outside quotes: tab, semicolon (what Excel writes
 // under a Russian locale) or comma.
-QChar guessSeparator(QStringView text) {
+QChar firstLineSeparator(QStringView text) {
     size_t semicolons = 0, commas = 0, tabs = 0;
     bool quoted = false;
     for (QChar ch : text) {
@@ -33,6 +35,68 @@ QChar guessSeparator(QStringView text) {
     return semicolons >= commas && semicolons > 0 ? u';' : u',';
 }
 
+DelimitedTextRules csvRules(QChar separator) {
+    return {separator, u"\r\n", false, true};
+}
+
+// The lines the separator is told from: enough for title lines, a header row and rows under it.
+constexpr qsizetype kSampleLines = 50;
+
+QStringView sample(QStringView text) {
+    qsizetype end = 0;
+    for (qsizetype lines = 0; lines < kSampleLines && end < text.size(); ++lines) {
+        const qsizetype lineEnd = text.indexOf(u'\n', end);
+        end = lineEnd < 0 ? text.size() : lineEnd + 1;
+    }
+    return text.left(end);
+}
+
+// How well a separator splits the sample into a table: the most consecutive lines it splits
+// into the same number of fields, at least two, and that number. The title lines of a price list
+// ("Прайс-лист ООО «Ромашка», на 15.03.2024") break no run of the separator the table uses.
+struct TableFit {
+    qsizetype lines = 0;
+    qsizetype fields = 0;
+    auto operator<=>(const TableFit&) const = default;
+};
+
+TableFit tableFit(QStringView sample, QChar separator) {
+    std::vector<qsizetype> fields;
+    try {
+        forEachDelimitedField(sample, csvRules(separator),
+                              [&](qsizetype row, qsizetype, QStringView) {
+                                  if (size_t(row) >= fields.size()) fields.push_back(0);
+                                  ++fields.back();
+                              });
+    } catch (const DelimitedTextError&) {
+        return {};  // text after a closing quote: not the file's separator
+    }
+    TableFit best;
+    for (size_t i = 0; i < fields.size();) {
+        size_t j = i;
+        while (j < fields.size() && fields[j] == fields[i]) ++j;
+        if (fields[i] >= 2) best = std::max(best, TableFit{qsizetype(j - i), fields[i]});
+        i = j;
+    }
+    return best;
+}
+
+// The separator that splits the header row and the rows under it into the same number of fields
+// (tab, semicolon or comma); with one column, the one the first line uses most.
+QChar guessSeparator(QStringView text) {
+    const QStringView lines = sample(text);
+    TableFit best;
+    QChar separator;
+    for (QChar candidate : {QChar(u';'), QChar(u','), QChar(u'\t')}) {
+        const TableFit fit = tableFit(lines, candidate);
+        if (fit > best) {
+            best = fit;
+            separator = candidate;
+        }
+    }
+    return separator.isNull() ? firstLineSeparator(text) : separator;
+}
+
 QString decoded(QStringConverter::Encoding encoding, QByteArrayView bytes) {
     QStringDecoder decoder(encoding);
     QString text = decoder(bytes);
@@ -41,20 +105,56 @@ QString decoded(QStringConverter::Encoding encoding, QByteArrayView bytes) {
     return text;
 }
 
+[[noreturn]] void notUtf8(qsizetype line) {
+    throw WorkbookError::damaged(
+        QStringLiteral("строка %1 текста не в кодировке UTF-8, в которой записан остальной текст")
+            .arg(line));
+}
+
+// Of the lines that are not plain ASCII: how many are UTF-8, how many not, and the first that is
+// not (from 1).
+struct Utf8Lines {
+    qsizetype utf8 = 0;
+    qsizetype other = 0;
+    qsizetype firstOther = 0;
+};
+
+Utf8Lines utf8Lines(QByteArrayView bytes) {
+    Utf8Lines lines;
+    qsizetype number = 0;
+    for (qsizetype from = 0; from < bytes.size(); ++number) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0) end = bytes.size();
+        const QByteArrayView line = bytes.sliced(from, end - from);
+        from = end + 1;
+        if (std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; })) continue;
+        if (line.isValidUtf8()) {
+            ++lines.utf8;
+        } else if (lines.other++ == 0) {
+            lines.firstOther = number + 1;
+        }
+    }
+    return lines;
+}
+
 // As Russian Excel and the programs beside it save text: UTF-16 behind its byte order mark,
 // UTF-8 with or without one when every byte sequence is UTF-8, else Windows-1251 (its "CSV"
-// under a Russian locale); no other text of those programs is valid UTF-8 by chance.
+// under a Russian locale); no other text of those programs is valid UTF-8 by chance. A UTF-8
+// text with a line in another encoding (pasted from elsewhere) is refused naming that line:
+// read as Windows-1251 its every other line would turn to nonsense.
 QString decodedText(std::string_view content) {
     const QByteArrayView bytes(content.data(), static_cast<qsizetype>(content.size()));
     if (bytes.startsWith("\xFF\xFE")) return decoded(QStringConverter::Utf16LE, bytes.sliced(2));
     if (bytes.startsWith("\xFE\xFF")) return decoded(QStringConverter::Utf16BE, bytes.sliced(2));
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        if (!bytes.isValidUtf8())
-            throw WorkbookError::damaged(
-                QStringLiteral("текст с меткой UTF-8 не в кодировке UTF-8"));
+        if (!bytes.isValidUtf8()) notUtf8(utf8Lines(bytes.sliced(3)).firstOther);
         return QString::fromUtf8(bytes.sliced(3));
     }
     if (bytes.isValidUtf8()) return QString::fromUtf8(bytes);
+    // A Windows-1251 line is UTF-8 only by rare chance (capitals before Ё, say); most of a
+    // UTF-8 text's lines are.
+    const Utf8Lines lines = utf8Lines(bytes);
+    if (lines.utf8 >= lines.other) notUtf8(lines.firstOther);
     QStringDecoder windows1251("windows-1251");
     if (!windows1251.isValid())
         throw WorkbookError::notAWorkbook(QStringLiteral(
@@ -66,7 +166,7 @@ QString decodedText(std::string_view content) {
 
 WorkbookGrid readDelimitedText(std::string_view content) {
     const QString text = decodedText(content);
-    const DelimitedTextRules rules{guessSeparator(text), u"\r\n", false, true};
+    const DelimitedTextRules rules = csvRules(guessSeparator(text));
 
     // Two walks over the text: the first finds the used range, the second fills a grid of
     // that size, so no field is held twice.

@@ -38,10 +38,6 @@ bool parsed(std::string_view text, Number& value) {
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-[[noreturn]] void broken(const QString& what) {
-    throw WorkbookError::damaged(what);
-}
-
 // A repeat count as written; a count beyond a worksheet still only moves the cursor.
 std::int64_t repeatOf(const XmlPart& xml, std::string_view attribute) {
     const std::string_view text = xml.attribute(attribute, kTable);

@@ -13,15 +13,29 @@ namespace {
 constexpr std::uint32_t kLastRegularSector = 0xFFFFFFFA;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFree = 0xFFFFFFFF;
+
+// The header: the file's first 512 bytes, its fields at these offsets.
+constexpr std::size_t kHeaderSize = 512;
+constexpr std::size_t kSectorShiftAt = 30;       // 2 bytes: 9 (512-byte sectors) or 12
+constexpr std::size_t kTableSectorCountAt = 44;  // sectors of the allocation table
+constexpr std::size_t kFirstDirectorySectorAt = 48;
+constexpr std::size_t kMiniCutoffAt = 56;  // streams below this size live in mini sectors
+constexpr std::size_t kFirstMiniTableSectorAt = 60;
+constexpr std::size_t kFirstTableListSectorAt = 68;  // lists of further table sectors
+constexpr std::size_t kHeaderTableListAt = 76;       // the first table sectors
+constexpr std::size_t kHeaderTableListSize = 109;
+
+// A directory entry: 128 bytes, its fields at these offsets.
 constexpr std::size_t kEntrySize = 128;
-constexpr std::size_t kNameField = 64;
+constexpr std::size_t kNameField = 64;     // the name in UTF-16, its closing zero counted
+constexpr std::size_t kNameLengthAt = 64;  // 2 bytes: the name's length in bytes
+constexpr std::size_t kTypeAt = 66;
+constexpr std::size_t kStartSectorAt = 116;
+constexpr std::size_t kStreamSizeAt = 120;
+
 constexpr std::size_t kMiniSector = 64;
 constexpr int kStreamEntry = 2;
 constexpr int kRootEntry = 5;
-
-[[noreturn]] void broken(const char* what) {
-    throw WorkbookError::damaged(QString::fromUtf8(what));
-}
 
 std::uint64_t littleEndian(std::string_view bytes, std::size_t at, int width) {
     const std::optional<std::uint64_t> value = littleEndianAt(bytes, at, width);
@@ -65,57 +79,82 @@ std::vector<std::uint32_t> CompoundFile::chain(const std::vector<std::uint32_t>&
 }
 
 CompoundFile::CompoundFile(std::string_view file) : file_(file) {
-    if (file_.size() < 512) broken("составной файл короче заголовка");
-    const unsigned shift = unsigned(littleEndian(file_, 30, 2));
+    readSectorSize();
+    readAllocationTable();
+    readDirectory();
+    readMiniStream();
+}
+
+void CompoundFile::readSectorSize() {
+    if (file_.size() < kHeaderSize) broken("составной файл короче заголовка");
+    const unsigned shift = unsigned(littleEndian(file_, kSectorShiftAt, 2));
     if (shift != 9 && shift != 12) broken("неизвестный размер сектора");
     sectorSize_ = std::size_t(1) << shift;
-    const std::size_t perSector = sectorSize_ / 4;
-    const std::size_t maxSectors = file_.size() / sectorSize_ + 1;
+}
 
-    // The allocation table's own sectors: 109 in the header, more in a chain of lists.
-    std::vector<std::uint32_t> tableSectors;
-    const std::uint32_t count = u32(file_, 44);
+std::vector<std::uint32_t> CompoundFile::sectorEntries(std::uint32_t sector) const {
+    const std::size_t at = sectorStart(sector);
+    std::vector<std::uint32_t> entries;
+    entries.reserve(sectorSize_ / 4);
+    for (std::size_t i = 0; i < sectorSize_ / 4; ++i) entries.push_back(u32(file_, at + 4 * i));
+    return entries;
+}
+
+void CompoundFile::readAllocationTable() {
+    // The table's own sectors: the first ones listed in the header, more in a chain of lists
+    // whose last entry names the next list.
+    const std::size_t maxSectors = file_.size() / sectorSize_ + 1;
+    const std::uint32_t count = u32(file_, kTableSectorCountAt);
     if (count > maxSectors) broken("таблица размещения больше файла");
-    for (std::size_t i = 0; i < 109 && tableSectors.size() < count; ++i)
-        tableSectors.push_back(u32(file_, 76 + 4 * i));
-    for (std::uint32_t next = u32(file_, 68);
+    std::vector<std::uint32_t> tableSectors;
+    for (std::size_t i = 0; i < kHeaderTableListSize && tableSectors.size() < count; ++i)
+        tableSectors.push_back(u32(file_, kHeaderTableListAt + 4 * i));
+    for (std::uint32_t next = u32(file_, kFirstTableListSectorAt);
          next != kEndOfChain && next != kFree && tableSectors.size() < count;) {
-        const std::size_t at = sectorStart(next);
-        for (std::size_t i = 0; i + 1 < perSector && tableSectors.size() < count; ++i)
-            tableSectors.push_back(u32(file_, at + 4 * i));
-        next = u32(file_, at + 4 * (perSector - 1));
+        const std::vector<std::uint32_t> list = sectorEntries(next);
+        for (std::size_t i = 0; i + 1 < list.size() && tableSectors.size() < count; ++i)
+            tableSectors.push_back(list[i]);
+        next = list.back();
     }
     for (const std::uint32_t sector : tableSectors) {
-        const std::size_t at = sectorStart(sector);
-        for (std::size_t i = 0; i < perSector; ++i) fat_.push_back(u32(file_, at + 4 * i));
+        const std::vector<std::uint32_t> entries = sectorEntries(sector);
+        fat_.insert(fat_.end(), entries.begin(), entries.end());
     }
+}
 
-    for (const std::uint32_t sector : chain(fat_, u32(file_, 48))) {
+void CompoundFile::readDirectory() {
+    for (const std::uint32_t sector : chain(fat_, u32(file_, kFirstDirectorySectorAt))) {
         const std::size_t at = sectorStart(sector);
-        for (std::size_t e = at; e < at + sectorSize_; e += kEntrySize) {
-            const std::size_t nameBytes = std::size_t(littleEndian(file_, e + kNameField, 2));
-            if (nameBytes > kNameField || nameBytes % 2 != 0)
-                broken("элемент каталога с именем длиннее своего поля");
-            Entry entry;
-            for (std::size_t i = 0; i + 2 < nameBytes; i += 2)
-                entry.name.push_back(char16_t(littleEndian(file_, e + i, 2)));
-            entry.type = int(static_cast<unsigned char>(file_[e + 66]));
-            entry.start = u32(file_, e + 116);
-            entry.size = littleEndian(file_, e + 120, 8);
-            // Version 3 files keep only 32 bits of the size; the upper half may hold noise.
-            if (sectorSize_ == 512) entry.size &= 0xFFFFFFFF;
-            entries_.push_back(std::move(entry));
-        }
+        for (std::size_t e = at; e < at + sectorSize_; e += kEntrySize)
+            entries_.push_back(readEntry(e));
     }
     if (entries_.empty() || entries_.front().type != kRootEntry) broken("нет корневого элемента");
-    miniCutoff_ = u32(file_, 56);
+}
 
+CompoundFile::Entry CompoundFile::readEntry(std::size_t at) const {
+    const std::size_t nameBytes = std::size_t(littleEndian(file_, at + kNameLengthAt, 2));
+    if (nameBytes > kNameField || nameBytes % 2 != 0)
+        broken("элемент каталога с именем длиннее своего поля");
+    Entry entry;
+    for (std::size_t i = 0; i + 2 < nameBytes; i += 2)
+        entry.name.push_back(char16_t(littleEndian(file_, at + i, 2)));
+    entry.type = int(static_cast<unsigned char>(file_[at + kTypeAt]));
+    entry.start = u32(file_, at + kStartSectorAt);
+    entry.size = littleEndian(file_, at + kStreamSizeAt, 8);
+    // Version 3 files keep only 32 bits of the size; the upper half may hold noise.
+    if (sectorSize_ == 512) entry.size &= 0xFFFFFFFF;
+    return entry;
+}
+
+void CompoundFile::readMiniStream() {
     // Small streams live in 64-byte sectors inside the root entry's stream.
-    const std::vector<std::uint32_t> miniTableSectors =
-        u32(file_, 60) == kEndOfChain ? std::vector<std::uint32_t>() : chain(fat_, u32(file_, 60));
-    for (const std::uint32_t sector : miniTableSectors) {
-        const std::size_t at = sectorStart(sector);
-        for (std::size_t i = 0; i < perSector; ++i) miniFat_.push_back(u32(file_, at + 4 * i));
+    miniCutoff_ = u32(file_, kMiniCutoffAt);
+    const std::uint32_t firstMiniTableSector = u32(file_, kFirstMiniTableSectorAt);
+    if (firstMiniTableSector != kEndOfChain) {
+        for (const std::uint32_t sector : chain(fat_, firstMiniTableSector)) {
+            const std::vector<std::uint32_t> entries = sectorEntries(sector);
+            miniFat_.insert(miniFat_.end(), entries.begin(), entries.end());
+        }
     }
     const Entry& root = entries_.front();
     if (!miniFat_.empty() && root.start != kEndOfChain) {

@@ -30,6 +30,15 @@ private:
         std::uint64_t size = 0;
     };
 
+    // The constructor's steps, in order.
+    void readSectorSize();
+    void readAllocationTable();
+    void readDirectory();
+    void readMiniStream();
+
+    Entry readEntry(std::size_t at) const;
+    // The 32-bit entries of a whole sector (of the allocation table, its lists, the mini table).
+    std::vector<std::uint32_t> sectorEntries(std::uint32_t sector) const;
     std::size_t sectorStart(std::uint32_t sector) const;
     // A stream's sector, of which only the first `needed` bytes must lie in the file: writers
     // leave off the unused end of a file's last sector, and readers take such files.

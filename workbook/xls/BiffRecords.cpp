@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::uint16_t kContinue = 0x003C;
 
-[[noreturn]] void broken(const char* what) {
-    throw WorkbookError::damaged(QString::fromUtf8(what));
-}
-
 std::uint16_t u16At(std::string_view s, std::size_t at) {
     const std::optional<std::uint64_t> value = littleEndianAt(s, at, 2);
     if (!value) broken("запись BIFF выходит за конец потока");

@@ -41,10 +41,6 @@ constexpr std::uint16_t kFormat = 0x041E;
 constexpr std::uint16_t kBof = 0x0809;
 constexpr std::uint16_t kBiff8 = 0x0600;
 
-[[noreturn]] void broken(const QString& what) {
-    throw WorkbookError::damaged(what);
-}
-
 QString errorName(std::uint8_t code) {
     switch (code) {
         case 0x00:

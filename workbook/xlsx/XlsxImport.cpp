@@ -43,10 +43,6 @@ bool endOf(const XmlPart& part, std::string_view localName) {
     return part.isEnd() && part.name() == localName && isMain(part.ns());
 }
 
-[[noreturn]] void broken(const QString& what) {
-    throw WorkbookError::damaged(what);
-}
-
 QString utf16(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }

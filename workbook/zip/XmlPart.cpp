@@ -1,8 +1,8 @@
 // Reads one XML part of a zip package as a stream of parse events.
 //
-// The parser is libxml2's SAX2 push parser: on the parts that matter it parses faster than
-// libexpat with namespace processing (a worksheet of 15000 rows in 46 ms against 73, an
-// OpenDocument content.xml of 15 MB in 68 ms against 235), and it resolves namespaces itself,
+// The parser is libxml2's SAX2 push parser: on the parts that matter (worksheets, an
+// OpenDocument content.xml) it parsed faster than libexpat with namespace processing when both
+// were measured, and it resolves namespaces itself,
 // giving each name as namespace URI and local name from its dictionary (interned for the
 // parser's life, so events carry no copies of names). It is run with nothing beyond plain XML:
 // no network, no DTD loading, no entity substitution, no XInclude; a document type declaration

@@ -23,10 +23,6 @@ constexpr std::uint32_t kLocalHeader = 0x04034b50;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 
-[[noreturn]] void broken(const char* what) {
-    throw WorkbookError::damaged(QString::fromUtf8(what));
-}
-
 // Little-endian fields at checked offsets of the package.
 class Bytes {
 public:

@@ -18,8 +18,7 @@ constexpr std::uint16_t kVersionNeeded = 20;  // 2.0: deflate
 // dates live in its document properties.
 constexpr std::uint16_t kDosTime = 0;
 constexpr std::uint16_t kDosDate = (1 << 5) | 1;
-// libdeflate's fastest level still packs a worksheet tighter than zlib's fastest, at a few
-// times the speed; a worksheet of 15000 item rows takes about 10 ms.
+// libdeflate's fastest level still packs a worksheet tighter than zlib's fastest, and faster.
 constexpr int kLevel = 1;
 
 void put16(std::string& out, std::uint16_t v) {

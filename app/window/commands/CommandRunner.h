@@ -13,7 +13,7 @@ namespace korslenta {
 class CommandUi;
 
 // Runs every command of the window: one at a time, with the command buttons and menus disabled
-// meanwhile (the write command lets events through between its batches), and with any failure
+// meanwhile (a register command keeps the window alive on its own thread), and with any failure
 // that escapes the command shown in the error box with its own message. The program goes on.
 class CommandRunner {
 public:

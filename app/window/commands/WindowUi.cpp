@@ -1,6 +1,5 @@
 #include "app/window/commands/WindowUi.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
@@ -109,11 +108,6 @@ std::optional<Credentials> WindowUi::askCredentials(const QString& user) {
 
 void WindowUi::credentialsAccepted(const Credentials& credentials) {
     if (keepCredentials_) keepCredentials_(credentials);
-}
-
-void WindowUi::processEvents() {
-    showCounter();
-    QApplication::processEvents();
 }
 
 }  // namespace korslenta

@@ -57,7 +57,6 @@ public:
     void setSerialCaption(const QString& text) override;
     QString serialCaption() const override;
     QString address() const override;
-    void processEvents() override;
     std::optional<Credentials> askCredentials(const QString& user) override;
     void credentialsAccepted(const Credentials& credentials) override;
 

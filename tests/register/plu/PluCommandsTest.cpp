@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "register/ConnectCommands.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/DeleteAllPlu.h"
 #include "register/plu/PluRecord.h"
+#include "register/plu/ReadPluTable.h"
+#include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
 
 using namespace korslenta;

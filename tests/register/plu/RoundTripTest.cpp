@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "emulator/EmulatorServer.h"
-#include "register/plu/PluCommands.h"
+#include "register/plu/ReadPluTable.h"
+#include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
 
 using namespace korslenta;

@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "register/plu/PluCommands.h"
+#include "register/plu/ReadPluTable.h"
+#include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
 
 using namespace korslenta;

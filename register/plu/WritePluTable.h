@@ -1,27 +1,15 @@
 #pragma once
 
 #include <QString>
-
-#include <functional>
+#include <QStringList>
 
 #include "register/RegisterLink.h"
+#include "register/plu/BeforeChange.h"
 #include "register/plu/WriteSummary.h"
 
 namespace korslenta {
 
 class ItemTable;
-
-// Told the register's PLU table text, as read, right before the first request that changes the
-// register (a backup is made there); false stops the command before anything is sent.
-using BeforeChange = std::function<bool(const QString& registerTable)>;
-
-struct ReadOutcome {
-    bool answered = false;       // the register's table arrived
-    int codes = 0;               // codes found in the answer
-    int notFitted = 0;           // records that did not fit into the table's item rows
-    QStringList notFittedCodes;  // the codes of the first 20 of them
-    Failure failure;             // why the table did not arrive
-};
 
 // What a write of only what changed logs before its batches, followed by the count of rows it
 // leaves out.
@@ -69,16 +57,6 @@ inline constexpr int kSilentBatchesToStop = 2;
 inline const QString kAddAnswerLost =
     QStringLiteral("ответ РРО на пакет не получен: записи могли быть добавлены");
 
-struct DeleteAllOutcome {
-    bool answered = false;
-    bool stoppedBeforeChange = false;  // beforeChange said no, or the table it needs was not read
-    QString answer;                    // the register's answer
-    Failure failure;
-};
-
-// Replaces the item rows with the register's PLU table, sorted by code. A failed request leaves
-// the rows as they were.
-ReadOutcome readPluTable(CommandContext& ctx);
 // Writes the item rows to the register in batches of 100: codes the register holds are updated,
 // the others added. When the register's codes cannot be read first, nothing is sent. A batch of
 // new items is sent once: a lost answer is reported with its codes, never sent again. After
@@ -92,8 +70,5 @@ WriteOutcome writePluTable(CommandContext& ctx, const BeforeChange& beforeChange
 WriteOutcome writeChangedPluTable(CommandContext& ctx, const BeforeChange& beforeChange = {});
 // The item rows a write sends: rows 1, 2, … up to the first one whose code is empty.
 int rowsToWrite(const ItemTable& table);
-// Empties the register's PLU table. With beforeChange the table is read first (nothing is sent
-// when that read fails).
-DeleteAllOutcome deleteAllPlu(CommandContext& ctx, const BeforeChange& beforeChange = {});
 
 }  // namespace korslenta
