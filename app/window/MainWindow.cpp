@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
@@ -138,6 +140,10 @@ void MainWindow::showLog() {
         logWindow_->setLog(logPane_->toPlainText());
     }
     logWindow_->open();
+}
+
+void MainWindow::openMenuBar() {
+    menuBar()->setActiveAction(fileMenu_->menuAction());
 }
 
 void MainWindow::startUp() {

@@ -41,6 +41,7 @@
 // | N8, N8Click               | pasteAction, pasteClipboard              | "Вставить"             |
 // | N9, N9Click               | clearAction, clearItems                  | "Очистить"             |
 // | N21, N21Click             | undoAction, undo                         | "Отменить"             |
+// | (none)                    | clearCellsAction, clearSelectedCells     | "Очистить ячейки", Del |
 // | PopupMenu1                | gridMenu                                 | context menu           |
 // | N10, N10Click             | gridCopyAction, copySelection            | "Копировать"           |
 // | N11, N11Click             | gridPasteAction, pasteClipboard          | "Вставить"             |
@@ -111,6 +112,8 @@ struct WindowOptions {
     QuestionFunction ask;           // empty: modal questions
     QString logFile;                // empty: defaultLogFilePath()
     UrlOpener openUrl;              // empty: the desktop's opener
+    QString userSettingsFile;       // empty: the user's settings of korslenta (the price lists'
+                                    // columns kept)
     // Each register's user and password; empty: the desktop's keyring (KeyringCredentialStore).
     std::shared_ptr<CredentialStore> credentials;
 };
@@ -199,6 +202,8 @@ private:
     void copySelection();
     void pasteClipboard();
     void clearItems();
+    // Empties the texts and marks of the selected cells, as one step of the history.
+    void clearSelectedCells();
     // Undo and redo. Each table-wide command records the table first (one line in its wrapper);
     // the step is dropped again when the command changed nothing. Cell edits are recorded by the
     // grid.
@@ -212,6 +217,7 @@ private:
     void openDeveloperPage();
     void showAbout();
     void openHelpPage(const QString& page);
+    void openMenuBar();
 
     WindowOptions options_;
     std::unique_ptr<WindowState> state_;
@@ -253,6 +259,7 @@ private:
     QAction* copyAction_ = nullptr;
     QAction* pasteAction_ = nullptr;
     QAction* clearAction_ = nullptr;
+    QAction* clearCellsAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QAction* writeChangesAction_ = nullptr;
@@ -271,6 +278,7 @@ private:
     QMenu* viewMenu_ = nullptr;
     QAction* logWindowAction_ = nullptr;
     QAction* cancelAction_ = nullptr;
+    QAction* openMenuBarAction_ = nullptr;
     QMenu* gridMenu_ = nullptr;
     QAction* gridCopyAction_ = nullptr;
     QAction* gridPasteAction_ = nullptr;

@@ -135,11 +135,14 @@ void MainWindow::buildMenus() {
     barMarkAction_->setObjectName(QStringLiteral("barMarkAction"));
 
     fileMenu_ = addMenu(bar, "fileMenu", QStringLiteral("Файл"));
-    openWorkbookAction_ = addCommand(fileMenu_, this, "openWorkbookAction",
-                                     QStringLiteral("Открыть"), &W::openWorkbook);
-    saveWorkbookAction_ = addCommand(fileMenu_, this, "saveWorkbookAction",
-                                     QStringLiteral("Сохранить"), &W::saveWorkbook);
-    exitAction_ = addCommand(fileMenu_, this, "exitAction", QStringLiteral("Выход"), &W::close);
+    openWorkbookAction_ =
+        addCommand(fileMenu_, this, "openWorkbookAction", QStringLiteral("Открыть"),
+                   &W::openWorkbook, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    saveWorkbookAction_ =
+        addCommand(fileMenu_, this, "saveWorkbookAction", QStringLiteral("Сохранить"),
+                   &W::saveWorkbook, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    exitAction_ = addCommand(fileMenu_, this, "exitAction", QStringLiteral("Выход"), &W::close,
+                             {QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
     editMenu_ = addMenu(bar, "editMenu", QStringLiteral("Правка"));
     copyAction_ = addCommand(editMenu_, this, "copyAction", QStringLiteral("Копировать"),
@@ -153,6 +156,11 @@ void MainWindow::buildMenus() {
     redoAction_ = addCommand(
         editMenu_, this, "redoAction", QStringLiteral("Вернуть"), &W::redo,
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
+    // Delete empties the selected cells of the grid; in a text field it deletes a character.
+    clearCellsAction_ =
+        addCommand(editMenu_, this, "clearCellsAction", QStringLiteral("Очистить ячейки"),
+                   &W::clearSelectedCells, {QKeySequence(Qt::Key_Delete)});
 
     // Commands of the register beyond the design's buttons.
     registerMenu_ = addMenu(bar, "registerMenu", QStringLiteral("РРО"));
@@ -178,8 +186,9 @@ void MainWindow::buildMenus() {
                                          QStringLiteral("Пароль РРО…"), &W::setRegisterPassword);
 
     helpMenu_ = addMenu(bar, "helpMenu", QStringLiteral("Справка"));
-    connectionHelpAction_ = addCommand(helpMenu_, this, "connectionHelpAction",
-                                       QStringLiteral("Подключение"), &W::showConnectionHelp);
+    connectionHelpAction_ =
+        addCommand(helpMenu_, this, "connectionHelpAction", QStringLiteral("Подключение"),
+                   &W::showConnectionHelp, {QKeySequence(Qt::Key_F1)});
     registerErrorsAction_ = addCommand(helpMenu_, this, "registerErrorsAction",
                                        QStringLiteral("Ошибки РРО"), &W::showRegisterErrors);
     developerPageAction_ = addCommand(helpMenu_, this, "developerPageAction",
@@ -192,6 +201,10 @@ void MainWindow::buildMenus() {
                                &W::cancelCommand, {QKeySequence(Qt::Key_Escape)});
     cancelAction_->setShortcutContext(Qt::ApplicationShortcut);
     cancelAction_->setEnabled(false);
+
+    // F10 opens the menu bar at its first menu, as on other Linux desktops.
+    openMenuBarAction_ = addCommand(this, this, "openMenuBarAction", QStringLiteral("Меню"),
+                                    &W::openMenuBar, {QKeySequence(Qt::Key_F10)});
 
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName(QStringLiteral("gridMenu"));
@@ -215,6 +228,7 @@ void MainWindow::wireCommands() {
     connect(readButton_, &QPushButton::clicked, this, &MainWindow::readTable);
     connect(writeButton_, &QPushButton::clicked, this, &MainWindow::writeTable);
     connect(deleteAllButton_, &QPushButton::clicked, this, &MainWindow::deleteAll);
+    connect(addressEdit_, &QLineEdit::returnPressed, this, &MainWindow::connectToRegister);
     connect(addressEdit_, &QLineEdit::textChanged, this, &MainWindow::forgetRegister);
     itemGrid_->setHistory(&state_->history);
     connect(itemGrid_, &ItemGrid::edited, this, &MainWindow::updateUndoActions);

@@ -31,6 +31,18 @@ void MainWindow::clearItems() {
     });
 }
 
+void MainWindow::clearSelectedCells() {
+    runCommand([this] {
+        const Selection selection = itemGrid_->selectionRect();
+        const auto step = rememberTable();
+        for (int row = selection.top; row <= selection.bottom; ++row)
+            for (int col = selection.left; col <= selection.right; ++col) {
+                state_->table.setText(col, row, QString());
+                state_->table.setMarked(col, row, false);
+            }
+    });
+}
+
 TableHistory::Step MainWindow::rememberTable() {
     return {state_->history, state_->table};
 }

@@ -1,5 +1,10 @@
 // The workbook commands: the file dialog first; a cancelled dialog ends the command.
+#include <QSettings>
+
+#include <memory>
+
 #include "app/window/MainWindow.h"
+#include "app/window/dialogs/ColumnMappingDialog.h"
 #include "workbook/WorkbookCommands.h"
 
 namespace korslenta {
@@ -9,7 +14,17 @@ void MainWindow::openWorkbook() {
         const QString fileName = openDialog_.choose(this, state_->startDir);
         if (fileName.isEmpty()) return;
         const auto step = rememberTable();
-        loadWorkbook(ui(), state_->table, fileName);
+        // A price list not in the table's layout asks how to read its columns, unless the user
+        // kept an answer for its headers.
+        const std::unique_ptr<QSettings> settings =
+            options_.userSettingsFile.isEmpty()
+                ? std::make_unique<QSettings>(QStringLiteral("korslenta"),
+                                              QStringLiteral("korslenta"))
+                : std::make_unique<QSettings>(options_.userSettingsFile, QSettings::IniFormat);
+        loadWorkbook(ui(), state_->table, fileName,
+                     [&](const WorkbookGrid& sheet, const ColumnMapping& found) {
+                         return askPriceListColumns(this, ui(), *settings, sheet, found);
+                     });
     });
 }
 

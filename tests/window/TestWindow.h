@@ -68,6 +68,7 @@ struct TestWindow {
         options.credentials = std::move(credentials);
         options.startDir = startDir.isEmpty() ? dir.path() : startDir;
         options.logFile = dir.filePath(QStringLiteral("korslenta.log"));
+        options.userSettingsFile = dir.filePath(QStringLiteral("user.ini"));
         options.messageBox = [this](QWidget*, const QString& text, const QString& caption,
                                     const QString& details) {
             boxes.push_back({text, caption, details});

@@ -203,7 +203,7 @@ private slots:
         for (QAction* action : w.child<QMenu>("editMenu").actions())
             items << action->text() + u' ' + action->shortcut().toString();
         QCOMPARE(items, (QStringList{"Копировать Ctrl+C", "Вставить Ctrl+V", "Очистить ",
-                                     "Отменить Ctrl+Z", "Вернуть Ctrl+Y"}));
+                                     "Отменить Ctrl+Z", "Вернуть Ctrl+Y", "Очистить ячейки Del"}));
         QVERIFY(!w.action("undoAction").isEnabled());
         QVERIFY(!w.action("redoAction").isEnabled());
     }

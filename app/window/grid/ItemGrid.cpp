@@ -165,7 +165,10 @@ void ItemGrid::enterInEditor(QWidget* editor, bool usedPendingEdit,
 }
 
 void ItemGrid::tabInEditor(QWidget* editor, bool forward) {
-    commitData(editor);
+    // Leaving the editor with Tab confirms the edit as Enter does: the cell gets its mark.
+    const bool usedPendingEdit = table_.editedCol() != -1;
+    applyRules(QString(QChar(9)));
+    if (!usedPendingEdit) commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     focusNextPrevChild(forward);
 }

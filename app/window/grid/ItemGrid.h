@@ -67,7 +67,8 @@ private:
     // moves. A closing editor hands its text on (a new pending edit) unless this Enter has just
     // used the pending edit.
     void enterInEditor(QWidget* editor, bool usedPendingEdit, const KeyPressOutcome& outcome);
-    // The Tab key in the open editor: the editor closes and the focus goes on to the next control.
+    // The Tab key in the open editor: the pending edit is confirmed (marked) as by Enter, the
+    // editor closes and the focus goes on to the next control.
     void tabInEditor(QWidget* editor, bool forward);
     void followFixedRows(int fixedRows);
     void followEditing(bool on);

@@ -1,0 +1,117 @@
+// The window as a technician used to Linux desktop programs expects it: the keys, files from the
+// command line and dropped on the window, the questions before work is lost, the layout as the
+// window grows, the registers reached before.
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "app/window/grid/ItemTableModel.h"
+#include "tests/window/TestWindow.h"
+
+class HomeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Enter in the address field connects: a closed port gives the connect command's error box.
+    void enterInTheAddressFieldConnects() {
+        TestWindow w;
+        QVERIFY(w.showActive());
+        w.address().setText(QStringLiteral("127.0.0.1:1"));
+        w.address().setFocus();
+        QTest::keyClick(&w.address(), Qt::Key_Return);
+        QCOMPARE(w.boxes.size(), size_t(1));
+        QCOMPARE(w.boxes[0].caption, QStringLiteral("Ошибка"));
+    }
+
+    void windowKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << "Открыть";
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << "Сохранить как";
+        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << "help:Help";
+        QTest::newRow("F10") << int(Qt::Key_F10) << 0 << "fileMenu";
+        QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier) << "closed";
+    }
+    void windowKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, opens);
+        TestWindow w;
+        QVERIFY(w.showActive());
+        w.grid().setFocus();
+        QString dialogCaption;
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialogCaption = dialog->windowTitle();
+            dialog->reject();
+        });
+        QTest::keyClick(&w.grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (opens == "help:Help") {
+            auto* browser = w.form->findChild<QTextBrowser*>(opens);
+            QVERIFY(browser && browser->isVisible());
+        } else if (opens == "fileMenu") {
+            QCOMPARE(w.form->menuBar()->activeAction(), w.child<QMenu>("fileMenu").menuAction());
+        } else if (opens == "closed") {
+            QVERIFY(!w.form->isVisible());
+        } else {
+            QTRY_COMPARE(dialogCaption, opens);
+        }
+    }
+
+    // Delete empties the selected cells, texts and marks, and one undo brings them all back.
+    void deleteClearsTheSelectedCellsAsOneStep() {
+        TestWindow w;
+        QVERIFY(w.showActive());
+        korslenta::ItemTable& t = w.table();
+        for (int row = 1; row <= 3; ++row)
+            for (int col = 0; col <= 2; ++col) t.setText(col, row, QString::number(col * 10 + row));
+        t.setMarked(1, 2, true);
+        w.grid().moveCurrent(0, 1);
+        w.grid().selectionModel()->select(
+            QItemSelection(w.grid().itemModel().index(1, 0), w.grid().itemModel().index(2, 1)),
+            QItemSelectionModel::Select);
+        w.grid().setFocus();
+        QTest::keyClick(&w.grid(), Qt::Key_Delete);
+        for (int row = 1; row <= 2; ++row)
+            for (int col = 0; col <= 1; ++col) QCOMPARE(t.text(col, row), QString());
+        QVERIFY(!t.marked(1, 2));
+        QCOMPARE(t.text(2, 1), QStringLiteral("21"));
+        QCOMPARE(t.text(0, 3), QStringLiteral("3"));
+
+        w.action("undoAction").trigger();
+        QCOMPARE(t.text(0, 1), QStringLiteral("1"));
+        QCOMPARE(t.text(1, 2), QStringLiteral("12"));
+        QVERIFY(t.marked(1, 2));
+        QVERIFY(!w.action("undoAction").isEnabled());
+    }
+
+    // Tab and Shift+Tab out of the cell editor confirm the edit as Enter does, and move the focus.
+    void tabOutOfTheEditorMarksTheCell_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    }
+    void tabOutOfTheEditorMarksTheCell() {
+        QFETCH(int, key);
+        TestWindow w;
+        QVERIFY(w.showActive());
+        w.grid().setFocus();
+        w.grid().moveCurrent(2, 3);
+        w.type(QStringLiteral("5"));
+        w.press(key, QStringLiteral("\t"),
+                key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(w.table().text(2, 3), QStringLiteral("5"));
+        QVERIFY(w.table().marked(2, 3));
+        QCOMPARE(w.table().editedCol(), -1);
+        QVERIFY(QApplication::focusWidget() != &w.grid());
+        // Text and mark are one edit: one undo takes both back.
+        w.action("undoAction").trigger();
+        QCOMPARE(w.table().text(2, 3), QString());
+        QVERIFY(!w.table().marked(2, 3));
+    }
+};
+
+QTEST_MAIN(HomeTest)
+#include "WindowHomeTest.moc"
