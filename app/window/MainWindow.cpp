@@ -16,6 +16,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/credentials/KeyringCredentialStore.h"
 #include "app/window/BuildInfo.h"
 #include "app/window/commands/BackgroundCommand.h"
 #include "app/window/commands/CommandRunner.h"
@@ -44,6 +45,9 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     if (!options_.ask) options_.ask = modalQuestion();
     if (!options_.openUrl) options_.openUrl = desktopUrlOpener();
     state_->startDir = options_.startDir;
+    credentials_ =
+        options_.credentials ? options_.credentials : std::make_shared<KeyringCredentialStore>();
+    defaultCredentials_ = {state_->link.settings().user, state_->link.settings().password};
 
     setWindowTitle(kWindowCaption);
     buildControls();
@@ -51,11 +55,14 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     ui_ = std::make_unique<WindowUi>(
         WindowWidgets{this, logPane_, modelLabel_, counterLabel_, serialLabel_, addressEdit_},
         options_.messageBox);
+    ui_->setCredentialHandlers(
+        [this](const QString& user) { return askCredentials(user, true); },
+        [this](const Credentials& credentials) { keepCredentials(credentials); });
     runner_ = std::make_unique<CommandRunner>(*ui_);
     logFile_ = std::make_unique<LogFile>(options_.logFile.isEmpty() ? defaultLogFilePath()
                                                                     : options_.logFile);
     ui_->addLogListener([this](const QString& line) {
-        logFile_->append(line);
+        logFile_->append(line, addressEdit_->text());
         if (logWindow_) logWindow_->appendLine(line);
     });
     wireCommands();
@@ -91,6 +98,8 @@ void MainWindow::runInBackground(TableUse use,
 
         cancellation_.reset();
         state_->link.setCancellation(&cancellation_);
+        state_->link.beginCommand();
+        takeCredentials();
         // Typing into the table or the address would be lost or come too late for the command.
         const QPointer<QWidget> focused = QApplication::focusWidget();
         itemGrid_->closeOpenEditor();

@@ -76,6 +76,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/credentials/CredentialStore.h"
 #include "app/window/commands/WindowUi.h"
 #include "app/window/dialogs/FileDialogSettings.h"
 #include "app/window/help/PageOpener.h"
@@ -100,6 +101,9 @@ class LogWindow;
 
 inline const QString kWindowCaption = QStringLiteral("Программирование РРО  КОРС-ЛЕНТА v1.0");
 inline constexpr QSize kClientSize(828, 587);
+// The labels' captions until a connect names the register.
+inline const QString kModelCaption = QStringLiteral("Марка");
+inline const QString kSampleSerial = QStringLiteral("ЗН12345678");
 
 // What a window is started with; tests replace the boxes and the page opener.
 struct WindowOptions {
@@ -110,6 +114,8 @@ struct WindowOptions {
     UrlOpener openUrl;              // empty: the desktop's opener
     QString userSettingsFile;       // empty: the user's settings of korslenta (the price lists'
                                     // columns kept)
+    // Each register's user and password; empty: the desktop's keyring (KeyringCredentialStore).
+    std::shared_ptr<CredentialStore> credentials;
 };
 
 // The window's own state: the item table and the register link (the base URL and the current
@@ -158,6 +164,20 @@ private:
     void runInBackground(TableUse use, const std::function<void(CommandContext&)>& command);
 
     void cancelCommand();
+    // Each register's credentials: set from the menu, asked for when the register refuses the
+    // ones held, kept per register (credentials_, or for the run when not to be remembered).
+    void setRegisterPassword();
+    void takeCredentials();
+    std::optional<Credentials> askCredentials(const QString& user, bool refused);
+    void keepCredentials(const Credentials& credentials);
+    QString registerKeyNow() const;
+    // "РРО <адрес> (<серийный номер>)", the serial when a connect named it.
+    QString registerName() const;
+    QString knownSerial() const;
+    // The address changed: the labels no longer name the register.
+    void forgetRegister();
+    // The counter shows the codes the table holds (after undo and redo).
+    void countCodes();
     // The safety net: the plan of a write, a register put back from a backup.
     void checkWrite();
     void restoreFromBackup();
@@ -208,6 +228,10 @@ private:
     bool centred_ = false;
     bool closePending_ = false;
     Cancellation cancellation_;
+    std::shared_ptr<CredentialStore> credentials_;
+    SessionCredentialStore runOnly_;  // given without "Запомнить": for this run
+    Credentials defaultCredentials_;  // KORSLENTA_USER / KORSLENTA_PASSWORD
+    bool rememberGiven_ = false;      // what the user gave last is to be remembered
 
     // Controls, in creation (stacking) order.
     QWidget* surface_ = nullptr;
@@ -242,6 +266,7 @@ private:
     QMenu* settingsMenu_ = nullptr;
     QAction* registerPcAction_ = nullptr;
     QAction* unregisterPcAction_ = nullptr;
+    QAction* registerPasswordAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* connectionHelpAction_ = nullptr;
     QAction* registerErrorsAction_ = nullptr;

@@ -48,7 +48,8 @@ HeldTable readHeldTable(CommandContext& ctx, bool changedOnly, WriteOutcome& out
 // Sends one array of a batch; gives the register's answer, or nothing when the request failed.
 std::optional<QString> sendArray(CommandContext& ctx, const QByteArray& arrayText,
                                  const QString& methodOverride, int lastRow, Failure& failure) {
-    std::optional<QString> answer = postToPluTable(ctx, {methodOverride, arrayText, {}}, failure);
+    std::optional<QString> answer =
+        postToPluTable(ctx, {methodOverride, arrayText, {}, true}, failure);
     if (answer) {
         ctx.ui.log(QStringLiteral("загрузка ") + QString::number(lastRow));
         ctx.ui.log(QString::fromUtf8(arrayText));
@@ -304,7 +305,15 @@ void summarize(CommandContext& ctx, const QList<int>& unreadRows, const Batch& l
     outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
     outcome.summary = outcome.cancelled ? writeSummary(outcome.refusals)
                                         : closingSummary(ctx, unreadRows, outcome);
-    SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
+    // A write of only what changed closes with what it sent, its summary staying the same as the
+    // full write's for the front ends that print their own lines.
+    QString closing = outcome.summary;
+    if (changedOnly && !outcome.cancelled && closing == u"завершено")
+        closing = outcome.rowsSent == 0 ? kNothingToSend
+                                        : QStringLiteral("отправлено: %1, без изменений: %2")
+                                              .arg(outcome.rowsSent)
+                                              .arg(outcome.rowsUnchanged);
+    SummaryBox box = summaryBox(outcome.refusals, closing);
     if (outcome.cancelled) {
         const QString note = cancelNote(ctx.table, outcome, lastBatch, changedOnly);
         const bool refused = !outcome.refusals.isEmpty();
@@ -315,7 +324,7 @@ void summarize(CommandContext& ctx, const QList<int>& unreadRows, const Batch& l
         ctx.ui.messageBox(box.text, kCaptionProgram);
     else
         ctx.ui.detailedMessageBox(box.text, kCaptionProgram, box.details);
-    ctx.ui.log(outcome.summary);
+    ctx.ui.log(outcome.cancelled ? outcome.summary : closing);
 }
 
 WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bool changedOnly) {

@@ -16,6 +16,10 @@ class ItemTable;
 // leaves out.
 inline const QString kUnchangedLine = QStringLiteral("без изменений: ");
 
+// The closing message of a write of only what changed that found nothing to send.
+inline const QString kNothingToSend =
+    QStringLiteral("ничего не отправлено: РРО уже хранит каждый товар");
+
 // What the write logs when it sends nothing because the register's codes could not be read.
 inline const QString kWriteNotDone = QStringLiteral("запись не выполнена: коды РРО не прочитаны");
 

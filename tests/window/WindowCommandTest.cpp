@@ -64,11 +64,11 @@ private slots:
 
         QVERIFY(busyInside);
         QVERIFY2(afterEsc < 1000, qPrintable(QString::number(afterEsc)));
-        QVERIFY(w.logPane().toPlainText().contains(
-            QStringLiteral("Нет связи с РРО\nпричина: отменено пользователем")));
-        QCOMPARE(w.boxes.size(), size_t(2));
-        QCOMPARE(w.boxes[0].text, QStringLiteral("Нет связи с РРО. Проверте настройки"));
-        QCOMPARE(w.boxes[1].text, QStringLiteral("завершено"));
+        // One box, which says what happened; the log says the same.
+        const QString cancelled = QStringLiteral("Команда отменена: отменено пользователем");
+        QVERIFY(w.logPane().toPlainText().endsWith(cancelled));
+        QCOMPARE(w.boxes.size(), size_t(1));
+        QCOMPARE(w.boxes[0].text, cancelled);
         QCOMPARE(TableSnapshot::of(w.table()), before);
         QVERIFY(w.button("readButton").isEnabled());
         QVERIFY(w.grid().isEnabled());

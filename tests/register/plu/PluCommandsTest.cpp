@@ -100,14 +100,18 @@ TEST(ReadCommand, FailedRequestKeepsTheTable) {
     appendHeaders(f.table);
     fillCodes(f.table, 1, 5);
     f.table.setMarked(2, 3, true);
+    f.ui.counter = "5";
     // No answer scripted: the peer closes the connection.
     const ReadOutcome out = readPluTable(f.ctx);
     EXPECT_FALSE(out.answered);
     EXPECT_EQ(f.table.text(0, 5), "5");
     EXPECT_TRUE(f.table.marked(2, 3));
-    EXPECT_EQ(f.ui.steps().mid(3), (QStringList{"Нет связи с РРО", "ответ РРО:", ""}));
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"},
-                                            {"завершено", "Корс-Лента"}}));
+    // One box, its cause under its text, and no "завершено" after it.
+    EXPECT_EQ(f.ui.steps().mid(3), (QStringList{"Нет связи с РРО"}));
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "Нет связи с РРО. Проверте настройки\n" + f.ui.logLines.last());
+    EXPECT_TRUE(f.ui.logLines.last().startsWith("причина: "));
+    EXPECT_EQ(f.ui.counter, "5");  // still counting the rows kept
 }
 
 TEST(ReadCommand, RecordsBeyondTheTableAreCountedAndReported) {
@@ -123,9 +127,9 @@ TEST(ReadCommand, RecordsBeyondTheTableAreCountedAndReported) {
     EXPECT_EQ(f.table.fixedRows(), 1);
     EXPECT_EQ(f.table.text(0, 1), "4");  // the first 14999 records arrived, sorted
     EXPECT_EQ(f.table.text(0, 14999), "15002");
-    EXPECT_TRUE(f.ui.logLines.contains("Не поместилось в таблицу: 3"));
+    EXPECT_TRUE(f.ui.logLines.contains("Не поместилось в таблицу: 3\nкоды: 3, 2, 1"));
     ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes[0].text, "завершено\nНе поместилось в таблицу: 3");
+    EXPECT_EQ(f.ui.boxes[0].text, "завершено\nНе поместилось в таблицу: 3\nкоды: 3, 2, 1");
 }
 
 TEST(WriteCommand, SplitsBatchesIntoNewAndHeldItems) {
@@ -210,7 +214,8 @@ TEST(WriteCommand, FailedReadOfTheRegistersCodesSendsNothing) {
     EXPECT_TRUE(out.failure.failed());
     EXPECT_EQ(out.rowsWalked, 0);
     EXPECT_EQ(f.peer.requests().size(), 1u);  // the GET only: no held item goes out as new
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}}));
+    EXPECT_EQ(f.ui.boxSteps(),
+              (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}}));
     EXPECT_EQ(f.ui.logLines.back(), "запись не выполнена: коды РРО не прочитаны");
 }
 
@@ -280,14 +285,14 @@ TEST(DeleteAllCommand, SendsPutOverrideWithEmptyArray) {
                            "Post запрос /cgi/tbl/PLU метод PUT ", "ответ РРО:", "{\"ok\":1}"}));
 }
 
-TEST(DeleteAllCommand, UnreachableRegisterStillEndsWithCompleted) {
+TEST(DeleteAllCommand, UnreachableRegisterEndsWithItsFailureAlone) {
     LinkFixture f;
     EXPECT_FALSE(deleteAllPlu(f.ctx).answered);
-    EXPECT_EQ(f.ui.steps(), (QStringList{"проверка связи с рро", "удаление кодов РРО",
-                                         "Post запрос /cgi/tbl/PLU метод PUT ", "Нет связи с РРО",
-                                         "ответ РРО:", ""}));
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"},
-                                            {"завершено", "Корс-Лента"}}));
+    EXPECT_EQ(f.ui.steps(),
+              (QStringList{"проверка связи с рро", "удаление кодов РРО",
+                           "Post запрос /cgi/tbl/PLU метод PUT ", "Нет связи с РРО"}));
+    EXPECT_EQ(f.ui.boxSteps(),
+              (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}}));
 }
 
 namespace {
@@ -373,7 +378,7 @@ TEST(WriteCommand, ChangedOnlyBatchesTheRowsTheRegisterDoesNotHoldAsTheyAre) {
               (QStringList{"загрузка 251", "загрузка 251"}));
     EXPECT_EQ(out.rowsSent, 4);
     EXPECT_EQ(out.rowsUnchanged, 247);
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"завершено", "Корс-Лента"}}));
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"отправлено: 4, без изменений: 247", "Корс-Лента"}}));
 
     // Nothing left to change: the read only, no write request, the closing box all the same.
     LinkFixture same;
@@ -383,6 +388,9 @@ TEST(WriteCommand, ChangedOnlyBatchesTheRowsTheRegisterDoesNotHoldAsTheyAre) {
     EXPECT_EQ(writeChangedPluTable(same.ctx).rowsSent, 0);
     EXPECT_EQ(same.peer.requests().size(), 1u);
     EXPECT_TRUE(same.ui.logLines.contains("без изменений: 250"));
+    EXPECT_EQ(
+        same.ui.boxes,
+        (std::vector<Box>{{"ничего не отправлено: РРО уже хранит каждый товар", "Корс-Лента"}}));
 }
 
 TEST(InterimAnswers, AreReadPastAndA101FailsNamingIt) {
