@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
 
 #include <exception>
 #include <optional>
@@ -44,6 +45,12 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     if (!options_.ask) options_.ask = modalQuestion();
     if (!options_.openUrl) options_.openUrl = desktopUrlOpener();
     state_->startDir = options_.startDir;
+    settings_ =
+        options_.settingsFile.isEmpty()
+            ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                          QStringLiteral("korslenta"), QStringLiteral("korslenta"))
+            : std::make_unique<QSettings>(options_.settingsFile, QSettings::IniFormat);
+    setAcceptDrops(true);
 
     setWindowTitle(kWindowCaption);
     buildControls();

@@ -1,24 +1,90 @@
-// The workbook commands: the file dialog first; a cancelled dialog ends the command.
+// The workbook commands: the file dialog first; a cancelled dialog ends the command. A file opened
+// or saved joins the recent files of the "Файл" menu.
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+
 #include "app/window/MainWindow.h"
 #include "workbook/WorkbookCommands.h"
 
 namespace korslenta {
 
+namespace {
+
+const QString kRecentFilesKey = QStringLiteral("recentFiles");
+constexpr int kRecentFiles = 10;
+
+// The first local file among dropped URLs, or an empty text.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
+
+}  // namespace
+
 void MainWindow::openWorkbook() {
     runCommand([this] {
         const QString fileName = openDialog_.choose(this, state_->startDir);
-        if (fileName.isEmpty()) return;
-        const auto step = rememberTable();
-        loadWorkbook(ui(), state_->table, fileName);
+        if (!fileName.isEmpty()) loadFile(fileName);
     });
+}
+
+void MainWindow::openFile(const QString& fileName) {
+    runCommand([&] { loadFile(QFileInfo(fileName).absoluteFilePath()); });
+}
+
+void MainWindow::loadFile(const QString& fileName) {
+    const auto step = rememberTable();
+    if (loadWorkbook(ui(), state_->table, fileName).loaded) rememberRecentFile(fileName);
 }
 
 void MainWindow::saveWorkbook() {
     runCommand([this] {
         const QString fileName = saveDialog_.choose(this, state_->startDir);
         if (fileName.isEmpty()) return;
-        korslenta::saveWorkbook(ui(), state_->table, fileName);
+        if (korslenta::saveWorkbook(ui(), state_->table, fileName).saved)
+            rememberRecentFile(fileName);
     });
+}
+
+QStringList MainWindow::recentFiles() const {
+    return settings_->value(kRecentFilesKey).toStringList();
+}
+
+void MainWindow::rememberRecentFile(const QString& fileName) {
+    QStringList files = recentFiles();
+    files.removeAll(fileName);
+    files.prepend(fileName);
+    settings_->setValue(kRecentFilesKey, files.mid(0, kRecentFiles));
+}
+
+void MainWindow::fillRecentMenu() {
+    recentMenu_->clear();
+    const QStringList files = recentFiles();
+    for (const QString& file : files) {
+        QAction* action = recentMenu_->addAction(file);
+        connect(action, &QAction::triggered, this, [this, file] { openFile(file); });
+    }
+    if (files.isEmpty()) recentMenu_->addAction(QStringLiteral("(нет)"))->setEnabled(false);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString file = droppedFile(event->mimeData());
+    if (file.isEmpty()) return;
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to end: the workbook opens once it has.
+    QMetaObject::invokeMethod(
+        this, [this, file] { openFile(file); }, Qt::QueuedConnection);
 }
 
 }  // namespace korslenta

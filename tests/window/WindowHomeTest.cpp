@@ -1,14 +1,36 @@
 // The window as a technician used to Linux desktop programs expects it: the keys, files from the
 // command line and dropped on the window, the questions before work is lost, the layout as the
 // window grows, the registers reached before.
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTextBrowser>
 #include <QtTest>
 
 #include "app/window/grid/ItemTableModel.h"
 #include "tests/window/TestWindow.h"
+
+namespace {
+
+QString writeCsv(const QDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+QStringList recentMenuItems(TestWindow& w) {
+    auto& menu = w.child<QMenu>("recentMenu");
+    emit menu.aboutToShow();
+    QStringList items;
+    for (QAction* action : menu.actions()) items << action->text();
+    return items;
+}
+
+}  // namespace
 
 class HomeTest : public QObject {
     Q_OBJECT
@@ -43,10 +65,12 @@ private slots:
         QVERIFY(w.showActive());
         w.grid().setFocus();
         QString dialogCaption;
-        whenModal<QFileDialog>([&](QFileDialog* dialog) {
-            dialogCaption = dialog->windowTitle();
-            dialog->reject();
-        });
+        const bool opensDialog = !opens.contains(u':') && opens != "fileMenu" && opens != "closed";
+        if (opensDialog)
+            whenModal<QFileDialog>([&](QFileDialog* dialog) {
+                dialogCaption = dialog->windowTitle();
+                dialog->reject();
+            });
         QTest::keyClick(&w.grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (opens == "help:Help") {
             auto* browser = w.form->findChild<QTextBrowser*>(opens);
@@ -58,6 +82,48 @@ private slots:
         } else {
             QTRY_COMPARE(dialogCaption, opens);
         }
+    }
+
+    // A file named on the command line (relative to the current folder) and a file dropped on the
+    // window open as "Открыть" does, and both head the recent files, which open them again.
+    void filesFromTheCommandLineADropAndTheRecentMenu() {
+        TestWindow w;
+        const QDir dir(w.dir.path());
+        const QString first = writeCsv(dir, "first.csv", "код;название\n7;Соль\n");
+        const QString second = writeCsv(dir, "second.csv", "код;название\n8;Перец\n");
+        QCOMPARE(recentMenuItems(w), QStringList{"(нет)"});
+
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        w.form->openFile(QStringLiteral("first.csv"));
+        QDir::setCurrent(before);
+        QCOMPARE(w.table().text(1, 1), QStringLiteral("Соль"));
+
+        QMimeData dropped;
+        dropped.setUrls({QUrl::fromLocalFile(second)});
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &dropped, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(w.form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &dropped, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(w.form.get(), &drop);
+        QTRY_COMPARE(w.table().text(1, 1), QStringLiteral("Перец"));
+
+        QCOMPARE(recentMenuItems(w), (QStringList{second, first}));
+        w.child<QMenu>("recentMenu").actions().at(1)->trigger();
+        QCOMPARE(w.table().text(1, 1), QStringLiteral("Соль"));
+        QCOMPARE(recentMenuItems(w), (QStringList{first, second}));
+
+        QStringList filters;
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+        w.action("openWorkbookAction").trigger();
+        QCOMPARE(filters,
+                 (QStringList{"Книги Excel (*.xlsx *.xlsm *.xls)", "Таблицы OpenDocument (*.ods)",
+                              "Текст (*.csv *.tsv *.txt)", "Все файлы (*)"}));
     }
 
     // Delete empties the selected cells, texts and marks, and one undo brings them all back.
