@@ -130,6 +130,22 @@ inline constexpr char kNotFitted[] = "Не поместилось в табли�
 inline constexpr char kFileNotWritten[] = "Не удалось записать файл %1";
 inline constexpr char kFileNotWrittenBecause[] = "Не удалось записать файл %1: %2";
 
+// Reading a price list in another program's layout (convert, write).
+inline constexpr char kLabelFill[] = "СТОЛБЕЦ=ЗНАЧЕНИЕ";
+inline constexpr char kLabelColumns[] = "СТОЛБЕЦ=БУКВА,...";
+inline constexpr char kFill[] =
+    "Значение столбца, которого нет в файле, для каждого товара (можно несколько раз): "
+    "--fill отдел=1 --fill налог=1 --fill кол-во=0 --fill признак=0";
+inline constexpr char kColumns[] =
+    "Столбцы файла, в которых лежат столбцы таблицы, вместо поиска по заголовкам: "
+    "--columns \"код=B,название=A,цена=D\"";
+inline constexpr char kFillNotAColumn[] =
+    "--fill %1: нужно СТОЛБЕЦ=ЗНАЧЕНИЕ, где СТОЛБЕЦ один из: название, цена, отдел, группа, "
+    "налог, кол-во, признак";
+inline constexpr char kFillCode[] = "--fill: код каждого товара берётся только из файла";
+inline constexpr char kFillEmpty[] = "--fill %1: нет значения";
+inline constexpr char kFillTwice[] = "--fill: значение столбца «%1» задано дважды";
+
 // convert
 inline constexpr char kConvert[] =
     "Показать таблицу, которую даёт чтение FILE, или сохранить её в OUT; без РРО";

@@ -54,14 +54,33 @@ ExportOutcome saveWorkbook(CommandUi& ui, const ItemTable& table, const QString&
     return outcome;
 }
 
-ImportOutcome loadWorkbook(CommandUi& ui, ItemTable& table, const QString& fileName) {
+void logPriceList(CommandUi& ui, const PriceList& list) {
+    if (!list.mapped) return;
+    ui.log(mappingLine(list));
+    if (!list.skippedRows.empty()) ui.log(skippedRowsLine(list));
+}
+
+ImportOutcome loadWorkbook(CommandUi& ui, ItemTable& table, const QString& fileName,
+                           const PriceListQuestion& ask) {
     ImportOutcome outcome;
     try {
         ui.log(QStringLiteral("чтение файла"));
-        const WorkbookGrid grid = readWorkbook(fileName);
-        importGrid(table, grid);
+        WorkbookGrid sheet = readWorkbook(fileName);
+        PriceListOptions options;
+        if (ask)
+            if (const std::optional<ColumnMapping> found = listMapping(sheet)) {
+                std::optional<PriceListOptions> answer = ask(sheet, *found);
+                if (!answer) {
+                    outcome.cancelled = true;
+                    return outcome;
+                }
+                options = std::move(*answer);
+            }
+        const PriceList list = readPriceList(std::move(sheet), options);
+        importGrid(table, list.items);
+        logPriceList(ui, list);
         outcome.loaded = true;
-        outcome.rows = grid.rows - 1;
+        outcome.rows = list.items.rows - 1;
         ui.messageBox(QStringLiteral("Данные считаны"), kCaptionProgram);
     } catch (const std::exception& error) {
         outcome.failure = workbookFailure(error);

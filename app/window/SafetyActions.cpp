@@ -28,9 +28,8 @@ QString restoreSummary(const RestoreOutcome& restore, const QString& file) {
     const Failure& cause = !restore.deleteSent ? restore.deleted.failure : restore.written.failure;
     if (const QString stopped = restoreStoppedText(restore, cause.reason, file); !stopped.isEmpty())
         return stopped;
-    QString text = QStringLiteral("восстановлено товаров: %1 из %2")
-                       .arg(restore.written.rowsWritten)
-                       .arg(file);
+    QString text =
+        QStringLiteral("восстановлено товаров: %1 из %2").arg(restore.written.rowsSent).arg(file);
     if (restore.written.recordsRefused > 0)
         text += QStringLiteral("\nРРО отказал в записях: %1").arg(restore.written.recordsRefused);
     if (!restore.verified.tableRead)

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "cli/PrintLine.h"
 #include "cli/TableFile.h"
@@ -17,18 +18,25 @@
 namespace korslenta::cli {
 
 ConvertCommand::ConvertCommand(CLI::App& app)
-    : Command(app, "convert", text::kConvert, text::kConvertFooter) {
+    : Command(app, "convert", text::kConvert, text::kConvertFooter), list_(*command_) {
     command_->add_option("FILE", input_, text::kConvertFile)->required();
     command_->add_option("-o,--output", output_, text::kConvertOutput);
 }
 
 int ConvertCommand::run(const GlobalOptions&) {
     const QString input = QString::fromStdString(input_);
-    WorkbookGrid grid;
+    WorkbookGrid sheet;
     try {
-        grid = readWorkbook(input);
+        sheet = readWorkbook(input);
     } catch (const std::exception& e) {
         printLine(stderr, ru(text::kFileUnreadable).arg(input, QString::fromUtf8(e.what())));
+        return kExitUsage;
+    }
+    WorkbookGrid grid;
+    try {
+        grid = list_.read(std::move(sheet), input).items;
+    } catch (const std::invalid_argument& e) {
+        printLine(stderr, ru(text::kFileNames).arg(input, QString::fromUtf8(e.what())));
         return kExitUsage;
     }
     // The table is shown or saved all the same: the reason tells what a write would make of it.

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "cli/ListOptions.h"
 #include "cli/commands/Command.h"
 
 namespace korslenta::cli {
 
-// `convert FILE [-o OUT]`: the table an import of FILE gives, without a register: tab-separated
-// text on standard output, or OUT by its suffix (.tsv, .csv with ";" in UTF-8, .xlsx). To check a
-// file before a write, and to turn an old .xls into .xlsx.
+// `convert FILE [-o OUT] [--fill COLUMN=VALUE] [--columns LIST]`: the table an import of FILE
+// gives, without a register: tab-separated text on standard output, or OUT by its suffix (.tsv,
+// .csv with ";" in UTF-8, .xlsx). To check a file before a write, and to turn an old .xls into
+// .xlsx.
 class ConvertCommand : public Command {
 public:
     explicit ConvertCommand(CLI::App& app);
@@ -21,6 +23,7 @@ public:
 private:
     std::string input_;
     std::string output_;
+    ListOptions list_;
 };
 
 }  // namespace korslenta::cli

@@ -60,8 +60,8 @@ RegisterResult RestoreCommand::runOn(const QString& address, const JobEnvironmen
     if (restore.written.recordsRefused > 0)
         fail(r, ru(text::kRecordsRefused).arg(restore.written.recordsRefused) +
                     restore.written.summary);
-    r.output = address + ru(text::kRestored).arg(restore.written.rowsWritten).arg(restoreFile);
-    r.json[QStringLiteral("rows")] = restore.written.rowsWritten;
+    r.output = address + ru(text::kRestored).arg(restore.written.rowsSent).arg(restoreFile);
+    r.json[QStringLiteral("rows")] = restore.written.rowsSent;
     reportVerify(r, restore.verified);
     return r;
 }

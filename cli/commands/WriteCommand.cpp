@@ -46,7 +46,8 @@ QJsonArray refusalsJson(const QList<Refusal>& refusals) {
 
 WriteCommand::WriteCommand(CLI::App& app)
     : FleetCommand(app, "write", text::kWrite, text::kWriteFooter),
-      backup_(*command_, BackupOptions::Switch::canBeTurnedOff) {
+      backup_(*command_, BackupOptions::Switch::canBeTurnedOff),
+      list_(*command_) {
     command_->add_option(text::kFileArgument, inputFile_, text::kWriteFile)->required();
     command_->add_flag("--changed", changedOnly_, text::kChanged);
     command_->add_flag("--dry-run", dryRun_, text::kDryRun);
@@ -55,10 +56,16 @@ WriteCommand::WriteCommand(CLI::App& app)
 
 std::optional<Stop> WriteCommand::prepare(const QStringList&, const GlobalOptions&) {
     const QString file = QString::fromStdString(inputFile_);
+    WorkbookGrid sheet;
     try {
-        items_ = loadItems(inputFile_);
+        sheet = loadItems(inputFile_);
     } catch (const std::exception& e) {
         return Stop{kExitUsage, ru(text::kFileUnreadable).arg(file, QString::fromUtf8(e.what()))};
+    }
+    try {
+        items_ = list_.read(std::move(sheet), file).items;
+    } catch (const std::invalid_argument& e) {
+        return Stop{kExitUsage, ru(text::kFileNames).arg(file, QString::fromUtf8(e.what()))};
     }
     // A dry run shows the same in its plan, and sends nothing anyway.
     if (dryRun_) return std::nullopt;
@@ -102,16 +109,16 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
     }
     if (!changedOnly_)
         r.output = address + u'\t' + write.summary + u'\n';
-    else if (write.rowsSent == 0)
+    else if (write.rowsToSend == 0)
         r.output = address + ru(text::kNothingChanged).arg(write.rowsUnchanged);
     else
         r.output = address + u'\t' + write.summary +
                    ru(text::kChangedSent).arg(write.rowsSent).arg(write.rowsUnchanged) + u'\n';
-    r.json[QStringLiteral("rows")] = write.rowsWritten;
-    if (changedOnly_) {
-        r.json[QStringLiteral("sent")] = write.rowsSent;
-        r.json[QStringLiteral("skipped")] = write.rowsUnchanged;
-    }
+    // Counts alike in both writes, a stopped one too: the rows taken in, those sent, and for a
+    // write of only what changed those left out.
+    r.json[QStringLiteral("rows")] = write.rowsWalked;
+    r.json[QStringLiteral("sent")] = write.rowsSent;
+    if (changedOnly_) r.json[QStringLiteral("skipped")] = write.rowsUnchanged;
     r.json[QStringLiteral("failedRequests")] = write.requestsFailed;
     r.json[QStringLiteral("refused")] = write.recordsRefused;
     r.json[QStringLiteral("summary")] = write.summary;

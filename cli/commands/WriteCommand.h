@@ -3,14 +3,16 @@
 #include <string>
 
 #include "cli/BackupOptions.h"
+#include "cli/ListOptions.h"
 #include "cli/commands/FleetCommand.h"
 #include "workbook/WorkbookGrid.h"
 
 namespace korslenta::cli {
 
-// `write FILE [--changed] [--dry-run] [--verify]`: the items of a workbook, CSV file or
-// tab-separated standard input into each register's PLU table, as the window's write sends them;
-// with --changed only the items the register does not hold as they are.
+// `write FILE [--changed] [--dry-run] [--verify] [--fill COLUMN=VALUE] [--columns LIST]`: the
+// items of a workbook, CSV file, price list or tab-separated standard input into each register's
+// PLU table, as the window's write sends them; with --changed only the items the register does
+// not hold as they are.
 class WriteCommand : public FleetCommand {
 public:
     explicit WriteCommand(CLI::App& app);
@@ -30,6 +32,7 @@ private:
     bool dryRun_ = false;
     bool verify_ = false;
     BackupOptions backup_;
+    ListOptions list_;
     WorkbookGrid items_;
 };
 

@@ -89,23 +89,23 @@ namespace {
 
 // The rows a write sends, in row order: every row up to the first empty code, or for a write of
 // only what changed those the register does not hold as they are (logged as "без изменений: N").
-QList<int> rowsToSend(CommandContext& ctx, const HeldTable& held, bool changedOnly,
+QList<int> chooseRows(CommandContext& ctx, const HeldTable& held, bool changedOnly,
                       WriteOutcome& outcome) {
     QList<int> rows;
     if (!changedOnly) {
         const int count = rowsToWrite(ctx.table);
         rows.reserve(count);
         for (int row = 1; row <= count; ++row) rows << row;
-        outcome.rowsWritten = count;
-        outcome.rowsSent = count;
+        outcome.rowsWalked = count;
+        outcome.rowsToSend = count;
         return rows;
     }
     const TableComparison& compared = held.compared;
     for (const RowComparison& row : compared.rows)
         if (row.sentWhenChangedOnly()) rows << row.row;
-    outcome.rowsWritten = static_cast<int>(compared.rows.size());
-    outcome.rowsSent = static_cast<int>(rows.size());
-    outcome.rowsUnchanged = outcome.rowsWritten - outcome.rowsSent;
+    outcome.rowsWalked = static_cast<int>(compared.rows.size());
+    outcome.rowsToSend = static_cast<int>(rows.size());
+    outcome.rowsUnchanged = outcome.rowsWalked - outcome.rowsToSend;
     ctx.ui.log(kUnchangedLine + QString::number(outcome.rowsUnchanged));
     return rows;
 }
@@ -114,6 +114,7 @@ QList<int> rowsToSend(CommandContext& ctx, const HeldTable& held, bool changedOn
 struct Batch {
     int firstRow = 0;
     int lastRow = 0;
+    int rows = 0;
     ArrayText newItems;
     QStringList newCodes;
     ArrayText heldItems;
@@ -126,6 +127,7 @@ Batch formBatch(const ItemTable& table, const HeldTable& held, const QList<int>&
     Batch batch;
     batch.firstRow = rows[from];
     batch.lastRow = rows[end - 1];
+    batch.rows = static_cast<int>(end - from);
     for (qsizetype next = from; next < end; ++next) {
         const int row = rows[next];
         const QString code = table.text(kCodeColumn, row);
@@ -185,10 +187,10 @@ public:
     bool goOn(const Batch& batch, const BatchResult& result, WriteOutcome& outcome) {
         if (result.cancelled) {
             outcome.cancelled = true;
-            outcome.rowsWritten = outcome.rowsAnswered;
             return false;
         }
-        outcome.rowsAnswered = batch.lastRow;
+        outcome.rowsSent += batch.rows;
+        outcome.lastRowSent = batch.lastRow;
         if (result.failed == 0) ++outcome.batchesWritten;
         silentBatches_ =
             result.sent > 0 && result.unanswered == result.sent ? silentBatches_ + 1 : 0;
@@ -196,7 +198,6 @@ public:
             // A register that went silent twice in a row is gone; every further batch would
             // wait out the read limit for nothing.
             outcome.registerSilent = true;
-            outcome.rowsWritten = batch.lastRow;
             return false;
         }
         return true;
@@ -228,10 +229,10 @@ QString closingSummary(const WriteOutcome& outcome) {
 QString cancelNote(const ItemTable& table, const WriteOutcome& outcome, const Batch& stopped,
                    bool changedOnly) {
     QString note = QStringLiteral("запись прервана пользователем: ");
-    if (outcome.rowsAnswered > 0)
+    if (outcome.lastRowSent > 0)
         note += (changedOnly ? QStringLiteral("в РРО отправлены изменения строк 1–%1 из %2; ")
                              : QStringLiteral("в РРО отправлены строки 1–%1 из %2; "))
-                    .arg(outcome.rowsAnswered)
+                    .arg(outcome.lastRowSent)
                     .arg(rowsToWrite(table));
     note += (changedOnly ? QStringLiteral("пакет изменений строк %1–%2 прерван, РРО мог его "
                                           "принять")
@@ -276,7 +277,7 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
         ui.log(kWriteNotDone);
         return outcome;
     }
-    const QList<int> rows = rowsToSend(ctx, held, changedOnly, outcome);
+    const QList<int> rows = chooseRows(ctx, held, changedOnly, outcome);
     // A write that sends nothing changes nothing: the hook is not asked then.
     if (beforeChange && !rows.isEmpty() && !beforeChange(held.text)) {
         outcome.stoppedBeforeChange = true;

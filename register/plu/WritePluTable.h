@@ -27,10 +27,12 @@ struct UnconfirmedBatch {
 
 struct WriteOutcome {
     bool tableFetched = false;         // the register's codes arrived; without them nothing is sent
-    int rowsWritten = 0;               // item rows walked, up to the first empty code
-    int rowsSent = 0;                  // rows the batches took (all walked ones but for
-                                       // writeChangedPluTable)
+    int rowsWalked = 0;                // item rows walked, up to the first empty code
+    int rowsToSend = 0;                // rows the batches take: every row walked, or for
+                                       // writeChangedPluTable those not held as they are
     int rowsUnchanged = 0;             // rows writeChangedPluTable left out: held as they are
+    int rowsSent = 0;                  // rows of the batches that went out: rowsToSend unless
+                                       // the write stopped (a cancelled batch not counted)
     int batches = 0;                   // batches of the rows sent (100 rows each)
     int batchesWritten = 0;            // batches whose every request the register answered 2xx
     int requestsFailed = 0;            // batch requests that did not reach the register
@@ -38,7 +40,7 @@ struct WriteOutcome {
     bool stoppedBeforeChange = false;  // beforeChange said no: nothing was sent
     bool registerSilent = false;  // stopped after kSilentBatchesToStop batches without an answer
     bool cancelled = false;       // the user stopped it; no batch went out after that
-    int rowsAnswered = 0;         // rows up to this one went out and were answered
+    int lastRowSent = 0;          // the last row of the last batch that went out
     QString summary;              // the closing message, as logged
     QList<Refusal> refusals;      // every refused record, in order
     QList<UnconfirmedBatch> unconfirmed;  // new items sent whose answer was lost

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "tests/cli/CliProcess.h"
@@ -92,4 +94,36 @@ TEST(CliChanged, NothingChangedSendsNoWriteRequestAndSaysSo) {
     // The fault is live: the next request to the table fails.
     EXPECT_EQ(runCli({"-a", at(reg), "write", "--changed", "-"}, items).exitCode, 1);
     qunsetenv("KORSLENTA_BACKUP_DIR");
+}
+
+TEST(CliChanged, StoppedWritesOfBothKindsCountRowsAlike) {
+    // The register carries out the first two requests to its table (the reads), then breaks off
+    // the answer to every later one: two batches in a row without an answer stop the write.
+    // Every other row is re-priced, so the write of only what changed sends 225 of the 450 rows.
+    struct Case {
+        const char* name;
+        bool changedOnly;
+    };
+    for (const Case& c : {Case{"full", false}, Case{"changed", true}}) {
+        SCOPED_TRACE(c.name);
+        EmulatorProcess reg({"--items", "450", "--fault", "close", "--fault-on", "/cgi/tbl/PLU",
+                             "--fault-after", "2"});
+        QStringList file = readTable(reg);
+        ASSERT_EQ(file.size(), 451);
+        for (int row = 2; row <= 450; row += 2) file[row] = withField(file[row], 2, "77");
+        const QByteArray items = file.join(u'\n').toUtf8() + '\n';
+
+        QStringList args = {"-a", at(reg), "--json", "write", "--no-backup"};
+        if (c.changedOnly) args << "--changed";
+        const CliRun run = runCli(args << "-", items);
+        EXPECT_EQ(run.exitCode, 1);
+        QJsonParseError error;
+        const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+        // rows: the item rows the write took in; sent: the rows of the batches that went out
+        // before it stopped (two of 100 rows); skipped: rows the register already held.
+        EXPECT_EQ(result[QStringLiteral("rows")].toInt(), 450) << run.out.toStdString();
+        EXPECT_EQ(result[QStringLiteral("sent")].toInt(), 200) << run.out.toStdString();
+        if (c.changedOnly) EXPECT_EQ(result[QStringLiteral("skipped")].toInt(), 225);
+    }
 }

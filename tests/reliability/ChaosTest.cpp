@@ -150,7 +150,7 @@ void writeUnderChaos(bool windowsBackup, std::uint64_t seedBase, int seeds) {
             // Nothing is sent twice, nothing after the write stopped: the register saw the table's
             // read and each array of the batches walked once.
             std::size_t sent = 1;
-            const int batchesWalked = (write.rowsWritten + 99) / 100;
+            const int batchesWalked = (write.rowsSent + 99) / 100;
             for (int batch = 1; batch <= batchesWalked; ++batch) sent += arraysOfBatch(batch);
             EXPECT_EQ(log.size(), sent);
             if (write.registerSilent) {

@@ -61,7 +61,7 @@ TEST(Restore, PutsTheBackedUpTableBackAndKeepsTheReplacedOne) {
     const RestoreOutcome restore = restoreItems(ctx, {dir.filePath("before-restore")});
 
     EXPECT_TRUE(restore.done);
-    EXPECT_EQ(restore.written.rowsWritten, 40);
+    EXPECT_EQ(restore.written.rowsSent, 40);
     EXPECT_EQ(restore.verified.itemsCompared, 40);
     EXPECT_EQ(reg.tableText(), original);
     // What the restore replaced is kept as well.

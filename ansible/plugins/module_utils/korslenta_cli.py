@@ -109,7 +109,8 @@ class Cli:
             # Without -a the tool would take the address of a prog.ini it finds.
             if not params["registers"]:
                 raise CliFailure("список registers пуст")
-            return list(params["registers"])
+            # Each once, as the tool serves them: one result per address.
+            return list(dict.fromkeys(params["registers"]))
         rc, found, err = self.run(
             ["discover"] + list(params["discover"]) + ["--port", str(params["discover_port"])]
         )

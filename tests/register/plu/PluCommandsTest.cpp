@@ -199,7 +199,7 @@ TEST(WriteCommand, FailedReadOfTheRegistersCodesSendsNothing) {
     const WriteOutcome out = writePluTable(f.ctx);
     EXPECT_FALSE(out.tableFetched);
     EXPECT_TRUE(out.failure.failed());
-    EXPECT_EQ(out.rowsWritten, 0);
+    EXPECT_EQ(out.rowsWalked, 0);
     EXPECT_EQ(f.peer.requests().size(), 1u);  // the GET only: no held item goes out as new
     EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}}));
     EXPECT_EQ(f.ui.logLines.back(), "запись не выполнена: коды РРО не прочитаны");

@@ -52,7 +52,8 @@ TEST(PluRoundTrip, FullTableWrittenAndReadBackIdentical) {
     CommandContext writeCtx{ui, written, link};
     const WriteOutcome w = writePluTable(writeCtx);
     ASSERT_EQ(w.summary, "завершено");
-    ASSERT_EQ(w.rowsWritten, 14999);
+    ASSERT_EQ(w.rowsWalked, 14999);
+    ASSERT_EQ(w.rowsSent, 14999);
     EXPECT_EQ(reg.core.itemCount(), 14999u);
 
     ItemTable read;
