@@ -75,6 +75,8 @@ private slots:
         if (opens == "help:Help") {
             auto* browser = w.form->findChild<QTextBrowser*>(opens);
             QVERIFY(browser && browser->isVisible());
+            QTest::keyClick(browser, Qt::Key_Escape);
+            QVERIFY(!browser->isVisible());
         } else if (opens == "fileMenu") {
             QCOMPARE(w.form->menuBar()->activeAction(), w.child<QMenu>("fileMenu").menuAction());
         } else if (opens == "closed") {
