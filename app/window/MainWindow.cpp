@@ -33,6 +33,8 @@ namespace {
 // The design's widths; start-up then widens the name column.
 constexpr int kDesignColumnWidths[ItemTable::kDefaultColCount] = {64, 64, 64, 64, 46, 64, 64, 64};
 constexpr int kNameColumnWidth = 300;
+constexpr QSize kGridSize(809, 533);
+constexpr QSize kLogPaneSize(809, 217);
 
 }  // namespace
 
@@ -140,6 +142,16 @@ void MainWindow::showLog() {
     logWindow_->open();
 }
 
+// The other controls keep their places; the grid and the log pane behind it keep the design's
+// margins to the right and bottom edges, so they grow with the window and stand as designed at
+// the design's size.
+void MainWindow::followSurfaceSize() {
+    if (!itemGrid_ || !logPane_) return;  // still being built
+    const QSize grown = surface_->size() - kClientSize;
+    itemGrid_->resize(kGridSize + grown.expandedTo(QSize(0, 0)));
+    logPane_->resize(kLogPaneSize + grown.expandedTo(QSize(0, 0)));
+}
+
 void MainWindow::openMenuBar() {
     menuBar()->setActiveAction(fileMenu_->menuAction());
 }
@@ -205,6 +217,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::MouseButtonPress) switchEditingOff();
+    if (watched == surface_ && event->type() == QEvent::Resize) followSurfaceSize();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -209,6 +209,7 @@ private:
     void showAbout();
     void openHelpPage(const QString& page);
     void openMenuBar();
+    void followSurfaceSize();
 
     WindowOptions options_;
     std::unique_ptr<WindowState> state_;

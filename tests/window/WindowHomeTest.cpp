@@ -128,6 +128,35 @@ private slots:
                               "Текст (*.csv *.tsv *.txt)", "Все файлы (*)"}));
     }
 
+    // At the design's size every control stands where the design puts it; a grown window grows
+    // the grid and the log pane behind it, and nothing else moves.
+    void layoutAtDesignSizeAndGrown() {
+        TestWindow w;
+        QVERIFY(w.showActive());
+        const struct {
+            const char* name;
+            QRect rect;
+        } controls[] = {
+            {"connectButton", {152, 8, 75, 25}},   {"readButton", {448, 8, 75, 25}},
+            {"logPane", {8, 360, 809, 217}},       {"itemGrid", {8, 46, 809, 533}},
+            {"deleteAllButton", {726, 8, 75, 25}}, {"writeButton", {561, 8, 74, 25}},
+            {"addressEdit", {25, 8, 121, 25}},
+        };
+        QCOMPARE(w.form->centralWidget()->size(), QSize(828, 587));
+        for (const auto& c : controls) QCOMPARE(w.child<QWidget>(c.name).geometry(), c.rect);
+        QCOMPARE(w.label("modelLabel").pos(), QPoint(256, 8));
+        QCOMPARE(w.label("counterLabel").pos(), QPoint(384, 12));
+        QCOMPARE(w.label("serialLabel").pos(), QPoint(256, 27));
+
+        w.form->resize(w.form->size() + QSize(300, 200));
+        QTRY_COMPARE(w.form->centralWidget()->size(), QSize(1128, 787));
+        for (const auto& c : controls) {
+            const bool grows = QByteArray(c.name) == "logPane" || QByteArray(c.name) == "itemGrid";
+            QCOMPARE(w.child<QWidget>(c.name).geometry(),
+                     grows ? c.rect.adjusted(0, 0, 300, 200) : c.rect);
+        }
+    }
+
     // Delete empties the selected cells, texts and marks, and one undo brings them all back.
     void deleteClearsTheSelectedCellsAsOneStep() {
         TestWindow w;
