@@ -41,8 +41,9 @@ ProbeResult probeRegister(const QString& address, const RegisterSettings& settin
         return fromFailure(error);
     }
 
-    const QStringList models = modelValues(answer);
-    const QStringList serials = serialValues(answer);
+    const StateValues state = readStateAnswer(answer);
+    const QStringList& models = state.models;
+    const QStringList& serials = state.serials;
     ProbeResult result;
     if (models.isEmpty() || serials.isEmpty()) {
         result.kind = ProbeResult::Kind::notRegister;

@@ -12,7 +12,7 @@ namespace korslenta::cli {
 void reportSerial(RegisterResult& r, RegisterSession& s) {
     QJsonValue serial;
     try {
-        const QStringList serials = serialValues(requestState(s.link, s.ui));
+        const QStringList serials = readStateAnswer(requestState(s.link, s.ui)).serials;
         if (!serials.isEmpty()) serial = serials.last();
     } catch (const std::exception&) {
         // A register that answered the command but not this question keeps its result.

@@ -37,11 +37,12 @@ ConnectOutcome connectRegister(CommandContext& ctx) {
     outcome.answered = answer.has_value();
     outcome.answer = answer.value_or(QString());
 
-    for (const QString& model : modelValues(outcome.answer)) {
+    const StateValues state = readStateAnswer(outcome.answer);
+    for (const QString& model : state.models) {
         ctx.ui.setModelCaption(model);
         outcome.model = model;
     }
-    for (const QString& serial : serialValues(outcome.answer)) {
+    for (const QString& serial : state.serials) {
         ctx.ui.setSerialCaption(serial);
         outcome.serial = serial;
     }

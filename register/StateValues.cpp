@@ -1,29 +1,40 @@
 #include "register/StateValues.h"
 
+#include "register/JsonReading.h"
+
 namespace korslenta {
 
-QStringList lazyValues(const QString& text, const QString& key, const QString& terminator) {
-    QStringList values;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype keyAt = text.indexOf(key, from);
-        if (keyAt < 0) break;
-        const qsizetype valueAt = keyAt + key.size();
-        const qsizetype end = text.indexOf(terminator, valueAt);
-        // Without a terminator after this key, no later key can have one either.
-        if (end < 0) break;
-        values << text.mid(valueAt, end - valueAt);
-        from = end + terminator.size();
+namespace {
+
+class StateCollector : public json::Visitor {
+public:
+    explicit StateCollector(StateValues& out) : out_(out) {}
+
+    json::Taken member(std::string_view key, simdjson::ondemand::value& value) override {
+        QStringList* list = key == "model"    ? &out_.models
+                            : key == "serial" ? &out_.serials
+                                              : nullptr;
+        if (!list) return json::Taken::no;
+        QString text;
+        const json::Taken taken = json::takeScalar(value, text);
+        if (taken == json::Taken::yes) *list << text;
+        return taken;
     }
-    return values;
-}
 
-QStringList modelValues(const QString& stateAnswer) {
-    return lazyValues(stateAnswer, QStringLiteral("\"model\":\""), QStringLiteral("\""));
-}
+private:
+    StateValues& out_;
+};
 
-QStringList serialValues(const QString& stateAnswer) {
-    return lazyValues(stateAnswer, QStringLiteral("\"serial\":\""), QStringLiteral("\","));
+}  // namespace
+
+StateValues readStateAnswer(QStringView stateAnswer) {
+    StateValues out;
+    const json::Utf8Text utf8(stateAnswer);
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    StateCollector collector(out);
+    if (!utf8.iterate(parser, document) || !json::walkDocument(document, collector)) return {};
+    return out;
 }
 
 }  // namespace korslenta

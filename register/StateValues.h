@@ -2,19 +2,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace korslenta {
 
-// Every value between a key and the first terminator after it, searched from the start of the
-// text, each search going on where the previous match ended (so matches never overlap). This is
-// the lazy, dot-matches-all pattern key(.*?)terminator: values may span lines, and a terminator
-// missing after the last key gives no value for it.
-QStringList lazyValues(const QString& text, const QString& key, const QString& terminator);
+// The register's model and serial number from its state answer, read as JSON by member name.
+struct StateValues {
+    QStringList models;   // every "model" member, in the order they stand; the last one counts
+    QStringList serials;  // every "serial" member, likewise
+};
 
-// The register's model: "\"model\":\"(.*?)\"".
-QStringList modelValues(const QString& stateAnswer);
-// The register's serial number: "\"serial\":\"(.*?)\",". A serial last in its object runs on to
-// the next "\"," anywhere later.
-QStringList serialValues(const QString& stateAnswer);
+// Members named "model" and "serial" wherever they stand, at any depth and in any order; a
+// string is decoded, a number kept as written. An answer that is not JSON names neither.
+StateValues readStateAnswer(QStringView stateAnswer);
 
 }  // namespace korslenta

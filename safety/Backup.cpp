@@ -10,7 +10,7 @@
 #include "register/AddressTag.h"
 #include "register/StateRequest.h"
 #include "register/StateValues.h"
-#include "register/plu/PluRecord.h"
+#include "register/plu/PluTableAnswer.h"
 #include "register/plu/PluTableFill.h"
 #include "table/ItemTable.h"
 #include "workbook/write/WorkbookWriter.h"
@@ -33,7 +33,7 @@ std::mutex& nameMutex() {
 // address). Throws when the user stopped the command meanwhile, with the cause as its text.
 QString serialOf(CommandContext& ctx) {
     try {
-        const QStringList serials = serialValues(requestState(ctx.link, ctx.ui));
+        const QStringList serials = readStateAnswer(requestState(ctx.link, ctx.ui)).serials;
         return serials.isEmpty() ? QString() : serials.last();
     } catch (const HttpError& e) {
         if (e.cause() == HttpFailure::Cancelled)
@@ -84,10 +84,14 @@ QString writeBackup(const QString& registerTable, const QString& folder, const Q
 
     ItemTable table;
     appendHeaders(table);
+    PluTableReading held = readPluTableAnswer(registerTable);
+    if (!held.read())
+        throw std::runtime_error(
+            (kAnswerNotRead + QStringLiteral(": ") + held.fault).toStdString());
     // A register may hold more items than the window's table has rows: the backup takes them all.
-    const int codes = static_cast<int>(memberValues(registerTable, kCodePattern).size());
+    const int codes = static_cast<int>(held.records());
     table.setRowCount(std::max(ItemTable::kDefaultRowCount, codes + 1));
-    const FillResult filled = fillTableFromAnswer(table, registerTable);
+    const FillResult filled = fillTableFromMembers(table, std::move(held.columns));
     table.setRowCount(filled.codes + 1);
     if (filled.notFitted > 0)
         throw std::runtime_error(QStringLiteral("таблица РРО больше таблицы программы (%1 кодов)")

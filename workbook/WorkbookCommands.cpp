@@ -71,6 +71,7 @@ ImportOutcome loadWorkbook(CommandUi& ui, ItemTable& table, const QString& fileN
             if (const std::optional<ColumnMapping> found = listMapping(sheet)) {
                 std::optional<PriceListOptions> answer = ask(sheet, *found);
                 if (!answer) {
+                    ui.log(QStringLiteral("отменено пользователем: таблица не изменена"));
                     outcome.cancelled = true;
                     return outcome;
                 }

@@ -48,10 +48,9 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     if (!options_.openUrl) options_.openUrl = desktopUrlOpener();
     state_->startDir = options_.startDir;
     settings_ =
-        options_.settingsFile.isEmpty()
-            ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                          QStringLiteral("korslenta"), QStringLiteral("korslenta"))
-            : std::make_unique<QSettings>(options_.settingsFile, QSettings::IniFormat);
+        options_.userSettingsFile.isEmpty()
+            ? std::make_unique<QSettings>(QStringLiteral("korslenta"), QStringLiteral("korslenta"))
+            : std::make_unique<QSettings>(options_.userSettingsFile, QSettings::IniFormat);
     setAcceptDrops(true);
 
     setWindowTitle(kWindowCaption);

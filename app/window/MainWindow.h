@@ -109,8 +109,9 @@ struct WindowOptions {
     MessageBoxFunction messageBox;  // empty: modal boxes
     QuestionFunction ask;           // empty: modal questions
     QString logFile;                // empty: defaultLogFilePath()
-    QString settingsFile;           // the user's settings; empty: the desktop's place for them
     UrlOpener openUrl;              // empty: the desktop's opener
+    QString userSettingsFile;       // empty: the user's settings of korslenta (the price lists'
+                                    // columns kept)
 };
 
 // The window's own state: the item table and the register link (the base URL and the current

@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include "app/window/MainWindow.h"
+#include "app/window/dialogs/ColumnMappingDialog.h"
 #include "workbook/WorkbookCommands.h"
 
 namespace korslenta {
@@ -41,7 +42,13 @@ void MainWindow::openFile(const QString& fileName) {
 
 void MainWindow::loadFile(const QString& fileName) {
     const auto step = rememberTable();
-    if (loadWorkbook(ui(), state_->table, fileName).loaded) rememberRecentFile(fileName);
+    // A price list not in the table's layout asks how to read its columns, unless the user kept
+    // an answer for its headers.
+    const ImportOutcome loaded = loadWorkbook(
+        ui(), state_->table, fileName, [&](const WorkbookGrid& sheet, const ColumnMapping& found) {
+            return askPriceListColumns(this, ui(), *settings_, sheet, found);
+        });
+    if (loaded.loaded) rememberRecentFile(fileName);
 }
 
 void MainWindow::saveWorkbook() {

@@ -93,6 +93,8 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
     if (write.failure.failed()) fail(r, noConnection(write.failure));
     if (write.requestsFailed > 0) fail(r, ru(text::kBatchesNotWritten).arg(write.requestsFailed));
     if (write.registerSilent) fail(r, write.summary);
+    // Answers that could not be read count as success only when the register holds those rows.
+    if (write.unreadMismatched > 0) fail(r, write.summary);
     // A batch of adds whose answer was lost may be in the register or not: named with its codes,
     // and the way to find out.
     for (const UnconfirmedBatch& batch : write.unconfirmed)

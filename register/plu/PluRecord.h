@@ -1,13 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <QStringView>
-
-#include <array>
-#include <functional>
-
-#include "table/Columns.h"
 
 namespace korslenta {
 
@@ -33,42 +26,5 @@ public:
 private:
     QString text_ = QStringLiteral("[");
 };
-
-// A value pattern: a key, then the shortest text up to the first terminator after it.
-struct ValuePattern {
-    QStringView key;
-    QStringView terminator;
-};
-
-inline constexpr ValuePattern kCodePattern{u"\"Code\":", u","};
-inline constexpr ValuePattern kNamePattern{u"\"Name\":\"", u"\","};
-inline constexpr ValuePattern kPricePattern{u"\"Price\":", u","};
-inline constexpr ValuePattern kDepPattern{u"\"Dep\":", u","};
-inline constexpr ValuePattern kGrpPattern{u"\"Grp\":", u","};
-inline constexpr ValuePattern kTaxPattern{u"\"Tax\":", u","};
-inline constexpr ValuePattern kQtyPattern{u"\"Qty\":", u","};
-inline constexpr ValuePattern kFlgPattern{u"\"Flg\":", u"}"};
-inline constexpr ValuePattern kErrorPattern{u"\"e\":\"", u"\""};
-
-// The member patterns in column order (kCodeColumn Code ... kFlagsColumn Flg).
-inline constexpr ValuePattern kMemberPatterns[kColumnCount] = {
-    kCodePattern, kNamePattern, kPricePattern, kDepPattern,
-    kGrpPattern,  kTaxPattern,  kQtyPattern,   kFlgPattern};
-
-// Every value the pattern captures in the text, in order. Matching is case-sensitive, values may
-// span lines, matches never overlap (each search starts where the previous match ended), and a
-// value is taken exactly as it stands. Linear in the length of the text.
-QStringList memberValues(QStringView text, const ValuePattern& pattern);
-
-// memberValues of each of the eight member patterns, in column order, found in one walk over the
-// text instead of eight: every member key starts with a double quote followed by a letter no
-// other member key starts with, so each quote tells which pattern, if any, may match there.
-using MemberColumns = std::array<QStringList, kColumnCount>;
-MemberColumns allMemberValues(QStringView text);
-
-// The same values handed one by one to `take` as they stand in the text, the columns interleaved
-// (each column's values still in their order).
-void forEachMemberValue(QStringView text,
-                        const std::function<void(int column, QString&& value)>& take);
 
 }  // namespace korslenta

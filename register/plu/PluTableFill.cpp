@@ -1,15 +1,9 @@
 #include "register/plu/PluTableFill.h"
 
-#include "register/plu/PluRecord.h"
 #include "table/ItemTable.h"
 #include "table/ShellSort.h"
 
 namespace korslenta {
-
-FillResult fillTableFromAnswer(ItemTable& table, const QString& answer,
-                               const std::function<void(int codes)>& onCode) {
-    return fillTableFromMembers(table, allMemberValues(answer), onCode);
-}
 
 FillResult fillTableFromMembers(ItemTable& table, MemberColumns&& members,
                                 const std::function<void(int codes)>& onCode) {
@@ -17,7 +11,7 @@ FillResult fillTableFromMembers(ItemTable& table, MemberColumns&& members,
     ItemTable::BulkUpdate bulk(table);
     table.clearItemRows();
     // Each column fills from its own first empty row: the n-th value of each member lands in
-    // row n, whichever record it came with.
+    // row n, with the n-th record.
     for (int col = 0; col < kColumnCount; ++col)
         for (QString& value : members[std::size_t(col)]) {
             const int row = table.append(col, std::move(value));

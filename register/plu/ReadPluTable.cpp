@@ -1,6 +1,5 @@
 #include "register/plu/ReadPluTable.h"
 #include "register/plu/FetchPluTable.h"
-#include "register/plu/PluRecord.h"
 #include "register/plu/PluTableFill.h"
 #include "table/ItemTable.h"
 
@@ -14,17 +13,13 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     table.setEditing(false);
     ui.setCounterCaption(QStringLiteral("0"));
 
-    // The answer's values are taken while its JSON check runs, and dropped when it fails.
-    MemberColumns members;
-    const std::optional<QString> fetched =
-        fetchPluTable(ctx, outcome.failure,
-                      [&members](const QString& answer) { members = allMemberValues(answer); });
+    std::optional<PluTableAnswer> fetched = fetchPluTableRecords(ctx, outcome.failure);
     outcome.answered = fetched.has_value();
-    const QString answer = fetched.value_or(QString());
+    const QString answer = fetched ? fetched->text : QString();
     if (outcome.answered) {
-        // The table is emptied only now that the register's table is here: a failed request
-        // leaves the technician's rows as they were.
-        const FillResult filled = fillTableFromMembers(table, std::move(members),
+        // The table is emptied only now that the register's table is here: a failed request, or
+        // an answer that is no table, leaves the technician's rows as they were.
+        const FillResult filled = fillTableFromMembers(table, std::move(fetched->columns),
                                                        [&ui](int codes) { ui.setCounter(codes); });
         outcome.codes = filled.codes;
         outcome.notFitted = filled.notFitted;

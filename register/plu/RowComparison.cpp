@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "register/plu/PluRecord.h"
+#include "register/plu/PluTableAnswer.h"
 #include "table/ItemTable.h"
 
 namespace korslenta {
@@ -19,12 +20,10 @@ bool asNumber(const QString& text, double& value) {
     return ok && !t.isEmpty();
 }
 
-const QString kNone;  // a member the register's record lacks
-
 }  // namespace
 
 QList<QStringList> registerRecords(const QString& registerTable) {
-    const MemberColumns columns = allMemberValues(registerTable);
+    const MemberColumns columns = readPluTableAnswer(registerTable).columns;
     QList<QStringList> records;
     records.reserve(columns[kCodeColumn].size());
     for (qsizetype n = 0; n < columns[kCodeColumn].size(); ++n) {
@@ -45,7 +44,7 @@ bool sameValue(int column, const QString& sent, const QString& held) {
 }
 
 TableComparison compareTable(const ItemTable& table, const QString& registerTable) {
-    return compareTable(table, allMemberValues(registerTable));
+    return compareTable(table, readPluTableAnswer(registerTable).columns);
 }
 
 TableComparison compareTable(const ItemTable& table, const MemberColumns& held) {
@@ -77,7 +76,7 @@ TableComparison compareTable(const ItemTable& table, const MemberColumns& held) 
         } else {
             for (int col = kNameColumn; col < kColumnCount; ++col) {
                 const QString& sent = table.textRef(col, row);
-                const QString& value = *found < held[col].size() ? held[col].at(*found) : kNone;
+                const QString& value = held[col].at(*found);
                 if (!sameValue(col, sent, value)) item.changes << FieldChange{col, value, sent};
             }
             item.kind = item.changes.isEmpty() ? PlannedKind::Unchanged : PlannedKind::Changed;

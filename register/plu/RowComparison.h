@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "register/plu/PluRecord.h"
+#include "register/plu/PluTableAnswer.h"
 
 namespace korslenta {
 
@@ -39,8 +39,7 @@ struct TableComparison {
     QStringList heldOnly;  // codes the register holds that no walked row names, in its order
 };
 
-// The register's records from its PLU table text, matched by position as the read does: record
-// n holds the n-th value of each member. Only as many records as codes.
+// The register's records from its PLU table text (readPluTableAnswer); none when it is no table.
 QList<QStringList> registerRecords(const QString& registerTable);
 
 // True when the register keeps `sent`, a cell of the column as the write sends it, as `held`, the
@@ -53,7 +52,7 @@ bool sameValue(int column, const QString& sent, const QString& held);
 // only what changed and the check after a write. A code counts as held when the register names
 // exactly that text, as the write decides between adding and updating.
 TableComparison compareTable(const ItemTable& table, const QString& registerTable);
-// The same against the register's member values as allMemberValues gives them.
+// The same against the register's records as readPluTableAnswer gives them.
 TableComparison compareTable(const ItemTable& table, const MemberColumns& held);
 
 }  // namespace korslenta

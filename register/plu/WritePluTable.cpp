@@ -1,11 +1,14 @@
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 #include "register/plu/FetchPluTable.h"
 #include "register/plu/PluPost.h"
 #include "register/plu/PluRecord.h"
 #include "register/plu/RowComparison.h"
+#include "register/plu/WriteAnswer.h"
 #include "register/plu/WritePluTable.h"
 #include "register/plu/WriteSummary.h"
 #include "table/ItemTable.h"
@@ -28,24 +31,14 @@ struct HeldTable {
 
 HeldTable readHeldTable(CommandContext& ctx, bool changedOnly, WriteOutcome& outcome) {
     HeldTable held;
-    QStringList codes;
-    // The answer is walked while its JSON check runs: what is made of an answer that fails the
-    // check is dropped below.
-    const std::optional<QString> fetched =
-        fetchPluTable(ctx, outcome.failure, [&](const QString& answer) {
-            if (!changedOnly) {
-                codes = memberValues(answer, kCodePattern);
-                return;
-            }
-            MemberColumns members = allMemberValues(answer);
-            held.compared = compareTable(ctx.table, members);
-            codes = std::move(members[kCodeColumn]);
-        });
+    std::optional<PluTableAnswer> fetched = fetchPluTableRecords(ctx, outcome.failure);
     outcome.tableFetched = fetched.has_value();
     if (!fetched) return HeldTable();
-    held.text = *fetched;
+    if (changedOnly) held.compared = compareTable(ctx.table, fetched->columns);
+    held.text = std::move(fetched->text);
+    const QStringList& codes = fetched->columns[kCodeColumn];
     held.codes.reserve(codes.size());
-    for (const QString& code : std::as_const(codes)) {
+    for (const QString& code : codes) {
         held.codes.insert(code);
         held.quotedList += code + QStringLiteral("\",\"");
     }
@@ -117,7 +110,9 @@ struct Batch {
     int rows = 0;
     ArrayText newItems;
     QStringList newCodes;
+    QList<int> newRows;
     ArrayText heldItems;
+    QList<int> heldRows;
 };
 
 // The batch of rows[from] and the rows after it, up to kBatchRows of them.
@@ -133,9 +128,11 @@ Batch formBatch(const ItemTable& table, const HeldTable& held, const QList<int>&
         const QString code = table.text(kCodeColumn, row);
         if (held.codes.contains(code)) {
             batch.heldItems.append(recordText(table, row));
+            batch.heldRows << row;
         } else {
             batch.newItems.append(recordText(table, row));
             batch.newCodes << code;
+            batch.newRows << row;
         }
     }
     return batch;
@@ -143,24 +140,36 @@ Batch formBatch(const ItemTable& table, const HeldTable& held, const QList<int>&
 
 // What the requests of one batch came to.
 struct BatchResult {
-    int sent = 0;        // requests made
-    int failed = 0;      // requests that did not reach the register
-    int unanswered = 0;  // requests that got no HTTP answer at all
+    int sent = 0;         // requests made
+    int failed = 0;       // requests that did not reach the register
+    int unanswered = 0;   // requests that got no HTTP answer at all
+    bool unread = false;  // an answer was neither empty nor JSON
     bool cancelled = false;
 };
 
-// Sends a batch's arrays, new items first, and tallies the answers and failures: answers are
-// kept for the summary, a lost answer to new items is logged with their codes.
-BatchResult sendBatch(CommandContext& ctx, const Batch& batch, QStringList& answers,
+// Sends a batch's arrays, new items first, and tallies the answers and failures: the refusals
+// an answer names are kept for the summary, the rows of an answer that could not be read are
+// kept to be read back, a lost answer to new items is logged with their codes.
+BatchResult sendBatch(CommandContext& ctx, const Batch& batch, QList<int>& unreadRows,
                       WriteOutcome& outcome) {
     BatchResult result;
-    for (auto [items, methodOverride] : {std::pair{&batch.newItems, QString()},
-                                         std::pair{&batch.heldItems, QStringLiteral(" PATCH")}}) {
+    for (auto [items, itemRows, methodOverride] :
+         {std::tuple{&batch.newItems, &batch.newRows, QString()},
+          std::tuple{&batch.heldItems, &batch.heldRows, QStringLiteral(" PATCH")}}) {
         if (items->isEmpty()) continue;
         ++result.sent;
         Failure failure;
         if (auto answer = sendArray(ctx, items->close(), methodOverride, batch.lastRow, failure)) {
-            answers << *answer;
+            WriteAnswerReading reading = readWriteAnswer(*answer);
+            if (reading.read) {
+                outcome.refusals += std::move(reading.refusals);
+            } else {
+                // A page of HTML or an answer cut short says nothing of what the register did:
+                // the rows are read back from it at the end.
+                result.unread = true;
+                unreadRows += *itemRows;
+                ctx.ui.log(kAnswerUnreadLine + QString::number(batch.lastRow));
+            }
             continue;
         }
         if (!outcome.failure.failed()) outcome.failure = failure;
@@ -191,7 +200,8 @@ public:
         }
         outcome.rowsSent += batch.rows;
         outcome.lastRowSent = batch.lastRow;
-        if (result.failed == 0) ++outcome.batchesWritten;
+        if (result.unread) ++outcome.batchesUnread;
+        if (result.failed == 0 && !result.unread) ++outcome.batchesWritten;
         silentBatches_ =
             result.sent > 0 && result.unanswered == result.sent ? silentBatches_ + 1 : 0;
         if (silentBatches_ == kSilentBatchesToStop) {
@@ -207,17 +217,59 @@ private:
     int silentBatches_ = 0;
 };
 
+// Reads the register's table back and compares the rows whose answers could not be read with
+// what it holds now, as the check after a write does; gives the summary's opening words.
+QString checkUnreadRows(CommandContext& ctx, const QList<int>& rows, WriteOutcome& outcome) {
+    outcome.rowsUnread = static_cast<int>(rows.size());
+    const QString head =
+        QStringLiteral("ответ РРО не разобран (пакетов: %1); ").arg(outcome.batchesUnread);
+    Failure failure;
+    const std::optional<PluTableAnswer> held = fetchPluTableRecords(ctx, failure);
+    if (!held) {
+        outcome.unreadMismatched = outcome.rowsUnread;
+        return head + QStringLiteral("таблица РРО не прочитана: ") + failure.reason;
+    }
+    const TableComparison compared = compareTable(ctx.table, held->columns);
+    QHash<int, const RowComparison*> byRow;
+    for (const RowComparison& row : compared.rows) byRow.insert(row.row, &row);
+    QStringList differing;
+    for (const int row : rows) {
+        const RowComparison* found = byRow.value(row);
+        if (!found || found->kind != PlannedKind::Unchanged) differing << QString::number(row);
+    }
+    outcome.unreadMismatched = static_cast<int>(differing.size());
+    if (differing.isEmpty())
+        return head + QStringLiteral("РРО хранит все %1 строк этих пакетов как отправлено")
+                          .arg(rows.size());
+    const qsizetype shown = std::min<qsizetype>(differing.size(), 20);
+    QString list = differing.mid(0, shown).join(QStringLiteral(", "));
+    if (differing.size() > shown) list += QStringLiteral(" и ещё %1").arg(differing.size() - shown);
+    return head + QStringLiteral("РРО хранит не так, как отправлено, строк: %1 из %2 (%3)")
+                      .arg(differing.size())
+                      .arg(rows.size())
+                      .arg(list);
+}
+
 // The closing message of a write that was not cancelled: the register's refusals, headed by the
 // count of batches written when not every batch arrived ("завершено" says that every one did).
-QString closingSummary(const WriteOutcome& outcome) {
+QString closingSummary(CommandContext& ctx, const QList<int>& unreadRows, WriteOutcome& outcome) {
     QString summary = writeSummary(outcome.refusals);
-    if (outcome.registerSilent || outcome.batchesWritten < outcome.batches) {
+    if (!unreadRows.isEmpty()) {
+        // Never "завершено" over an answer that could not be read: the register's own table says
+        // what it holds.
+        const QString check = checkUnreadRows(ctx, unreadRows, outcome);
+        if (summary == u"завершено") summary.clear();
+        summary.prepend(check);
+    }
+    if (outcome.registerSilent ||
+        outcome.batchesWritten + outcome.batchesUnread < outcome.batches) {
         QString head =
             outcome.registerSilent ? QStringLiteral("РРО перестал отвечать: ") : QString();
         head += QStringLiteral("записано пакетов %1 из %2")
                     .arg(outcome.batchesWritten)
                     .arg(outcome.batches);
         if (summary == u"завершено") summary.clear();
+        if (!summary.isEmpty() && !summary.startsWith(u' ')) head += u"; ";
         summary.prepend(head);
     }
     return summary;
@@ -242,13 +294,13 @@ QString cancelNote(const ItemTable& table, const WriteOutcome& outcome, const Ba
     return note;
 }
 
-// Sets the outcome's refusals and closing message from the register's answers, shows the box
+// Sets the closing message from the register's refusals and the rows read back, shows the box
 // and logs the message.
-void summarize(CommandContext& ctx, const QStringList& answers, const Batch& lastBatch,
+void summarize(CommandContext& ctx, const QList<int>& unreadRows, const Batch& lastBatch,
                bool changedOnly, WriteOutcome& outcome) {
-    outcome.refusals = refusals(answers);
     outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
-    outcome.summary = outcome.cancelled ? writeSummary(outcome.refusals) : closingSummary(outcome);
+    outcome.summary = outcome.cancelled ? writeSummary(outcome.refusals)
+                                        : closingSummary(ctx, unreadRows, outcome);
     SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
     if (outcome.cancelled) {
         const QString note = cancelNote(ctx.table, outcome, lastBatch, changedOnly);
@@ -285,16 +337,16 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
     }
 
     outcome.batches = static_cast<int>((rows.size() + kBatchRows - 1) / kBatchRows);
-    QStringList answers;
+    QList<int> unreadRows;  // rows of every array whose answer could not be read
     StopRules rules;
     Batch batch;  // the batch on its way, named when the write is cancelled
     for (qsizetype next = 0; next < rows.size(); next += kBatchRows) {
         batch = formBatch(ctx.table, held, rows, next);
         ui.processEvents();
         ui.setCounter(batch.lastRow);
-        if (!rules.goOn(batch, sendBatch(ctx, batch, answers, outcome), outcome)) break;
+        if (!rules.goOn(batch, sendBatch(ctx, batch, unreadRows, outcome), outcome)) break;
     }
-    summarize(ctx, answers, batch, changedOnly, outcome);
+    summarize(ctx, unreadRows, batch, changedOnly, outcome);
     return outcome;
 }
 

@@ -35,6 +35,11 @@ struct WriteOutcome {
                                        // the write stopped (a cancelled batch not counted)
     int batches = 0;                   // batches of the rows sent (100 rows each)
     int batchesWritten = 0;            // batches whose every request the register answered 2xx
+                                       // with an answer that could be read
+    int batchesUnread = 0;             // batches with a 2xx answer that is neither empty nor JSON
+    int rowsUnread = 0;                // their rows, read back from the register at the end
+    int unreadMismatched = 0;          // of those, rows the register does not hold as sent (all of
+                                       // them when its table could not be read back)
     int requestsFailed = 0;            // batch requests that did not reach the register
     int recordsRefused = 0;            // records the register named as refused
     bool stoppedBeforeChange = false;  // beforeChange said no: nothing was sent
@@ -46,6 +51,10 @@ struct WriteOutcome {
     QList<UnconfirmedBatch> unconfirmed;  // new items sent whose answer was lost
     Failure failure;                      // the first failed request's cause
 };
+
+// The log line (followed by the batch's last row) of an answer that is neither empty nor JSON.
+inline const QString kAnswerUnreadLine =
+    QStringLiteral("ответ РРО не разобран, строки пакета будут сверены с РРО: ");
 
 // A write stops after this many batches in a row got no answer at all (time-out, refused or
 // reset connection): a dead register would otherwise cost the read limit on every batch.

@@ -19,9 +19,9 @@ struct Refusal {
     bool operator==(const Refusal&) const = default;
 };
 
-// The refused records named in the answers of every write request that succeeded, in order. A
-// "Code" and an "e" pair up when they stand in the same record object; a record that names
-// either counts. Text outside any object pairs its members in the order they stand.
+// The refused records named in the answers of every write request that succeeded, in order, as
+// readWriteAnswer reads each: a "Code" and an "e" pair up when they stand in the same object; an
+// object that names either counts.
 QList<Refusal> refusals(const QStringList& answers);
 
 // One refusal as the summary names it: " Ошибка в коде <code>" and the text of its error, or the

@@ -112,7 +112,7 @@ TEST(Address, AnIpv6RegisterIsReached) {
     } catch (const std::exception&) {
         GTEST_SKIP() << "no IPv6 loopback on this machine";
     }
-    peer->script({answer200(R"({"model":"M","serial":"S",})")});
+    peer->script({answer200(R"({"model":"M","serial":"S"})")});
     const QString address = QString::fromStdString(peer->address());
     RecordingUi ui(address);
     RegisterLink link(quickSettings());

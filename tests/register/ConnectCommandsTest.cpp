@@ -102,7 +102,7 @@ TEST(Connect, FailureNamesItsCauseInTheOutcomeAndOnALogLine) {
     EXPECT_EQ(refused.failure.reason, QStringLiteral("соединение отклонено"));
 }
 
-TEST(StateValues, PatternRules) {
+TEST(StateValues, ReadByNameWhereverTheyStand) {
     struct Case {
         const char* what;
         QString answer;
@@ -111,18 +111,26 @@ TEST(StateValues, PatternRules) {
     };
     const Case cases[] = {
         {"both followed by commas", R"({"model":"M1","serial":"S1","x":0})", {"M1"}, {"S1"}},
-        {"two models, the second shown", R"({"model":"A","model":"B",)", {"A", "B"}, {}},
-        {"empty model", R"({"model":"","serial":"S",)", {""}, {"S"}},
-        {"serial last, nothing later", R"({"model":"M","serial":"S1"})", {"M"}, {}},
-        {"serial last, runs on to a later terminator",
-         "{\"serial\":\"S1\"}\n{\"a\":\"b\",",
-         {},
-         {"S1\"}\n{\"a\":\"b"}},
+        {"serial last", R"({"model":"X","serial":"AB12345678"})", {"X"}, {"AB12345678"}},
+        {"indented, serial first",
+         "{\n  \"serial\": \"S1\",\n  \"model\": \"M\"\n}",
+         {"M"},
+         {"S1"}},
+        {"escapes decoded",
+         R"({"model":"\u041a\u0430\u0441\u0441\u0430 \"1\"","serial":"S"})",
+         {"Касса \"1\""},
+         {"S"}},
+        {"two models, the second shown", R"({"model":"A","x":{"model":"B"}})", {"A", "B"}, {}},
+        {"empty model", R"({"model":"","serial":"S"})", {""}, {"S"}},
+        {"leading zeros are no JSON", R"({"serial":00012})", {}, {}},
+        {"a number kept as written", R"({"serial":12.50})", {}, {"12.50"}},
         {"no members", R"({"x":1})", {}, {}},
+        {"no JSON names nothing", R"({"model":"M","serial":"S",)", {}, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(modelValues(c.answer), c.models) << c.what;
-        EXPECT_EQ(serialValues(c.answer), c.serials) << c.what;
+        const StateValues state = readStateAnswer(c.answer);
+        EXPECT_EQ(state.models, c.models) << c.what;
+        EXPECT_EQ(state.serials, c.serials) << c.what;
     }
 }
 

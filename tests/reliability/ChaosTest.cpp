@@ -11,7 +11,7 @@
 
 #include "emulator/EmulatorServer.h"
 #include "register/plu/DeleteAllPlu.h"
-#include "register/plu/PluRecord.h"
+#include "register/plu/PluTableAnswer.h"
 #include "register/plu/WritePluTable.h"
 #include "safety/Restore.h"
 #include "tests/reliability/TableSnapshot.h"
@@ -60,7 +60,7 @@ struct ChaoticRegister {
     }
     // Code -> name of every item held now.
     QHash<QString, QString> items() const {
-        const auto values = allMemberValues(QString::fromStdString(core.tableText()));
+        const auto values = readPluTableAnswer(QString::fromStdString(core.tableText())).columns;
         QHash<QString, QString> held;
         for (qsizetype i = 0; i < values[0].size(); ++i) held.insert(values[0][i], values[1][i]);
         return held;
@@ -134,16 +134,23 @@ void writeUnderChaos(bool windowsBackup, std::uint64_t seedBase, int seeds) {
                 continue;
             }
             // What the command-line tool would exit 0 on: every item there with the values sent.
-            const bool success = write.requestsFailed == 0 && write.recordsRefused == 0;
+            // An answer that could not be read counts only once the register is seen to hold
+            // its rows.
+            const bool success = write.requestsFailed == 0 && write.recordsRefused == 0 &&
+                                 write.unreadMismatched == 0;
             if (success) {
                 ++clean;
-                EXPECT_EQ(write.summary, QStringLiteral("завершено"));
+                if (write.batchesUnread == 0)
+                    EXPECT_EQ(write.summary, QStringLiteral("завершено"));
+                else
+                    EXPECT_TRUE(write.summary.startsWith(QStringLiteral("ответ РРО не разобран")));
                 for (int row = 1; row <= kRows; ++row)
                     EXPECT_EQ(held.value(table.text(0, row)), table.text(1, row)) << "row " << row;
             } else {
                 EXPECT_NE(write.summary, QStringLiteral("завершено"));
             }
             // An add that arrived twice would come back refused as existing (x3C).
+            // (A batch whose answer could not be read is checked by reading the table once more.)
             for (const Refusal& refusal : write.refusals)
                 EXPECT_NE(refusal.error, QStringLiteral("x3C"))
                     << "code " << refusal.code.toStdString();
@@ -152,6 +159,7 @@ void writeUnderChaos(bool windowsBackup, std::uint64_t seedBase, int seeds) {
             std::size_t sent = 1;
             const int batchesWalked = (write.rowsSent + 99) / 100;
             for (int batch = 1; batch <= batchesWalked; ++batch) sent += arraysOfBatch(batch);
+            if (write.batchesUnread > 0) ++sent;
             EXPECT_EQ(log.size(), sent);
             if (write.registerSilent) {
                 EXPECT_LT(batchesWalked, write.batches + 1);
@@ -194,7 +202,7 @@ TEST(Chaos, ADeleteAllBacksUpWhatWasHeldAndClaimsNoFalseSuccess) {
             });
             if (asked) {
                 // The backup is the table the register held before the change, whole.
-                const auto values = allMemberValues(backup);
+                const auto values = readPluTableAnswer(backup).columns;
                 EXPECT_EQ(values[0].size(), before.size());
                 for (qsizetype i = 0; i < values[0].size(); ++i)
                     EXPECT_EQ(before.value(values[0][i]), values[1][i]);

@@ -64,7 +64,7 @@ struct TestWindow {
         korslenta::WindowOptions options;
         options.startDir = startDir.isEmpty() ? dir.path() : startDir;
         options.logFile = dir.filePath(QStringLiteral("korslenta.log"));
-        options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+        options.userSettingsFile = dir.filePath(QStringLiteral("user.ini"));
         options.messageBox = [this](QWidget*, const QString& text, const QString& caption,
                                     const QString& details) {
             boxes.push_back({text, caption, details});

@@ -7,7 +7,6 @@
 
 #include "register/ConnectCommands.h"
 #include "register/plu/DeleteAllPlu.h"
-#include "register/plu/PluRecord.h"
 #include "register/plu/ReadPluTable.h"
 #include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
@@ -38,8 +37,14 @@ void fillCodes(ItemTable& t, int from, int to, int codeBase = 0) {
     }
 }
 
+// Records a batch carries, counted by their first member: a batch may hold a code that is no
+// JSON number.
 int recordsIn(const std::string& body) {
-    return memberValues(QString::fromStdString(body), kCodePattern).size();
+    int records = 0;
+    for (std::size_t at = body.find("{\"Code\":"); at != std::string::npos;
+         at = body.find("{\"Code\":", at + 1))
+        ++records;
+    return records;
 }
 
 bool hasOverride(const RecordingPeer::Request& r, const std::string& value) {
@@ -75,16 +80,17 @@ TEST(ReadCommand, FillsRowsSortedByCodeAndCountsCodes) {
     EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"завершено", "Корс-Лента"}}));
 }
 
-TEST(ReadCommand, RecordWithoutNameShiftsLaterNames) {
+TEST(ReadCommand, RecordWithoutNameFailsTheReadAndKeepsTheTable) {
     LinkFixture f;
     appendHeaders(f.table);
+    fillCodes(f.table, 1, 2);
     const std::string noName =
         "{\"Code\":2,\"Price\":1,\"Dep\":1,\"Grp\":1,\"Tax\":1,\"Qty\":0,\"Flg\":0}";
     f.peer.script({answer200(array({record("1", "A"), noName, record("3", "C")}))});
-    readPluTable(f.ctx);
-    EXPECT_EQ(f.table.text(1, 1), "A");
-    EXPECT_EQ(f.table.text(1, 2), "C");
-    EXPECT_EQ(f.table.text(1, 3), "");
+    const ReadOutcome out = readPluTable(f.ctx);
+    EXPECT_FALSE(out.answered);
+    EXPECT_EQ(out.failure.reason, "ответ РРО не разобран: запись 2: нет поля Name");
+    EXPECT_EQ(f.table.text(1, 2), "Товар 2");
 }
 
 TEST(ReadCommand, FailedRequestKeepsTheTable) {

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "register/plu/PluRecord.h"
+#include "register/plu/PluTableAnswer.h"
 #include "register/plu/WriteSummary.h"
 #include "table/ItemTable.h"
 
@@ -40,72 +39,15 @@ TEST(PluRecord, ArrayAccumulatorClosesToBracketsOrALoneBracket) {
     EXPECT_EQ(a.close(), "]");
 }
 
-TEST(PluValues, CutsValuesByTheirPatterns) {
-    struct Case {
-        const char* name;
-        QString text;
-        ValuePattern pattern;
-        QStringList values;
-    };
-    const QString two =
-        "[{\"Code\":4,\"Name\":\"Хлеб\",\"Price\":10.5,\"Dep\":1,\"Grp\":1,\"Tax\":2,\"Qty\":0,"
-        "\"Flg\":0},"
-        "{\"Code\":30,\"Name\":\"\",\"Price\":1,\"Dep\":2,\"Grp\":1,\"Tax\":2,\"Qty\":0,\"Flg\":1}"
-        "]";
-    const Case cases[] = {
-        {"codes of two records", two, kCodePattern, {"4", "30"}},
-        {"names, empty one included", two, kNamePattern, {"Хлеб", ""}},
-        {"flags end at the brace", two, kFlgPattern, {"0", "1"}},
-        {"escaped quote then comma cuts the name", "\"Name\":\"a\\\",b\",", kNamePattern, {"a\\"}},
-        {"line break kept in a flag", "\"Flg\":1\r\n}", kFlgPattern, {"1\r\n"}},
-        {"code last in its object runs to the next comma",
-         "{\"Code\":5}\n{\"x\":1,",
-         kCodePattern,
-         {"5}\n{\"x\":1"}},
-        {"space before colon not found", "\"Code\" :5,", kCodePattern, {}},
-        {"lower case not found", "\"code\":5,", kCodePattern, {}},
-        {"key without terminator", "\"Dep\":1", kDepPattern, {}},
-        {"matches do not overlap", "\"e\":\"\"e\":\"x\"", kErrorPattern, {""}},
-        {"next search starts after the terminator",
-         "\"e\":\"a\"\"e\":\"b\"",
-         kErrorPattern,
-         {"a", "b"}},
-        {"error codes",
-         "[{\"Code\":5,\"e\":\"x3C\"},{\"Code\":7,\"e\":\"x10\"}]",
-         kErrorPattern,
-         {"x3C", "x10"}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(memberValues(c.text, c.pattern), c.values) << c.name;
-}
-
-TEST(PluValues, ValuesReadBackWriteTheSameRecord) {
+TEST(PluRecord, ReadBackGivesTheCellsItWasWrittenFrom) {
     ItemTable t;
-    fillRow(t, 1, {"77", "Сыр \\\"Гауда\\\"", "99.90", "1", "2", "3", "1.5", "0"});
+    fillRow(t, 1, {"77", "Сыр Гауда", "99.90", "1", "2", "3", "1.5", "0"});
     const QString record = recordText(t, 1);
+    const PluTableReading read = readPluTableAnswer(u'[' + record.chopped(1) + u']');
+    ASSERT_TRUE(read.read()) << read.fault.toStdString();
     ItemTable back;
-    for (int c = 0; c < 8; ++c)
-        back.setText(c, 1, memberValues(record, kMemberPatterns[c]).value(0));
+    for (int c = 0; c < 8; ++c) back.setText(c, 1, read.columns[std::size_t(c)].value(0));
     EXPECT_EQ(recordText(back, 1), record);
-}
-
-TEST(PluValues, OneWalkFindsWhatEachPatternFindsAlone) {
-    // Texts made of the pieces the patterns react to, so keys, terminators and quotes meet in
-    // every order: nested keys, keys inside values, values without terminators.
-    const QStringList pieces{"\"Code\":", "\"Name\":\"", "\"Price\":", "\"Dep\":", "\"Grp\":",
-                             "\"Tax\":",  "\"Qty\":",    "\"Flg\":",   ",",        "\",",
-                             "}",         "\"",          "7",          "Хлеб",     "\"Cod",
-                             "\"C",       "0",           "12",         "я"};
-    std::mt19937 random(20261216);
-    for (int round = 0; round < 3000; ++round) {
-        QString text;
-        const int length = std::uniform_int_distribution<int>(0, 40)(random);
-        for (int i = 0; i < length; ++i)
-            text += pieces[std::uniform_int_distribution<int>(0, int(pieces.size()) - 1)(random)];
-        const std::array<QStringList, 8> all = allMemberValues(text);
-        for (std::size_t col = 0; col < all.size(); ++col)
-            ASSERT_EQ(all[col], memberValues(text, kMemberPatterns[col]))
-                << "column " << col << " of " << text.toStdString();
-    }
 }
 
 TEST(WriteSummary, BuildsTheClosingMessageFromEveryAnswer) {

@@ -35,7 +35,8 @@ TEST(PluRoundTrip, FullTableWrittenAndReadBackIdentical) {
 
     ItemTable written;
     appendHeaders(written);
-    // A quote inside a name stands escaped in the cell: the record carries cell texts unescaped.
+    // A quote inside a name stands escaped in the cell: the record carries cell texts unescaped,
+    // and the read decodes the register's JSON string back to the quote.
     const QStringList names = {
         "Хлеб \\\"Бородинский\\\"", "Молоко 2,5%", "Сыр №1", "Ґречка", "Кофе ☕", " пробел "};
     for (int r = 1; r <= 14999; ++r) {
@@ -63,9 +64,12 @@ TEST(PluRoundTrip, FullTableWrittenAndReadBackIdentical) {
     ASSERT_TRUE(r.answered);
     EXPECT_EQ(r.codes, 14999);
     for (int row = 0; row <= 14999; ++row)
-        for (int col = 0; col < 8; ++col)
-            ASSERT_EQ(read.text(col, row), written.text(col, row))
-                << "row " << row << " col " << col;
+        for (int col = 0; col < 8; ++col) {
+            QString expected = written.text(col, row);
+            if (row > 0 && col == kNameColumn)
+                expected.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+            ASSERT_EQ(read.text(col, row), expected) << "row " << row << " col " << col;
+        }
 
     // Written again: every item is held now and goes out as an update.
     const WriteOutcome again = writePluTable(writeCtx);

@@ -1,12 +1,16 @@
-// A table answer is one whole JSON text or a failure: compressed answers are inflated, answers cut
-// short, of a coding we do not know, or not JSON at all fail the read (the table stays) and the
-// write (nothing is sent).
+// A table answer is a JSON array of records or a failure: compressed answers are inflated; any
+// layout of the same records reads the same cells; answers cut short, of a coding we do not know,
+// not JSON at all, or JSON that is no table fail the read (the table stays) and the write
+// (nothing is sent).
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <QFile>
+
 #include <string>
 
+#include "register/plu/PluTableAnswer.h"
 #include "register/plu/ReadPluTable.h"
 #include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
@@ -84,6 +88,18 @@ std::vector<Case> cases() {
          -1,
          "ответ РРО не разобран"},
         {"two JSON texts", {answerWith("", kTable + kTable)}, -1, "ответ РРО не разобран"},
+        {"an object",
+         {answerWith("", R"({"error":"table busy"})")},
+         -1,
+         "ответ РРО не разобран: не массив записей, а объект"},
+        {"an array of arrays",
+         {answerWith("", "[[7,\"Хлеб\",1.5,1,1,1,0,0]]")},
+         -1,
+         "ответ РРО не разобран: запись 1: не объект, а массив"},
+        {"a record without Qty",
+         {answerWith("", R"([{"Code":7,"Name":"a","Price":1,"Dep":1,"Grp":1,"Tax":1,"Flg":0}])")},
+         -1,
+         "ответ РРО не разобран: запись 1: нет поля Qty"},
     };
 }
 
@@ -140,4 +156,95 @@ TEST(TableAnswer, WriteSendsNothingAfterATableItCannotRead) {
                 EXPECT_TRUE(written.failure.reason.startsWith(QString::fromUtf8(c.reason)));
             }
         }
+}
+
+namespace {
+
+std::string fixture(const char* name) {
+    QFile file(QStringLiteral(KORSLENTA_PLU_FIXTURES "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+}
+
+}  // namespace
+
+// The same two records in every layout a JSON writer may choose read the same cells: numbers as
+// the register wrote them, names decoded.
+TEST(TableAnswer, EveryLayoutReadsTheSameCells) {
+    const QStringList first{"7", "Хлеб \"Бородинский\"", "45.5", "1", "2", "1", "0.25", "0"};
+    const QStringList second{"12", "C:\\путь 😀", "100", "2", "1", "2", "3", "1"};
+    const std::string compact =
+        R"([{"Code":7,"Name":"Хлеб \"Бородинский\"","Price":45.5,"Dep":1,"Grp":2,"Tax":1,)"
+        R"("Qty":0.25,"Flg":0},{"Code":12,"Name":"C:\\путь 😀","Price":100,"Dep":2,"Grp":1,)"
+        R"("Tax":2,"Qty":3,"Flg":1}])";
+    const std::string shuffled =
+        "\r\n[ {\"Flg\" :0 ,\"Qty\":\"0.25\",\"Tax\":1,\"Grp\":\t2,\"Dep\":1,\"Price\":45.5,"
+        "\"x\":[{\"Code\":1}],\"Name\":\"\\u0425\\u043b\\u0435\\u0431 \\\"Бородинский\\\"\","
+        "\"\\u0043ode\":7},\n{\"Code\":\"12\",\"Name\":\"C:\\\\путь \\ud83d\\ude00\",\"Price\":100,"
+        "\"Dep\":2,\"Grp\":1,\"Tax\":2,\"Qty\":3,\"Flg\":1} ]\n";
+    const struct {
+        const char* what;
+        std::string body;
+    } layouts[] = {
+        {"compact, as the register writes it", compact},
+        {"json.dumps", fixture("table_dumps.json")},
+        {"json.dumps, indent=2", fixture("table_dumps_indent2.json")},
+        {"other order, blanks, escaped key, numbers as strings, extra members", shuffled},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        LinkFixture f;
+        appendHeaders(f.table);
+        f.peer.scriptAnswers({{answerWith("", layout.body)}});
+        const ReadOutcome read = readPluTable(f.ctx);
+        ASSERT_TRUE(read.answered) << read.failure.reason.toStdString();
+        EXPECT_EQ(read.codes, 2);
+        for (int col = 0; col < 8; ++col) {
+            EXPECT_EQ(f.table.text(col, 1), first[col]) << col;
+            EXPECT_EQ(f.table.text(col, 2), second[col]) << col;
+        }
+        // The log shows the answer as it came.
+        EXPECT_TRUE(f.ui.logLines.contains(QString::fromStdString(layout.body)));
+    }
+}
+
+// What is no table names the first record and member at fault.
+TEST(TableAnswer, FaultNamesTheFirstRecordAndMember) {
+    const QString good =
+        R"({"Code":1,"Name":"a","Price":1,"Dep":1,"Grp":1,"Tax":1,"Qty":0,"Flg":0})";
+    const struct {
+        QString body;
+        QString fault;
+    } cases[] = {
+        {"[" + good + "," +
+             R"({"Code":2,"Name":"b","Price":"12 руб","Dep":1,"Grp":1,"Tax":1,"Qty":0,"Flg":0})" +
+             "]",
+         "запись 2: поле Price не число: «12 руб»"},
+        {"[" + good + "," +
+             R"({"Code":2,"Name":5,"Price":1,"Dep":1,"Grp":1,"Tax":1,"Qty":0,"Flg":0})" + "]",
+         "запись 2: поле Name не строка, а число"},
+        {"[" + good + "," +
+             R"({"Code":null,"Name":"b","Price":1,"Dep":1,"Grp":1,"Tax":1,"Qty":0,"Flg":0})" + "]",
+         "запись 2: поле Code не число, а null"},
+        {"[" + good + ",7]", "запись 2: не объект, а число"},
+        {"[" + good + "," + good.chopped(5), "не JSON"},
+        {"[" + good + "," + good + "]]", "не JSON"},
+        {R"("PLU")", "не массив записей, а строка"},
+        {"<html><body>Login</body></html>", "не JSON"},
+        {"", "не JSON"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readPluTableAnswer(c.body).fault, c.fault) << c.body.toStdString();
+    // Numbers JSON allows that a double holds, however they are written, keep their text.
+    const PluTableReading odd = readPluTableAnswer(
+        uR"([{"Code":1,"Name":"a","Price":0e-5777777777777777777777,"Dep":1,"Grp":1,"Tax":1,)"
+        uR"("Qty":1E400,"Flg":0}])");
+    EXPECT_EQ(odd.fault, QStringLiteral("запись 1: не JSON"));  // 1E400 is beyond a double
+    const PluTableReading zero = readPluTableAnswer(
+        uR"([{"Code":1,"Name":"a","Price":0e-5777777777777777777777,"Dep":1,"Grp":1,"Tax":1,)"
+        uR"("Qty":0,"Flg":0}])");
+    ASSERT_TRUE(zero.read()) << zero.fault.toStdString();
+    EXPECT_EQ(zero.columns[kPriceColumn].value(0), QStringLiteral("0e-5777777777777777777777"));
+    EXPECT_TRUE(readPluTableAnswer(u"[]").read());
+    EXPECT_TRUE(readPluTableAnswer(u" [ ] ").read());
 }

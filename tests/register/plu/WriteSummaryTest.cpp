@@ -31,10 +31,11 @@ TEST(WriteSummary, EachErrorGoesWithTheCodeOfItsOwnRecord) {
          {"[{\"Code\":4,\"Name\":\"\\\"e\\\":\\\"zz {\\\"Code\\\":9,\",\"e\":\"x3C\"}]"},
          {{"4", "x3C"}},
          " Ошибка в коде 4 Товар уже существует"},
-        {"members outside any object pair in order",
-         {"\"Code\":5,\"e\":\"x3C\",\"Code\":6,\"e\":\"xC2\""},
+        {"members written with blanks, a code as a string",
+         {"[ {\n  \"Code\": 5,\n  \"e\": \"x3C\"\n}, {\"e\" : \"xC2\", \"Code\" : \"6\"} ]"},
          {{"5", "x3C"}, {"6", "xC2"}},
          " Ошибка в коде 5 Товар уже существует Ошибка в коде 6 Неверный параметр"},
+        {"a body that is no JSON names nothing", {"\"Code\":5,\"e\":\"x3C\""}, {}, "завершено"},
         {"nothing refused", {"[]", "{}", ""}, {}, "завершено"},
     };
     for (const Case& c : cases) {
