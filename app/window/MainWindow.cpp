@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
 
 #include <exception>
 #include <optional>
@@ -33,6 +34,8 @@ namespace {
 // The design's widths; start-up then widens the name column.
 constexpr int kDesignColumnWidths[ItemTable::kDefaultColCount] = {64, 64, 64, 64, 46, 64, 64, 64};
 constexpr int kNameColumnWidth = 300;
+constexpr QSize kGridSize(809, 533);
+constexpr QSize kLogPaneSize(809, 217);
 
 }  // namespace
 
@@ -48,6 +51,11 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     credentials_ =
         options_.credentials ? options_.credentials : std::make_shared<KeyringCredentialStore>();
     defaultCredentials_ = {state_->link.settings().user, state_->link.settings().password};
+    settings_ =
+        options_.userSettingsFile.isEmpty()
+            ? std::make_unique<QSettings>(QStringLiteral("korslenta"), QStringLiteral("korslenta"))
+            : std::make_unique<QSettings>(options_.userSettingsFile, QSettings::IniFormat);
+    setAcceptDrops(true);
 
     setWindowTitle(kWindowCaption);
     buildControls();
@@ -142,6 +150,16 @@ void MainWindow::showLog() {
     logWindow_->open();
 }
 
+// The other controls keep their places; the grid and the log pane behind it keep the design's
+// margins to the right and bottom edges, so they grow with the window and stand as designed at
+// the design's size.
+void MainWindow::followSurfaceSize() {
+    if (!itemGrid_ || !logPane_) return;  // still being built
+    const QSize grown = surface_->size() - kClientSize;
+    itemGrid_->resize(kGridSize + grown.expandedTo(QSize(0, 0)));
+    logPane_->resize(kLogPaneSize + grown.expandedTo(QSize(0, 0)));
+}
+
 void MainWindow::openMenuBar() {
     menuBar()->setActiveAction(fileMenu_->menuAction());
 }
@@ -207,6 +225,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::MouseButtonPress) switchEditingOff();
+    if (watched == surface_ && event->type() == QEvent::Resize) followSurfaceSize();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -36,6 +36,7 @@
 // | N4, N4Click               | openWorkbookAction, openWorkbook         | "Открыть"              |
 // | N5, N5Click               | saveWorkbookAction, saveWorkbook         | "Сохранить"            |
 // | N6, N6Click               | exitAction, close                        | "Выход"                |
+// | (none)                    | recentMenu, fillRecentMenu, openFile     | "Недавние"             |
 // | N3                        | editMenu                                 | "Правка"               |
 // | N7, N7Click               | copyAction, copySelection                | "Копировать"           |
 // | N8, N8Click               | pasteAction, pasteClipboard              | "Вставить"             |
@@ -90,6 +91,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSettings;
 
 namespace korslenta {
 
@@ -142,11 +144,16 @@ public:
 
     // Every command runs through here: one at a time, failures reach the error box.
     void runCommand(const std::function<void()>& command);
+    // Opens a workbook as "Открыть" does once the file is chosen (the command line, a drop, the
+    // recent files).
+    void openFile(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
@@ -197,7 +204,12 @@ private:
     void unregisterPc();
     // Workbook commands.
     void openWorkbook();
+    void loadFile(const QString& fileName);
     void saveWorkbook();
+    // The last files opened or saved, newest first, kept in the user's settings.
+    QStringList recentFiles() const;
+    void rememberRecentFile(const QString& fileName);
+    void fillRecentMenu();
     // Clipboard, clear and undo.
     void copySelection();
     void pasteClipboard();
@@ -218,12 +230,14 @@ private:
     void showAbout();
     void openHelpPage(const QString& page);
     void openMenuBar();
+    void followSurfaceSize();
 
     WindowOptions options_;
     std::unique_ptr<WindowState> state_;
     std::unique_ptr<WindowUi> ui_;
     std::unique_ptr<CommandRunner> runner_;
     std::unique_ptr<LogFile> logFile_;
+    std::unique_ptr<QSettings> settings_;
     LogWindow* logWindow_ = nullptr;  // made when first opened
     bool centred_ = false;
     bool closePending_ = false;
@@ -254,6 +268,7 @@ private:
     QMenu* fileMenu_ = nullptr;
     QAction* openWorkbookAction_ = nullptr;
     QAction* saveWorkbookAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QAction* exitAction_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QAction* copyAction_ = nullptr;

@@ -141,6 +141,9 @@ void MainWindow::buildMenus() {
     saveWorkbookAction_ =
         addCommand(fileMenu_, this, "saveWorkbookAction", QStringLiteral("Сохранить"),
                    &W::saveWorkbook, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    recentMenu_ = fileMenu_->addMenu(QStringLiteral("Недавние"));
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     exitAction_ = addCommand(fileMenu_, this, "exitAction", QStringLiteral("Выход"), &W::close,
                              {QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
