@@ -72,7 +72,7 @@ TEST(RegisterProbe, AScanNeverAnswersBasic) {
     scan.answerBasic = false;
     {
         RecordingPeer peer;
-        peer.script({kBasic401, answer200("{\"model\":\"M\",\"serial\":\"S\",}")});
+        peer.script({kBasic401, answer200("{\"model\":\"M\",\"serial\":\"S\"}")});
         const ProbeResult r = probeRegister(QString::fromStdString(peer.address()), scan);
         EXPECT_EQ(r.kind, ProbeResult::Kind::basicLogin);
         const auto requests = peer.requests();
@@ -85,7 +85,7 @@ TEST(RegisterProbe, AScanNeverAnswersBasic) {
             {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
              "WWW-Authenticate: Digest realm=\"r\", nonce=\"n\", qop=\"auth\"\r\n"
              "Content-Length: 0\r\n\r\n",
-             answer200("{\"model\":\"M\",\"serial\":\"S\",}")});
+             answer200("{\"model\":\"M\",\"serial\":\"S\"}")});
         const ProbeResult r = probeRegister(QString::fromStdString(peer.address()), scan);
         EXPECT_EQ(r.kind, ProbeResult::Kind::cashRegister);
         const auto requests = peer.requests();
