@@ -76,12 +76,13 @@ QString TableReader::numberText(std::string_view token) {
 bool TableReader::member(int col, ondemand::value& value, QString& text) {
     ondemand::json_type type;
     if (value.type().get(type)) return notJson();
-    const QString name = QString::fromLatin1(kMemberNames[col]);
+    // Named only in a fault: made for every member it would cost more than the value itself.
+    const auto name = [col] { return QString::fromLatin1(kMemberNames[col]); };
     if (col == kNameColumn) {
         std::string_view utf8;
         if (type != ondemand::json_type::string)
             return json::skipValue(value)
-                       ? fail(QStringLiteral("поле %1 не строка, а %2").arg(name, kindName(type)))
+                       ? fail(QStringLiteral("поле %1 не строка, а %2").arg(name(), kindName(type)))
                        : notJson();
         if (value.get_string().get(utf8)) return notJson();
         text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
@@ -98,12 +99,12 @@ bool TableReader::member(int col, ondemand::value& value, QString& text) {
         if (value.get_string().get(utf8)) return notJson();
         if (!json::isNumberText(utf8))
             return fail(QStringLiteral("поле %1 не число: «%2»")
-                            .arg(name, QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
+                            .arg(name(), QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
         text = numberText(utf8);
         return true;
     }
     return json::skipValue(value)
-               ? fail(QStringLiteral("поле %1 не число, а %2").arg(name, kindName(type)))
+               ? fail(QStringLiteral("поле %1 не число, а %2").arg(name(), kindName(type)))
                : notJson();
 }
 
