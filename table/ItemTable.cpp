@@ -12,6 +12,21 @@ void appendHeaders(ItemTable& table) {
         table.append(c, QString::fromUtf16(kColumnHeaders[c]));
 }
 
+namespace {
+
+// Drops the empty cells below a column's last text or mark, storage and all.
+template <class Column>
+void dropEmptyTail(Column& column) {
+    const auto empty = [](const auto& cell) { return cell.text.isEmpty() && !cell.marked; };
+    const auto kept = static_cast<std::size_t>(
+        column.rend() - std::find_if_not(column.rbegin(), column.rend(), empty));
+    if (kept == column.size()) return;
+    column.resize(kept);
+    column.shrink_to_fit();
+}
+
+}  // namespace
+
 ItemTable::ItemTable(QObject* parent) : QObject(parent) {}
 
 const QString& ItemTable::emptyText() {
@@ -25,8 +40,11 @@ ItemTable::Cell& ItemTable::at(int col, int row) {
         firstEmptyHint_.resize(col + 1, 0);
     }
     CellColumn& column = columns_[col];
-    // A touched column gets the normal row count at once: one allocation instead of a series.
-    if (row >= static_cast<int>(column.size())) column.resize(std::max(row + 1, kDefaultRowCount));
+    // One of the eight columns gets the normal row count at once: one allocation instead of a
+    // series. A column beyond them (a wide sheet's) holds only the rows down to its last text:
+    // thousands of such columns with a text or two each must not cost 15000 cells apiece.
+    if (row >= static_cast<int>(column.size()))
+        column.resize(col < kDefaultColCount ? std::max(row + 1, kDefaultRowCount) : row + 1);
     return column[row];
 }
 
@@ -136,6 +154,7 @@ void ItemTable::reorderRows(int firstRow, const std::vector<int>& sourceRows) {
         for (size_t i = 0; i < sourceRows.size(); ++i) moved[i] = std::move(column[sourceRows[i]]);
         for (size_t i = 0; i < sourceRows.size(); ++i) column[firstRow + i] = std::move(moved[i]);
         lowerHint(c, firstRow);
+        if (c >= kDefaultColCount) dropEmptyTail(column);
     }
 }
 

@@ -28,6 +28,10 @@ void GridBuilder::put(std::int64_t row, std::int64_t col, QString text) {
     if (c >= stride_) widen(c + 1);
     const size_t at = r * stride_ + c;
     if (at >= cells_.size()) cells_.resize((r + 1) * stride_);
+    // A text made from UTF-8 has room for as many UTF-16 units as it had bytes: twice what a
+    // Russian text needs. A long one gives the rest back, so that a sheet of long texts costs
+    // its texts.
+    if (text.capacity() - text.size() > std::max<qsizetype>(256, text.size() / 4)) text.squeeze();
     cells_[at] = std::move(text);
     usedRows_ = std::max(usedRows_, int(row) + 1);
     usedCols_ = std::max(usedCols_, int(col) + 1);

@@ -58,6 +58,7 @@ print(s.getsockname()[1])')
     NR < 4 { print }
     END { print 7, "Чай", 5, 1, 1, 1, 0, 0 }' >"$work/prices.tsv"
 grep -q $'^2\t.*\t160\t' "$work/prices.tsv" || fail "price list: $(cat "$work/prices.tsv")"
+printf 'Код\tНаименование\tЦена\n7\tЧай\t5\n' >"$work/short.tsv"
 
 mkdir -p "$work/collections/ansible_collections/korslenta" "$work/bin"
 ln -s "$collection" "$work/collections/ansible_collections/korslenta/register"
@@ -95,7 +96,7 @@ ansible-playbook -v -i "$work/shops.yml" "$here/fleet.yml" \
   -e "{\"emulators\": [\"$one\", \"$two\", \"$three\"], \"dead\": \"$dead\",
        \"logs\": [\"$work/one.log\", \"$work/two.log\", \"$work/three.log\"]}" \
   -e "prices=$work/prices.tsv price_list=$work/prices.tsv backups=$work/backups" \
-  -e "password_file=$work/password" \
+  -e "password_file=$work/password short_prices=$work/short.tsv" \
   -e "examples=$collection/examples work_dir=$work/shop" >"$work/play.out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$work/play.out"; fail "ansible-playbook exited $status"; }
 

@@ -7,8 +7,10 @@
 
 #include <vector>
 
+#include "table/ItemTable.h"
 #include "tests/workbook/GridRows.h"
 #include "tests/workbook/QtPrinters.h"
+#include "workbook/GridImport.h"
 #include "workbook/WorkbookReader.h"
 
 namespace korslenta {
@@ -43,6 +45,8 @@ TEST(ReadWorkbook, FixturesOfOtherSpreadsheetProgramsGiveTheirCellTexts) {
         // LibreOffice keeps booleans as numbers shown TRUE/FALSE; the value is the number.
         {"typed.ods", typedSheet("1", "0")},
         {"typed.xls", typedSheet("1", "0")},
+        // Its book in a file that ends inside the stream's last sector, where the stream ends.
+        {"short_last_sector.xls", typedSheet("1", "0")},
         {"typed_comma.csv", delimited},
         {"typed_semicolon_bom.csv", delimited},
     };
@@ -173,6 +177,27 @@ TEST(ReadWorkbook, WideSheetKeepsAllThirtyColumns) {
     ASSERT_EQ(grid.cols, 30);
     EXPECT_EQ(grid.at(0, 29), QStringLiteral("к30"));
     EXPECT_EQ(grid.at(3, 29), QStringLiteral("r3c30"));
+}
+
+// A sheet a few rows deep and thousands of columns wide: the columns beyond the eight hold
+// storage only down to their texts, before and after the sort, not the table's 15000 rows each.
+TEST(ReadWorkbook, WideSheetColumnsHoldOnlyTheirTexts) {
+    WorkbookGrid grid(3, 3000);
+    for (int c = 0; c < grid.cols; ++c) {
+        grid.at(0, c) = QStringLiteral("к%1").arg(c + 1);
+        grid.at(1, c) = QStringLiteral("%1").arg(200 + c);
+        if (c % 2 == 0) grid.at(2, c) = QStringLiteral("%1").arg(100 + c);  // sorts first
+    }
+    ItemTable table;
+    appendHeaders(table);
+    importGrid(table, grid);
+    ASSERT_EQ(table.colCount(), 3000);
+    EXPECT_EQ(table.text(0, 1), QStringLiteral("100"));
+    EXPECT_EQ(table.text(2999, 1), QString());
+    EXPECT_EQ(table.text(2999, 2), QStringLiteral("3199"));
+    EXPECT_EQ(table.text(2998, 1), QStringLiteral("3098"));
+    for (int c = ItemTable::kDefaultColCount; c < table.colCount(); ++c)
+        ASSERT_LE(table.storedRows(c), 3) << c;
 }
 
 TEST(ReadWorkbook, FormatIsTakenFromTheContentNotTheName) {

@@ -43,10 +43,6 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-[[noreturn]] void broken(const QString& what) {
-    throw WorkbookError::damaged(what);
-}
-
 // An attribute of the spreadsheet's namespace (ss:Index), or one without a namespace, which some
 // writers use for the same names.
 std::string_view attributeOf(const xmlChar** attributes, int count, std::string_view localName) {
