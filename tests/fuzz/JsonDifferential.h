@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,9 +64,19 @@ inline Input input(const std::uint8_t* data, std::size_t size) {
     return in;
 }
 
-// The other parser's document; discarded when it refuses the text.
+inline bool holdsNumberBeyondDouble(const nlohmann::json& value) {
+    if (value.is_number_float()) return !std::isfinite(value.get<double>());
+    if (!value.is_structured()) return false;
+    return std::any_of(value.begin(), value.end(), holdsNumberBeyondDouble);
+}
+
+// The other parser's document; discarded when it refuses the text, and when it holds a number
+// no double holds (such as 1E400), which it takes as infinity and our readers refuse.
 inline nlohmann::json otherParse(const QByteArray& bytes) {
-    return nlohmann::json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    nlohmann::json document = nlohmann::json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    if (holdsNumberBeyondDouble(document))
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return document;
 }
 
 // Whether a text one of our readers gave for a scalar stands for the other parser's value: a
