@@ -3,9 +3,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 #include "cli/Texts.h"
+#include "core/FileErrors.h"
 #include "register/RegisterLink.h"
 
 namespace korslenta::cli {
@@ -32,12 +34,14 @@ QStringList addressesFromText(const QByteArray& text) {
 
 QStringList readAddressFile(const QString& fileName) {
     QFile file;
+    errno = 0;
     const bool opened = fileName == u"-"
                             ? file.open(stdin, QIODevice::ReadOnly)
                             : (file.setFileName(fileName), file.open(QIODevice::ReadOnly));
     if (!opened)
-        throw std::runtime_error(
-            ru(text::kAddressFileUnreadable).arg(fileName, file.errorString()).toStdString());
+        throw std::runtime_error(ru(text::kAddressFileUnreadable)
+                                     .arg(fileName, fileErrorText(file, errno))
+                                     .toStdString());
     try {
         return addressesFromText(file.readAll());
     } catch (const std::runtime_error& e) {

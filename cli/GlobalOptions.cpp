@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "cli/PrintLine.h"
 #include "cli/RussianParser.h"
 #include "cli/Texts.h"
+#include "core/FileErrors.h"
 #include "register/RegisterLink.h"
 
 namespace korslenta::cli {
@@ -37,9 +39,11 @@ QString readPasswordFile(const QString& fileName) {
         content = firstLineOfStdin();
     } else {
         QFile file(fileName);
+        errno = 0;
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(
-                ru(text::kPasswordFileUnreadable).arg(fileName, file.errorString()).toStdString());
+            throw std::runtime_error(ru(text::kPasswordFileUnreadable)
+                                         .arg(fileName, fileErrorText(file, errno))
+                                         .toStdString());
         struct stat status {};
         if (::fstat(file.handle(), &status) == 0 && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
             throw std::runtime_error(

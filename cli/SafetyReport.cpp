@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "cli/JobLines.h"
+#include "register/plu/WritePluTable.h"
 #include "table/ItemTable.h"
 
 #include "cli/Texts.h"
@@ -66,6 +67,16 @@ void printPlan(RegisterResult& r, const WritePlan& plan, bool changedOnly) {
                .arg(plan.heldOnly.size())
                .arg(plan.rowsNotSent);
     if (changedOnly) out += ru(text::kPlanSkippedTotal).arg(plan.countSkippedWhenChangedOnly());
+    if (!plan.cellsNotNumbers.isEmpty()) {
+        out += kNotNumbersStop + QStringLiteral(":\n");
+        for (const QString& line : listedCells(plan.cellsNotNumbers)) out += line + u'\n';
+    }
+    QJsonArray notNumbers;
+    for (const NotANumber& cell : plan.cellsNotNumbers)
+        notNumbers.append(QJsonObject{{QStringLiteral("row"), cell.row},
+                                      {QStringLiteral("field"), columnName(cell.column)},
+                                      {QStringLiteral("text"), cell.text}});
+    r.json[QStringLiteral("notNumbers")] = notNumbers;
     r.json[QStringLiteral("items")] = items;
     r.json[QStringLiteral("heldOnly")] = QJsonArray::fromStringList(plan.heldOnly);
     r.json[QStringLiteral("notSent")] =

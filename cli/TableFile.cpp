@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "cli/TextTable.h"
 #include "cli/Texts.h"
+#include "core/FileErrors.h"
 #include "register/AddressTag.h"
 #include "table/ItemTable.h"
 #include "workbook/write/WorkbookWriter.h"
@@ -20,10 +22,14 @@ namespace {
 template <class Write>
 void writeFile(const QString& fileName, Write write) {
     QSaveFile file(fileName);
+    errno = 0;
     if (file.open(QIODevice::WriteOnly)) write(file);
-    if (!file.isOpen() || !file.commit())
-        throw std::runtime_error(
-            ru(text::kFileNotWrittenBecause).arg(fileName, file.errorString()).toStdString());
+    if (!file.isOpen() || !file.commit()) {
+        const int errorNumber = errno;
+        throw std::runtime_error(ru(text::kFileNotWrittenBecause)
+                                     .arg(fileName, fileErrorText(file, errorNumber))
+                                     .toStdString());
+    }
 }
 
 }  // namespace

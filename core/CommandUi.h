@@ -2,7 +2,16 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace korslenta {
+
+// A user name and password for the register's challenges.
+struct Credentials {
+    QString user;
+    QString password;
+    bool operator==(const Credentials&) const = default;
+};
 
 // Message box captions.
 inline const QString kCaptionProgram = QStringLiteral("Корс-Лента");
@@ -43,6 +52,15 @@ public:
     // Between the batches of a long command: the moment for a front end that runs commands on its
     // own GUI thread to let events through. The window runs them on a thread of their own.
     virtual void processEvents() {}
+
+    // The register refused the credentials held (`user` is theirs): others from the user, or
+    // none to give the request up. Only a front end with someone to ask asks.
+    virtual std::optional<Credentials> askCredentials(const QString& user) {
+        (void)user;
+        return std::nullopt;
+    }
+    // The register took the credentials askCredentials gave last.
+    virtual void credentialsAccepted(const Credentials& credentials) { (void)credentials; }
 };
 
 }  // namespace korslenta

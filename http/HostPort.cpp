@@ -89,7 +89,7 @@ ParsedHostPort parseHostPort(QStringView text) {
     // A blank, a control character, a path or a user is no part of any address form; such an
     // address is refused whole, whatever else it holds.
     const bool addressCharacters = std::all_of(text.begin(), text.end(), [](QChar c) {
-        return isAsciiLetter(c) || isAsciiDigit(c) || QStringView(u".:-_[]").contains(c);
+        return isAsciiLetter(c) || isAsciiDigit(c) || QStringView(u".:-_[]%").contains(c);
     });
     if (!addressCharacters) return hostError(text);
     HostPort address;
@@ -97,8 +97,18 @@ ParsedHostPort parseHostPort(QStringView text) {
     bool hasPort = false;
     if (text.startsWith(u'[')) {
         const qsizetype close = text.indexOf(u']');
-        if (close < 0 || !isIpv6(text.mid(1, close - 1))) return hostError(text);
-        address.host = text.mid(1, close - 1).toString().toStdString();
+        if (close < 0) return hostError(text);
+        // A link-local address names the interface it lies behind: "fe80::2%eth0".
+        const QStringView inside = text.mid(1, close - 1);
+        const qsizetype percent = inside.indexOf(u'%');
+        const QStringView zone = percent < 0 ? QStringView() : inside.mid(percent + 1);
+        const bool zoneValid =
+            percent < 0 || (!zone.isEmpty() && std::all_of(zone.begin(), zone.end(), [](QChar c) {
+                return isAsciiLetter(c) || isAsciiDigit(c) || QStringView(u".-_").contains(c);
+            }));
+        if (!zoneValid || !isIpv6(percent < 0 ? inside : inside.left(percent)))
+            return hostError(text);
+        address.host = inside.toString().toStdString();
         address.ipv6 = true;
         const QStringView rest = text.mid(close + 1);
         if (!rest.isEmpty()) {
@@ -128,14 +138,19 @@ ParsedHostPort parseHostPort(QStringView text) {
     return {address, {}};
 }
 
+std::string HostPort::nameForHeaders() const {
+    // The zone means something on this machine only: the register is not told it.
+    return ipv6 ? "[" + host.substr(0, host.find('%')) + "]" : host;
+}
+
 std::string HostPort::hostHeader() const {
-    const std::string name = ipv6 ? "[" + host + "]" : host;
+    const std::string name = nameForHeaders();
     if (!portNamed || port == 80) return name;
     return name + ":" + std::to_string(port);
 }
 
 std::string HostPort::authority() const {
-    const std::string name = ipv6 ? "[" + host + "]" : host;
+    const std::string name = nameForHeaders();
     return portNamed ? name + ":" + std::to_string(port) : name;
 }
 

@@ -35,7 +35,8 @@ ConnectOutcome connectRegister(CommandContext& ctx) {
     ctx.table.setEditing(false);
     const std::optional<QString> answer = requestState(ctx, outcome.failure);
     outcome.answered = answer.has_value();
-    outcome.answer = answer.value_or(QString());
+    if (!outcome.answered) return outcome;  // the failure report told it; the labels stay
+    outcome.answer = *answer;
 
     const StateValues state = readStateAnswer(outcome.answer);
     for (const QString& model : state.models) {

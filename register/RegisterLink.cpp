@@ -137,28 +137,69 @@ Failure failureOf(const HttpError& error) {
     return {FailureCause::Other, 0, QStringLiteral("соединение прервано")};
 }
 
-std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Failure& failure) {
-    try {
-        return ctx.link.client()->getJoiningUtf8Pairs(ctx.link.baseUrl() + path);
-    } catch (const HttpError& error) {
-        failure = failureOf(error);
-    } catch (const std::exception& error) {
-        failure = {FailureCause::Other, 0, QString::fromUtf8(error.what())};
+bool RegisterLink::askNewCredentials(CommandUi& ui, const HttpError& error) {
+    if (error.cause() != HttpFailure::AuthenticationFailed || error.status() != 401 ||
+        credentialAsks_ >= kCredentialAsks)
+        return false;
+    ++credentialAsks_;
+    const std::optional<Credentials> given = ui.askCredentials(settings_.user);
+    if (!given) {
+        credentialAsks_ = kCredentialAsks;  // declined: the rest of the command asks no more
+        return false;
     }
-    commonFailureReport(ctx.ui, failure);
-    return std::nullopt;
+    settings_.user = given->user;
+    settings_.password = given->password;
+    credentialsGiven_ = true;
+    ui.log(QStringLiteral("повтор запроса, пользователь ") + settings_.user);
+    return true;
 }
 
-void commonFailureReport(CommandUi& ui, const Failure& failure) {
+void RegisterLink::requestAnswered(CommandUi& ui) {
+    if (!credentialsGiven_) return;
+    credentialsGiven_ = false;
+    ui.credentialsAccepted({settings_.user, settings_.password});
+}
+
+std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Failure& failure) {
+    for (;;) {
+        try {
+            QString answer = ctx.link.client()->getJoiningUtf8Pairs(ctx.link.baseUrl() + path);
+            ctx.link.requestAnswered(ctx.ui);
+            return answer;
+        } catch (const HttpError& error) {
+            if (ctx.link.askNewCredentials(ctx.ui, error)) {
+                ctx.link.client()->setUsername(ctx.link.settings().user);
+                ctx.link.client()->setPassword(ctx.link.settings().password);
+                continue;
+            }
+            failure = failureOf(error);
+        } catch (const std::exception& error) {
+            failure = {FailureCause::Other, 0, QString::fromUtf8(error.what())};
+        }
+        commonFailureReport(ctx.ui, failure);
+        return std::nullopt;
+    }
+}
+
+void commonFailureReport(CommandUi& ui, const Failure& failure, bool box) {
     if (failure.cause == FailureCause::InvalidAddress) {
         ui.log(failure.reason);
-        ui.messageBox(failure.reason, kCaptionError);
+        if (box) ui.messageBox(failure.reason, kCaptionError);
+        return;
+    }
+    if (failure.cause == FailureCause::Cancelled) {
+        ui.log(kCommandCancelled);
+        if (box) ui.messageBox(kCommandCancelled, kCaptionProgram);
         return;
     }
     ui.log(QStringLiteral("Нет связи с РРО"));
-    // The box keeps its one text; the log says what lay behind it.
-    if (!failure.reason.isEmpty()) ui.log(QStringLiteral("причина: ") + failure.reason);
-    ui.messageBox(kNoConnectionBox, kCaptionError);
+    if (failure.reason.isEmpty()) {
+        if (box) ui.messageBox(kNoConnectionBox, kCaptionError);
+        return;
+    }
+    const QString cause = QStringLiteral("причина: ") + failure.reason;
+    ui.log(cause);
+    if (box) ui.messageBox(kNoConnectionBox + u'\n' + cause, kCaptionError);
 }
 
 AuthorizationHandler authorizationForPost(CommandUi& ui, const RegisterSettings& settings) {

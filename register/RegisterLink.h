@@ -33,6 +33,19 @@ public:
     // Every client made from now on ends its request at once when this is raised; none: null.
     void setCancellation(const Cancellation* cancellation) { cancellation_ = cancellation; }
 
+    // A command begins: the user may be asked for credentials again (askNewCredentials).
+    void beginCommand() {
+        credentialAsks_ = 0;
+        credentialsGiven_ = false;
+    }
+    // The register refused the credentials of a request (its last 401): the user is asked for
+    // others, at most kCredentialAsks times a command, and not again once they declined. True:
+    // the settings hold the new ones, and the request is to be sent again with them.
+    bool askNewCredentials(CommandUi& ui, const HttpError& error);
+    // A request went through: credentials the user gave are reported as taken.
+    void requestAnswered(CommandUi& ui);
+    static constexpr int kCredentialAsks = 2;
+
     const QString& baseUrl() const { return baseUrl_; }
     // The current client (HttpClient), null between commands.
     korslenta::HttpClient* client() const { return client_.get(); }
@@ -44,6 +57,8 @@ private:
     QString baseUrl_;
     std::unique_ptr<HttpClient> client_;
     const Cancellation* cancellation_ = nullptr;
+    int credentialAsks_ = 0;
+    bool credentialsGiven_ = false;
 };
 
 // Releases the command's client at the end of the scope, also when the command throws.
@@ -60,11 +75,15 @@ private:
 
 // The box of the common failure report.
 inline const QString kNoConnectionBox = QStringLiteral("Нет связи с РРО. Проверте настройки");
+// What a command the user stopped says, in the log and in its box.
+inline const QString kCommandCancelled = QStringLiteral("Команда отменена: отменено пользователем");
 
 // Log "Нет связи с РРО", then the cause ("причина: …"), then the box "Нет связи с РРО. Проверте
-// настройки" captioned "Ошибка". An address that is no address is no matter of the connection:
-// its cause ("неверный адрес РРО: …") is logged and shown in the box instead.
-void commonFailureReport(CommandUi& ui, const Failure& failure);
+// настройки" captioned "Ошибка" with the same cause under it. An address that is no address is no
+// matter of the connection: its cause ("неверный адрес РРО: …") is logged and shown in the box
+// instead. A request the user stopped logs and shows kCommandCancelled. Without `box` only the
+// log lines: the command's own closing box tells the rest.
+void commonFailureReport(CommandUi& ui, const Failure& failure, bool box = true);
 
 // Why the text is no register address: "неверный адрес РРО: …" or "неверный порт: …", the text
 // with its control characters made visible; nothing when it is one. The one check of every

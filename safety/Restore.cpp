@@ -13,9 +13,38 @@ void readWhatIsHeld(CommandContext& ctx, RestoreOutcome& outcome) {
     if (held) outcome.itemsHeld = static_cast<int>(registerRecords(*held).size());
 }
 
+// The restore's steps say everything but their boxes: the restore closes with one summary of
+// them all, made from their outcomes.
+class StepsUi : public CommandUi {
+public:
+    explicit StepsUi(CommandUi& ui) : ui_(ui) {}
+
+    void log(const QString& line) override { ui_.log(line); }
+    void messageBox(const QString&, const QString&) override {}
+    void detailedMessageBox(const QString&, const QString&, const QString&) override {}
+    void setModelCaption(const QString& text) override { ui_.setModelCaption(text); }
+    void setCounterCaption(const QString& text) override { ui_.setCounterCaption(text); }
+    void setCounter(int value) override { ui_.setCounter(value); }
+    void setSerialCaption(const QString& text) override { ui_.setSerialCaption(text); }
+    QString serialCaption() const override { return ui_.serialCaption(); }
+    QString address() const override { return ui_.address(); }
+    void processEvents() override { ui_.processEvents(); }
+    std::optional<Credentials> askCredentials(const QString& user) override {
+        return ui_.askCredentials(user);
+    }
+    void credentialsAccepted(const Credentials& credentials) override {
+        ui_.credentialsAccepted(credentials);
+    }
+
+private:
+    CommandUi& ui_;
+};
+
 }  // namespace
 
-RestoreOutcome restoreItems(CommandContext& ctx, const BackupSettings& settings) {
+RestoreOutcome restoreItems(CommandContext& outer, const BackupSettings& settings) {
+    StepsUi steps(outer.ui);
+    CommandContext ctx{steps, outer.table, outer.link};
     RestoreOutcome outcome;
     outcome.deleted = deleteAllPlu(ctx, backupBeforeChange(ctx, settings, outcome.backup));
     if (outcome.deleted.stoppedBeforeChange) return outcome;

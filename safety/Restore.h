@@ -22,7 +22,8 @@ struct RestoreOutcome {
 
 // Puts the table's items (a backup loaded into the item table) back onto the register: a backup
 // of what it holds now, delete-all, a write of the items, a verify. A failure after delete-all
-// reads the register's table back to say what it holds.
+// reads the register's table back to say what it holds. The steps log as they go but show no
+// box: the caller closes with one summary from the outcome.
 RestoreOutcome restoreItems(CommandContext& ctx, const BackupSettings& settings);
 
 // Why a restore stopped after it began to change the register, for the user: the cause in

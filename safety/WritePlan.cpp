@@ -33,6 +33,7 @@ WritePlan planWrite(const ItemTable& table, const QString& registerTable) {
     TableComparison compared = compareTable(table, registerTable);
     plan.items = std::move(compared.rows);
     plan.heldOnly = std::move(compared.heldOnly);
+    plan.cellsNotNumbers = cellsNotNumbers(table, static_cast<int>(plan.items.size()));
 
     const int gap = static_cast<int>(plan.items.size()) + 1;
     for (int r = gap; r < table.rowCount(); ++r) {

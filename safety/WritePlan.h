@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "register/plu/PluRecord.h"
 #include "register/plu/RowComparison.h"
 
 namespace korslenta {
@@ -19,8 +20,12 @@ struct WritePlan {
     QStringList heldOnly;         // codes the register holds and the rows do not name: they stay
     int firstRowWithoutCode = 0;  // where the walk stops; 0 when no filled row lies behind it
     int rowsNotSent = 0;          // filled rows from that row on: the write does not reach them
+    // Number cells of those rows that hold no number: the write would send nothing.
+    QList<NotANumber> cellsNotNumbers;
 
     int count(PlannedKind kind) const;
+    // Those cells as the write names them: the first 20, one a line, then "и ещё N".
+    QStringList cellsNotNumbersListed() const { return listedCells(cellsNotNumbers); }
     // Rows a write of only what changed leaves out: the register holds them already.
     int countSkippedWhenChangedOnly() const;
 };

@@ -12,10 +12,12 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
 
 #include <exception>
 #include <optional>
 
+#include "app/credentials/KeyringCredentialStore.h"
 #include "app/window/BuildInfo.h"
 #include "app/window/commands/BackgroundCommand.h"
 #include "app/window/commands/CommandRunner.h"
@@ -32,6 +34,8 @@ namespace {
 // The design's widths; start-up then widens the name column.
 constexpr int kDesignColumnWidths[ItemTable::kDefaultColCount] = {64, 64, 64, 64, 46, 64, 64, 64};
 constexpr int kNameColumnWidth = 300;
+constexpr QSize kGridSize(809, 533);
+constexpr QSize kLogPaneSize(809, 217);
 
 }  // namespace
 
@@ -44,6 +48,14 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     if (!options_.ask) options_.ask = modalQuestion();
     if (!options_.openUrl) options_.openUrl = desktopUrlOpener();
     state_->startDir = options_.startDir;
+    credentials_ =
+        options_.credentials ? options_.credentials : std::make_shared<KeyringCredentialStore>();
+    defaultCredentials_ = {state_->link.settings().user, state_->link.settings().password};
+    settings_ =
+        options_.userSettingsFile.isEmpty()
+            ? std::make_unique<QSettings>(QStringLiteral("korslenta"), QStringLiteral("korslenta"))
+            : std::make_unique<QSettings>(options_.userSettingsFile, QSettings::IniFormat);
+    setAcceptDrops(true);
 
     setWindowTitle(kWindowCaption);
     buildControls();
@@ -51,11 +63,14 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     ui_ = std::make_unique<WindowUi>(
         WindowWidgets{this, logPane_, modelLabel_, counterLabel_, serialLabel_, addressEdit_},
         options_.messageBox);
+    ui_->setCredentialHandlers(
+        [this](const QString& user) { return askCredentials(user, true); },
+        [this](const Credentials& credentials) { keepCredentials(credentials); });
     runner_ = std::make_unique<CommandRunner>(*ui_);
     logFile_ = std::make_unique<LogFile>(options_.logFile.isEmpty() ? defaultLogFilePath()
                                                                     : options_.logFile);
     ui_->addLogListener([this](const QString& line) {
-        logFile_->append(line);
+        logFile_->append(line, addressEdit_->text());
         if (logWindow_) logWindow_->appendLine(line);
     });
     wireCommands();
@@ -91,6 +106,8 @@ void MainWindow::runInBackground(TableUse use,
 
         cancellation_.reset();
         state_->link.setCancellation(&cancellation_);
+        state_->link.beginCommand();
+        takeCredentials();
         // Typing into the table or the address would be lost or come too late for the command.
         const QPointer<QWidget> focused = QApplication::focusWidget();
         itemGrid_->closeOpenEditor();
@@ -131,6 +148,16 @@ void MainWindow::showLog() {
         logWindow_->setLog(logPane_->toPlainText());
     }
     logWindow_->open();
+}
+
+// The other controls keep their places; the grid and the log pane behind it keep the design's
+// margins to the right and bottom edges, so they grow with the window and stand as designed at
+// the design's size.
+void MainWindow::followSurfaceSize() {
+    if (!itemGrid_ || !logPane_) return;  // still being built
+    const QSize grown = surface_->size() - kClientSize;
+    itemGrid_->resize(kGridSize + grown.expandedTo(QSize(0, 0)));
+    logPane_->resize(kLogPaneSize + grown.expandedTo(QSize(0, 0)));
 }
 
 void MainWindow::openMenuBar() {
@@ -198,6 +225,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::MouseButtonPress) switchEditingOff();
+    if (watched == surface_ && event->type() == QEvent::Resize) followSurfaceSize();
     return QMainWindow::eventFilter(watched, event);
 }
 

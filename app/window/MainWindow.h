@@ -36,6 +36,7 @@
 // | N4, N4Click               | openWorkbookAction, openWorkbook         | "Открыть"              |
 // | N5, N5Click               | saveWorkbookAction, saveWorkbook         | "Сохранить"            |
 // | N6, N6Click               | exitAction, close                        | "Выход"                |
+// | (none)                    | recentMenu, fillRecentMenu, openFile     | "Недавние"             |
 // | N3                        | editMenu                                 | "Правка"               |
 // | N7, N7Click               | copyAction, copySelection                | "Копировать"           |
 // | N8, N8Click               | pasteAction, pasteClipboard              | "Вставить"             |
@@ -76,6 +77,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/credentials/CredentialStore.h"
 #include "app/window/commands/WindowUi.h"
 #include "app/window/dialogs/FileDialogSettings.h"
 #include "app/window/help/PageOpener.h"
@@ -89,6 +91,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSettings;
 
 namespace korslenta {
 
@@ -100,6 +103,9 @@ class LogWindow;
 
 inline const QString kWindowCaption = QStringLiteral("Программирование РРО  КОРС-ЛЕНТА v1.0");
 inline constexpr QSize kClientSize(828, 587);
+// The labels' captions until a connect names the register.
+inline const QString kModelCaption = QStringLiteral("Марка");
+inline const QString kSampleSerial = QStringLiteral("ЗН12345678");
 
 // What a window is started with; tests replace the boxes and the page opener.
 struct WindowOptions {
@@ -110,6 +116,8 @@ struct WindowOptions {
     UrlOpener openUrl;              // empty: the desktop's opener
     QString userSettingsFile;       // empty: the user's settings of korslenta (the price lists'
                                     // columns kept)
+    // Each register's user and password; empty: the desktop's keyring (KeyringCredentialStore).
+    std::shared_ptr<CredentialStore> credentials;
 };
 
 // The window's own state: the item table and the register link (the base URL and the current
@@ -136,11 +144,16 @@ public:
 
     // Every command runs through here: one at a time, failures reach the error box.
     void runCommand(const std::function<void()>& command);
+    // Opens a workbook as "Открыть" does once the file is chosen (the command line, a drop, the
+    // recent files).
+    void openFile(const QString& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
@@ -158,6 +171,20 @@ private:
     void runInBackground(TableUse use, const std::function<void(CommandContext&)>& command);
 
     void cancelCommand();
+    // Each register's credentials: set from the menu, asked for when the register refuses the
+    // ones held, kept per register (credentials_, or for the run when not to be remembered).
+    void setRegisterPassword();
+    void takeCredentials();
+    std::optional<Credentials> askCredentials(const QString& user, bool refused);
+    void keepCredentials(const Credentials& credentials);
+    QString registerKeyNow() const;
+    // "РРО <адрес> (<серийный номер>)", the serial when a connect named it.
+    QString registerName() const;
+    QString knownSerial() const;
+    // The address changed: the labels no longer name the register.
+    void forgetRegister();
+    // The counter shows the codes the table holds (after undo and redo).
+    void countCodes();
     // The safety net: the plan of a write, a register put back from a backup.
     void checkWrite();
     void restoreFromBackup();
@@ -177,7 +204,12 @@ private:
     void unregisterPc();
     // Workbook commands.
     void openWorkbook();
+    void loadFile(const QString& fileName);
     void saveWorkbook();
+    // The last files opened or saved, newest first, kept in the user's settings.
+    QStringList recentFiles() const;
+    void rememberRecentFile(const QString& fileName);
+    void fillRecentMenu();
     // Clipboard, clear and undo.
     void copySelection();
     void pasteClipboard();
@@ -198,16 +230,22 @@ private:
     void showAbout();
     void openHelpPage(const QString& page);
     void openMenuBar();
+    void followSurfaceSize();
 
     WindowOptions options_;
     std::unique_ptr<WindowState> state_;
     std::unique_ptr<WindowUi> ui_;
     std::unique_ptr<CommandRunner> runner_;
     std::unique_ptr<LogFile> logFile_;
+    std::unique_ptr<QSettings> settings_;
     LogWindow* logWindow_ = nullptr;  // made when first opened
     bool centred_ = false;
     bool closePending_ = false;
     Cancellation cancellation_;
+    std::shared_ptr<CredentialStore> credentials_;
+    SessionCredentialStore runOnly_;  // given without "Запомнить": for this run
+    Credentials defaultCredentials_;  // KORSLENTA_USER / KORSLENTA_PASSWORD
+    bool rememberGiven_ = false;      // what the user gave last is to be remembered
 
     // Controls, in creation (stacking) order.
     QWidget* surface_ = nullptr;
@@ -230,6 +268,7 @@ private:
     QMenu* fileMenu_ = nullptr;
     QAction* openWorkbookAction_ = nullptr;
     QAction* saveWorkbookAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QAction* exitAction_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QAction* copyAction_ = nullptr;
@@ -242,6 +281,7 @@ private:
     QMenu* settingsMenu_ = nullptr;
     QAction* registerPcAction_ = nullptr;
     QAction* unregisterPcAction_ = nullptr;
+    QAction* registerPasswordAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* connectionHelpAction_ = nullptr;
     QAction* registerErrorsAction_ = nullptr;

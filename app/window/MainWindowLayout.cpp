@@ -82,14 +82,14 @@ void MainWindow::buildControls() {
     surface_->installEventFilter(this);
     setCentralWidget(surface_);
 
-    modelLabel_ = makeLabel(surface_, "modelLabel", QStringLiteral("Марка"), 256, 8);
+    modelLabel_ = makeLabel(surface_, "modelLabel", kModelCaption, 256, 8);
     counterLabel_ = new QLabel(QStringLiteral("0"), surface_);
     counterLabel_->setObjectName(QStringLiteral("counterLabel"));
     counterLabel_->setFont(counterFont());
     setTextColour(counterLabel_, QPalette::WindowText, Qt::blue);
     counterLabel_->move(384, 12);
     counterLabel_->adjustSize();
-    serialLabel_ = makeLabel(surface_, "serialLabel", QStringLiteral("ЗН12345678"), 256, 27);
+    serialLabel_ = makeLabel(surface_, "serialLabel", kSampleSerial, 256, 27);
 
     connectButton_ =
         makeButton(surface_, "connectButton", QStringLiteral("подключить"), {152, 8, 75, 25});
@@ -141,6 +141,9 @@ void MainWindow::buildMenus() {
     saveWorkbookAction_ =
         addCommand(fileMenu_, this, "saveWorkbookAction", QStringLiteral("Сохранить"),
                    &W::saveWorkbook, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    recentMenu_ = fileMenu_->addMenu(QStringLiteral("Недавние"));
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     exitAction_ = addCommand(fileMenu_, this, "exitAction", QStringLiteral("Выход"), &W::close,
                              {QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
@@ -182,6 +185,8 @@ void MainWindow::buildMenus() {
                                    QStringLiteral("Регистрация ПК в РРО"), &W::registerPc);
     unregisterPcAction_ = addCommand(settingsMenu_, this, "unregisterPcAction",
                                      QStringLiteral("Отмена Регистрации"), &W::unregisterPc);
+    registerPasswordAction_ = addCommand(settingsMenu_, this, "registerPasswordAction",
+                                         QStringLiteral("Пароль РРО…"), &W::setRegisterPassword);
 
     helpMenu_ = addMenu(bar, "helpMenu", QStringLiteral("Справка"));
     connectionHelpAction_ =
@@ -227,6 +232,7 @@ void MainWindow::wireCommands() {
     connect(writeButton_, &QPushButton::clicked, this, &MainWindow::writeTable);
     connect(deleteAllButton_, &QPushButton::clicked, this, &MainWindow::deleteAll);
     connect(addressEdit_, &QLineEdit::returnPressed, this, &MainWindow::connectToRegister);
+    connect(addressEdit_, &QLineEdit::textChanged, this, &MainWindow::forgetRegister);
     itemGrid_->setHistory(&state_->history);
     connect(itemGrid_, &ItemGrid::edited, this, &MainWindow::updateUndoActions);
     updateUndoActions();
@@ -238,9 +244,11 @@ void MainWindow::wireCommands() {
     for (QAction* action : gridMenu_->actions()) runner_->guard(action);
 }
 
+// "Удалить всё" comes last, after the address: Tab from a cell never lands on it, so a habit of
+// spreadsheets (type, Tab, Space) cannot reach it.
 void MainWindow::arrangeTabOrder() {
-    QWidget* const order[] = {connectButton_,   readButton_,  itemGrid_,
-                              deleteAllButton_, writeButton_, addressEdit_};
+    QWidget* const order[] = {connectButton_, readButton_,  itemGrid_,
+                              writeButton_,   addressEdit_, deleteAllButton_};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

@@ -34,6 +34,14 @@ void MainWindow::writeChanges() {
 }
 
 void MainWindow::deleteAll() {
+    // Nothing of the table on the screen is sent, so nothing there says what would go: the
+    // question names the register, and "Нет" is the answer Enter and Space give.
+    if (!options_.ask(this,
+                      QStringLiteral("Удалить все товары из %1? Перед удалением будет "
+                                     "сохранена копия таблицы.")
+                          .arg(registerName()),
+                      kCaptionProgram))
+        return;
     runInBackground(TableUse::None, [this](CommandContext& ctx) {
         BackupRecord backup;
         deleteAllPlu(ctx, backupBeforeChange(ctx, {backupFolder(state_->startDir)}, backup));

@@ -61,16 +61,12 @@ void MainWindow::restoreFromBackup() {
         if (file.isEmpty()) return;
         // Read before the question: a file that is no workbook stops here, nothing asked.
         importGrid(items, readWorkbook(file));
-        // The model label says "Марка" until a connect named the register.
-        const QString serial = modelLabel_->text() != QStringLiteral("Марка")
-                                   ? QStringLiteral(" (%1)").arg(serialLabel_->text())
-                                   : QString();
         confirmed = options_.ask(
             this,
-            QStringLiteral("Восстановить таблицу товаров РРО %1%2 из копии «%3»?\n\nТаблица, "
+            QStringLiteral("Восстановить таблицу товаров %1 из копии «%2»?\n\nТаблица, "
                            "которую РРО хранит сейчас, будет сохранена в резервную копию, затем "
-                           "удалена, и товары из файла (%4) будут записаны и проверены.")
-                .arg(addressEdit_->text(), serial, QFileInfo(file).fileName())
+                           "удалена, и товары из файла (%3) будут записаны и проверены.")
+                .arg(registerName(), QFileInfo(file).fileName())
                 .arg(rowsToWrite(items)),
             kCaptionProgram);
     });

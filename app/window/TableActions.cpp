@@ -50,14 +50,14 @@ TableHistory::Step MainWindow::rememberTable() {
 void MainWindow::undo() {
     runCommand([this] {
         itemGrid_->closeOpenEditor();
-        state_->history.undo(state_->table);
+        if (state_->history.undo(state_->table)) countCodes();
     });
 }
 
 void MainWindow::redo() {
     runCommand([this] {
         itemGrid_->closeOpenEditor();
-        state_->history.redo(state_->table);
+        if (state_->history.redo(state_->table)) countCodes();
     });
 }
 

@@ -70,6 +70,65 @@ void BM_WriteFullTable(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteFullTable)->Unit(benchmark::kMillisecond);
 
+// The 150 request bodies of a full table: records written as JSON (names escaped, every number
+// cell checked and sent as its number text), against the text gluing of cell texts they replace.
+void BM_BatchBodiesJsonWriter(benchmark::State& state) {
+    ItemTable table;
+    fillTable(table);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cellsNotNumbers(table, kItems));
+        RecordArray batch;
+        qsizetype bytes = 0;
+        for (int r = 1; r <= kItems; ++r) {
+            batch.append(table, r);
+            if (r % 100 == 0 || r == kItems) bytes += batch.close().size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_BatchBodiesJsonWriter)->Unit(benchmark::kMillisecond);
+
+QString gluedRecord(const ItemTable& t, int row) {
+    QString r;
+    r.reserve(96);
+    r += u"{\"Code\":";
+    r += t.textRef(0, row);
+    r += u",\"Name\":\"";
+    r += t.textRef(1, row);
+    r += u"\",\"Price\":";
+    r += applyCommaRule(t.text(2, row));
+    r += u",\"Dep\":";
+    r += t.textRef(3, row);
+    r += u",\"Grp\":";
+    r += t.textRef(4, row);
+    r += u",\"Tax\":";
+    r += t.textRef(5, row);
+    r += u",\"Qty\":";
+    r += applyCommaRule(t.text(6, row));
+    r += u",\"Flg\":";
+    r += t.textRef(7, row);
+    r += u"},";
+    return r;
+}
+
+void BM_BatchBodiesGlued(benchmark::State& state) {
+    ItemTable table;
+    fillTable(table);
+    for (auto _ : state) {
+        QString batch = QStringLiteral("[");
+        qsizetype bytes = 0;
+        for (int r = 1; r <= kItems; ++r) {
+            batch += gluedRecord(table, r);
+            if (r % 100 == 0 || r == kItems) {
+                bytes += (batch.chopped(1) + u']').toUtf8().size();
+                batch = QStringLiteral("[");
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_BatchBodiesGlued)->Unit(benchmark::kMillisecond);
+
 // The existence test of every row: exact text in a hash set, against a pattern search over the
 // quoted list of held codes.
 void BM_ExistenceHashSet(benchmark::State& state) {

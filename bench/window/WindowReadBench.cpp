@@ -30,18 +30,10 @@
 #include <cstdlib>
 
 #include "app/window/MainWindow.h"
+#include "bench/window/ProcessStatus.h"
 #include "startup/HeapReserve.h"
 
 namespace {
-
-// A line of /proc/self/status ("VmRSS:", "VmHWM:") in KiB; 0 where there is none.
-long statusKib(const QByteArray& key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ')[0].toLong();
-    return 0;
-}
 
 // READS reads and WRITES writes in one window, the writes spread among the reads.
 int soak(korslenta::MainWindow& form, int reads, int writes, QString& boxText) {

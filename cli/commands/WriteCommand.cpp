@@ -89,12 +89,22 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
     const WriteOutcome write =
         changedOnly_ ? writeChangedPluTable(s.ctx, hook) : writePluTable(s.ctx, hook);
     reportBackup(r, backup);
+    if (!write.cellsNotNumbers.isEmpty()) {
+        fail(r, kNotNumbersStop);
+        for (const QString& line : listedCells(write.cellsNotNumbers)) fail(r, line);
+        return r;
+    }
     if (write.stoppedBeforeChange) return r;
+    // The lines name the first refusals only; every one stays in the log and in --json.
+    const QString summary = shortSummary(write.refusals, write.summary);
     if (write.failure.failed()) fail(r, noConnection(write.failure));
-    if (write.requestsFailed > 0) fail(r, ru(text::kBatchesNotWritten).arg(write.requestsFailed));
-    if (write.registerSilent) fail(r, write.summary);
+    // Counted in batches, as the summary's "записано пакетов N из M" counts them; a batch whose
+    // answer could not be read is judged by the read-back below instead.
+    const int batchesNotWritten = write.batches - write.batchesWritten - write.batchesUnread;
+    if (batchesNotWritten > 0) fail(r, ru(text::kBatchesNotWritten).arg(batchesNotWritten));
+    if (write.registerSilent) fail(r, summary);
     // Answers that could not be read count as success only when the register holds those rows.
-    if (write.unreadMismatched > 0) fail(r, write.summary);
+    if (write.unreadMismatched > 0) fail(r, summary);
     // A batch of adds whose answer was lost may be in the register or not: named with its codes,
     // and the way to find out.
     for (const UnconfirmedBatch& batch : write.unconfirmed)
@@ -104,17 +114,17 @@ RegisterResult WriteCommand::write(const QString& address, const JobEnvironment&
                     .arg(batch.codes.join(QStringLiteral(", "))));
     if (!write.unconfirmed.isEmpty() && !verify_) fail(r, ru(text::kCheckWithVerify).arg(address));
     if (write.recordsRefused > 0)
-        fail(r, ru(text::kRecordsRefused).arg(write.recordsRefused) + write.summary);
+        fail(r, ru(text::kRecordsRefused).arg(write.recordsRefused) + summary);
     if (!write.tableFetched) {
         r.errors << kWriteNotDone;
         return r;
     }
     if (!changedOnly_)
-        r.output = address + u'\t' + write.summary + u'\n';
+        r.output = address + u'\t' + summary + u'\n';
     else if (write.rowsToSend == 0)
         r.output = address + ru(text::kNothingChanged).arg(write.rowsUnchanged);
     else
-        r.output = address + u'\t' + write.summary +
+        r.output = address + u'\t' + summary +
                    ru(text::kChangedSent).arg(write.rowsSent).arg(write.rowsUnchanged) + u'\n';
     // Counts alike in both writes, a stopped one too: the rows taken in, those sent, and for a
     // write of only what changed those left out.

@@ -21,7 +21,9 @@ DeleteAllOutcome deleteAllPlu(CommandContext& ctx, const BeforeChange& beforeCha
          QStringLiteral("Post запрос ") + kPluTablePath + QStringLiteral(" метод PUT ")}};
     const std::optional<QString> answer = postToPluTable(ctx, post, outcome.failure);
     outcome.answered = answer.has_value();
-    outcome.answer = answer.value_or(QString());
+    // The failure report told what happened; nothing was done to close with "завершено".
+    if (!outcome.answered) return outcome;
+    outcome.answer = *answer;
     ctx.ui.log(QStringLiteral("ответ РРО:"));
     ctx.ui.log(outcome.answer);
     ctx.ui.messageBox(QStringLiteral("завершено"), kCaptionProgram);

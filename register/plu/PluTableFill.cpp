@@ -14,10 +14,12 @@ FillResult fillTableFromMembers(ItemTable& table, MemberColumns&& members,
     // row n, with the n-th record.
     for (int col = 0; col < kColumnCount; ++col)
         for (QString& value : members[std::size_t(col)]) {
+            const QString kept = col == kCodeColumn ? value : QString();  // shared, not copied
             const int row = table.append(col, std::move(value));
             if (col != kCodeColumn) continue;
             ++result.codes;
-            if (row < 0) ++result.notFitted;
+            if (row < 0 && ++result.notFitted <= FillResult::kNamedNotFitted)
+                result.notFittedCodes << kept;
             if (onCode) onCode(result.codes);
         }
     const int placed = result.codes - result.notFitted;

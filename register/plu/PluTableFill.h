@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,8 +12,10 @@ namespace korslenta {
 class ItemTable;
 
 struct FillResult {
-    int codes = 0;      // codes found in the answer
-    int notFitted = 0;  // records that did not fit into the table's item rows
+    static constexpr int kNamedNotFitted = 20;
+    int codes = 0;               // codes found in the answer
+    int notFitted = 0;           // records that did not fit into the table's item rows
+    QStringList notFittedCodes;  // the codes of the first kNamedNotFitted of them
 };
 
 // Replaces the item rows with the register's records (readPluTableAnswer), taken over, and sorts

@@ -11,25 +11,28 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     ReadOutcome outcome;
 
     table.setEditing(false);
-    ui.setCounterCaption(QStringLiteral("0"));
 
     std::optional<PluTableAnswer> fetched = fetchPluTableRecords(ctx, outcome.failure);
     outcome.answered = fetched.has_value();
-    const QString answer = fetched ? fetched->text : QString();
-    if (outcome.answered) {
-        // The table is emptied only now that the register's table is here: a failed request, or
-        // an answer that is no table, leaves the technician's rows as they were.
-        const FillResult filled = fillTableFromMembers(table, std::move(fetched->columns),
-                                                       [&ui](int codes) { ui.setCounter(codes); });
-        outcome.codes = filled.codes;
-        outcome.notFitted = filled.notFitted;
-    }
+    // The failure report told what happened, and the technician's rows are as they were: there
+    // is neither an answer to log nor a "завершено" to say.
+    if (!outcome.answered) return outcome;
+    // The table is emptied, and its counter starts again, only now that the register's table is
+    // here: a failed or cancelled read leaves both as they were.
+    ui.setCounterCaption(QStringLiteral("0"));
+    FillResult filled = fillTableFromMembers(table, std::move(fetched->columns),
+                                             [&ui](int codes) { ui.setCounter(codes); });
+    outcome.codes = filled.codes;
+    outcome.notFitted = filled.notFitted;
+    outcome.notFittedCodes = std::move(filled.notFittedCodes);
     ui.log(QStringLiteral("ответ РРО:"));
-    ui.log(answer);
+    ui.log(fetched->text);
 
     QString closing = QStringLiteral("завершено");
     if (outcome.notFitted > 0) {
-        const QString lost = QStringLiteral("Не поместилось в таблицу: %1").arg(outcome.notFitted);
+        QString lost = QStringLiteral("Не поместилось в таблицу: %1").arg(outcome.notFitted);
+        lost += QStringLiteral("\nкоды: ") + outcome.notFittedCodes.join(QStringLiteral(", "));
+        if (outcome.notFitted > outcome.notFittedCodes.size()) lost += QStringLiteral(", …");
         ui.log(lost);
         closing += u'\n' + lost;
     }

@@ -54,7 +54,8 @@ TableComparison compareTable(const ItemTable& table, const MemberColumns& held) 
     const QStringList& heldCodes = held[kCodeColumn];
     QHash<QString, qsizetype> recordOfCode;
     recordOfCode.reserve(heldCodes.size());
-    for (qsizetype n = 0; n < heldCodes.size(); ++n) recordOfCode.insert(heldCodes[n], n);
+    // Codes meet as the numbers sent: "012" in a row is the register's 12.
+    for (qsizetype n = 0; n < heldCodes.size(); ++n) recordOfCode.insert(sentCode(heldCodes[n]), n);
 
     QHash<QString, qsizetype> firstRowOfCode;  // index into result.rows
     firstRowOfCode.reserve(heldCodes.size());
@@ -63,14 +64,15 @@ TableComparison compareTable(const ItemTable& table, const MemberColumns& held) 
         RowComparison item;
         item.row = row;
         item.code = table.textRef(kCodeColumn, row);
-        const auto first = firstRowOfCode.constFind(item.code);
+        const QString code = sentCode(item.code);
+        const auto first = firstRowOfCode.constFind(code);
         if (first != firstRowOfCode.cend()) {
             item.codeRepeated = true;
             result.rows[*first].codeRepeated = true;
         } else {
-            firstRowOfCode.insert(item.code, result.rows.size());
+            firstRowOfCode.insert(code, result.rows.size());
         }
-        const auto found = recordOfCode.constFind(item.code);
+        const auto found = recordOfCode.constFind(code);
         if (found == recordOfCode.cend()) {
             item.kind = PlannedKind::New;
         } else {
@@ -85,7 +87,7 @@ TableComparison compareTable(const ItemTable& table, const MemberColumns& held) 
     }
     QSet<QString> listed;
     for (const QString& code : heldCodes)
-        if (!firstRowOfCode.contains(code) && !listed.contains(code)) {
+        if (!firstRowOfCode.contains(sentCode(code)) && !listed.contains(code)) {
             listed.insert(code);
             result.heldOnly << code;
         }

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kBatchRows = 100;
 
-// The register's table as the write reads it first: the codes it holds, compared as exact texts
+// The register's table as the write reads it first: the codes it holds, as the numbers a row sends
 // (the quoted list is kept for the log), and for a write of only what changed, every row the
 // write walks against it.
 struct HeldTable {
@@ -38,21 +38,21 @@ HeldTable readHeldTable(CommandContext& ctx, bool changedOnly, WriteOutcome& out
     held.text = std::move(fetched->text);
     const QStringList& codes = fetched->columns[kCodeColumn];
     held.codes.reserve(codes.size());
-    for (const QString& code : codes) {
-        held.codes.insert(code);
+    for (const QString& code : std::as_const(codes)) {
+        held.codes.insert(sentCode(code));
         held.quotedList += code + QStringLiteral("\",\"");
     }
     return held;
 }
 
 // Sends one array of a batch; gives the register's answer, or nothing when the request failed.
-std::optional<QString> sendArray(CommandContext& ctx, const QString& arrayText,
+std::optional<QString> sendArray(CommandContext& ctx, const QByteArray& arrayText,
                                  const QString& methodOverride, int lastRow, Failure& failure) {
     std::optional<QString> answer =
-        postToPluTable(ctx, {methodOverride, arrayText.toUtf8(), {}}, failure);
+        postToPluTable(ctx, {methodOverride, arrayText, {}, true}, failure);
     if (answer) {
         ctx.ui.log(QStringLiteral("загрузка ") + QString::number(lastRow));
-        ctx.ui.log(arrayText);
+        ctx.ui.log(QString::fromUtf8(arrayText));
         ctx.ui.log(QStringLiteral("ответ РРО:"));
         ctx.ui.log(*answer);
     }
@@ -108,10 +108,10 @@ struct Batch {
     int firstRow = 0;
     int lastRow = 0;
     int rows = 0;
-    ArrayText newItems;
+    QByteArray newItems;  // the JSON array of new items, empty for none
     QStringList newCodes;
     QList<int> newRows;
-    ArrayText heldItems;
+    QByteArray heldItems;
     QList<int> heldRows;
 };
 
@@ -123,18 +123,22 @@ Batch formBatch(const ItemTable& table, const HeldTable& held, const QList<int>&
     batch.firstRow = rows[from];
     batch.lastRow = rows[end - 1];
     batch.rows = static_cast<int>(end - from);
+    RecordArray newItems;
+    RecordArray heldItems;
     for (qsizetype next = from; next < end; ++next) {
         const int row = rows[next];
-        const QString code = table.text(kCodeColumn, row);
-        if (held.codes.contains(code)) {
-            batch.heldItems.append(recordText(table, row));
+        const QString& code = table.textRef(kCodeColumn, row);
+        if (held.codes.contains(sentCode(code))) {
+            heldItems.append(table, row);
             batch.heldRows << row;
         } else {
-            batch.newItems.append(recordText(table, row));
+            newItems.append(table, row);
             batch.newCodes << code;
             batch.newRows << row;
         }
     }
+    if (!newItems.isEmpty()) batch.newItems = newItems.close();
+    if (!heldItems.isEmpty()) batch.heldItems = heldItems.close();
     return batch;
 }
 
@@ -159,7 +163,7 @@ BatchResult sendBatch(CommandContext& ctx, const Batch& batch, QList<int>& unrea
         if (items->isEmpty()) continue;
         ++result.sent;
         Failure failure;
-        if (auto answer = sendArray(ctx, items->close(), methodOverride, batch.lastRow, failure)) {
+        if (auto answer = sendArray(ctx, *items, methodOverride, batch.lastRow, failure)) {
             WriteAnswerReading reading = readWriteAnswer(*answer);
             if (reading.read) {
                 outcome.refusals += std::move(reading.refusals);
@@ -301,7 +305,15 @@ void summarize(CommandContext& ctx, const QList<int>& unreadRows, const Batch& l
     outcome.recordsRefused = static_cast<int>(outcome.refusals.size());
     outcome.summary = outcome.cancelled ? writeSummary(outcome.refusals)
                                         : closingSummary(ctx, unreadRows, outcome);
-    SummaryBox box = summaryBox(outcome.refusals, outcome.summary);
+    // A write of only what changed closes with what it sent, its summary staying the same as the
+    // full write's for the front ends that print their own lines.
+    QString closing = outcome.summary;
+    if (changedOnly && !outcome.cancelled && closing == u"завершено")
+        closing = outcome.rowsSent == 0 ? kNothingToSend
+                                        : QStringLiteral("отправлено: %1, без изменений: %2")
+                                              .arg(outcome.rowsSent)
+                                              .arg(outcome.rowsUnchanged);
+    SummaryBox box = summaryBox(outcome.refusals, closing);
     if (outcome.cancelled) {
         const QString note = cancelNote(ctx.table, outcome, lastBatch, changedOnly);
         const bool refused = !outcome.refusals.isEmpty();
@@ -312,7 +324,7 @@ void summarize(CommandContext& ctx, const QList<int>& unreadRows, const Batch& l
         ctx.ui.messageBox(box.text, kCaptionProgram);
     else
         ctx.ui.detailedMessageBox(box.text, kCaptionProgram, box.details);
-    ctx.ui.log(outcome.summary);
+    ctx.ui.log(outcome.cancelled ? outcome.summary : closing);
 }
 
 WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bool changedOnly) {
@@ -321,6 +333,19 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
 
     ui.setCounterCaption(QStringLiteral("0"));
     ui.log(QStringLiteral("запись кодов РРО"));
+    // Every record must be JSON: a number cell holding no number stops the write before
+    // anything is sent, the register's codes not even read.
+    outcome.cellsNotNumbers = cellsNotNumbers(ctx.table, rowsToWrite(ctx.table));
+    if (!outcome.cellsNotNumbers.isEmpty()) {
+        for (const NotANumber& cell : std::as_const(outcome.cellsNotNumbers))
+            ui.log(notANumberText(cell));
+        outcome.summary = kNotNumbersStop;
+        ui.log(outcome.summary);
+        ui.messageBox((QStringList{kNotNumbersStop + u':'} + listedCells(outcome.cellsNotNumbers))
+                          .join(u'\n'),
+                      kCaptionError);
+        return outcome;
+    }
     const HeldTable held = readHeldTable(ctx, changedOnly, outcome);
     ui.log(held.quotedList);
     if (!outcome.tableFetched) {

@@ -5,6 +5,7 @@
 
 #include "register/RegisterLink.h"
 #include "register/plu/BeforeChange.h"
+#include "register/plu/PluRecord.h"
 #include "register/plu/WriteSummary.h"
 
 namespace korslenta {
@@ -15,8 +16,16 @@ class ItemTable;
 // leaves out.
 inline const QString kUnchangedLine = QStringLiteral("без изменений: ");
 
+// The closing message of a write of only what changed that found nothing to send.
+inline const QString kNothingToSend =
+    QStringLiteral("ничего не отправлено: РРО уже хранит каждый товар");
+
 // What the write logs when it sends nothing because the register's codes could not be read.
 inline const QString kWriteNotDone = QStringLiteral("запись не выполнена: коды РРО не прочитаны");
+
+// The summary of a write that found number cells holding no number and sent nothing.
+inline const QString kNotNumbersStop =
+    QStringLiteral("запись не выполнена: в ячейках чисел не числа");
 
 // A batch of new items whose request went out and whose answer never came: the register may
 // hold its records or not.
@@ -49,6 +58,7 @@ struct WriteOutcome {
     QString summary;              // the closing message, as logged
     QList<Refusal> refusals;      // every refused record, in order
     QList<UnconfirmedBatch> unconfirmed;  // new items sent whose answer was lost
+    QList<NotANumber> cellsNotNumbers;    // number cells holding none: nothing was sent
     Failure failure;                      // the first failed request's cause
 };
 

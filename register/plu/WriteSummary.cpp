@@ -48,4 +48,12 @@ SummaryBox summaryBox(const QList<Refusal>& refused, const QString& summary) {
     return {shown.join(u'\n'), lines.join(u'\n')};
 }
 
+QString shortSummary(const QList<Refusal>& refused, const QString& summary) {
+    const QString all = writeSummary(refused);
+    if (refused.size() <= kBoxRefusals || !summary.endsWith(all)) return summary;
+    QString out = summary.chopped(all.size());
+    for (qsizetype i = 0; i < kBoxRefusals; ++i) out += refusalText(refused[i]);
+    return out + QStringLiteral(" … и ещё %1").arg(refused.size() - kBoxRefusals);
+}
+
 }  // namespace korslenta

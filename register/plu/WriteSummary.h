@@ -44,4 +44,8 @@ struct SummaryBox {
 };
 SummaryBox summaryBox(const QList<Refusal>& refused, const QString& summary);
 
+// The summary on one line with no more than kBoxRefusals refusals: what stands before the
+// refusals, the first kBoxRefusals of them and " … и ещё N".
+QString shortSummary(const QList<Refusal>& refused, const QString& summary);
+
 }  // namespace korslenta

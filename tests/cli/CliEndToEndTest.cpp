@@ -141,7 +141,9 @@ TEST(CliEndToEnd, RefusalsBeforeAnythingIsSent) {
         {{"-a", at(reg), "--password", "0", "read"}, "(ps)"},
         {{"--password", "0", "discover", "127.0.0.1"}, "(ps)"},
         {{"-a", at(reg), "--password-file", open, "read"}, "chmod 600"},
-        {{"-a", at(reg), "--password-file", "/nonexistent/password", "read"}, "файл пароля"},
+        {{"-a", at(reg), "--password-file", "/nonexistent/password", "read"},
+         "файл пароля /nonexistent/password не прочитан: нет такого файла или папки"},
+        {{"-A", "/nonexistent/registers", "state"}, "нет такого файла или папки"},
         {{"-a", at(reg), "--password-file", passwordFile(""), "read"}, "пароль пуст"},
         {{"-a", at(reg), "--read-timeout", "1e300", "read"}, "нужно число секунд от 0,1"},
         {{"-a", at(reg), "--connect-timeout", "inf", "read"}, "нужно число секунд от 0,1"},
@@ -210,15 +212,24 @@ TEST(CliEndToEnd, FileThatWouldSendNothingFailsAndNamesTheRow) {
 }
 
 TEST(CliEndToEnd, RefusedRecordsGiveExitOne) {
-    EmulatorProcess reg({});
-    const QByteArray bad =
-        "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n1\tЧай\tabc\t1\t1\t1\t0\t0\n";
-    const CliRun run = runCli({"-a", at(reg), "--json", "write", "-"}, bad);
+    EmulatorProcess reg({"--max-items", "1"});
+    const QByteArray two =
+        "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n"
+        "1\tЧай\t1\t1\t1\t1\t0\t0\n2\tКофе\t1\t1\t1\t1\t0\t0\n";
+    const CliRun run = runCli({"-a", at(reg), "--json", "write", "-"}, two);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.contains("\"ok\":false")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("Неверный параметр")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("\"refusals\":[{\"code\":\"1\",\"error\":\"xC2\"}]"))
+    EXPECT_TRUE(run.out.contains("Ошибка ( x3E )")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\"refusals\":[{\"code\":\"2\",\"error\":\"x3E\"}]"))
         << run.out.toStdString();
+    // A number cell holding no number sends nothing and names the cell.
+    const QByteArray bad =
+        "код\tназвание\tцена\tотдел\tгруппа\tналог\tкол-во\tпризнак\n3\tЧай\tabc\t1\t1\t1\t0\t0\n";
+    const CliRun stopped = runCli({"-a", at(reg), "write", "--no-backup", "-"}, bad);
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_TRUE(stopped.err.contains("строка 1, цена «abc»: не число"))
+        << stopped.err.toStdString();
+    EXPECT_EQ(lines(runCli({"-a", at(reg), "read"}).out).size(), 2);
 }
 
 TEST(CliEndToEnd, HelpAndUsageErrorsSpeakRussian) {
@@ -248,7 +259,7 @@ TEST(CliEndToEnd, HelpAndUsageErrorsSpeakRussian) {
          "дано «300»"},
         {{"--connect-timeout", "-1", "state"},
          "korslenta-cli: значение параметра --connect-timeout вне допустимого: нужно число "
-         "больше 0, а дано «-1»"},
+         "секунд от 0,1 до 86400, а дано «-1»"},
         {{"discover", "10.0.0.1", "--port", "x"},
          "korslenta-cli: значение параметра --port вне допустимого: нужно число от 1 до 65535, "
          "а дано «x»"},

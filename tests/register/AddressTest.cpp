@@ -30,6 +30,9 @@ TEST(Address, TheFormsTakenAndWhatGoesOnTheWire) {
         {"[::1]:8080", "::1", 8080, "[::1]:8080"},
         {"[fe80::1:2]:80", "fe80::1:2", 80, "[fe80::1:2]"},
         {"[::ffff:192.168.0.2]:81", "::ffff:192.168.0.2", 81, "[::ffff:192.168.0.2]:81"},
+        // The zone picks this machine's interface; the register is not told it.
+        {"[fe80::2%eth0]", "fe80::2%eth0", 80, "[fe80::2]"},
+        {"[fe80::2%enp0s31f6.5]:8080", "fe80::2%enp0s31f6.5", 8080, "[fe80::2]:8080"},
     };
     for (const Case& c : cases) {
         const ParsedHostPort parsed = parseHostPort(QString::fromUtf8(c.text));
@@ -69,6 +72,9 @@ TEST(Address, EveryOtherFormIsRefusedAndSendsNothing) {
         {"[::1:PORT", "неверный адрес РРО: [::1:PORT"},
         {"[127.0.0.1]:PORT", "неверный адрес РРО: [127.0.0.1]:PORT"},
         {"[::1]PORT", "неверный адрес РРО: [::1]PORT"},
+        {"[fe80::2%]:PORT", "неверный адрес РРО: [fe80::2%]:PORT"},
+        {"[fe80::2%eth0%1]:PORT", "неверный адрес РРО: [fe80::2%eth0%1]:PORT"},
+        {"kassa%eth0:PORT", "неверный адрес РРО: kassa%eth0:PORT"},
         {"127.0.0.1:0", "неверный порт: 0"},
         {"127.0.0.1:99999", "неверный порт: 99999"},
         {"127.0.0.1:65536", "неверный порт: 65536"},

@@ -29,6 +29,56 @@ std::map<std::string, std::string> authorizationOf(const RecordingPeer::Request&
     return parsed.parameters;
 }
 
+// The register refuses the credentials held: the user is asked, the request goes again with the
+// ones given, and those the register took are reported. Asked twice at most; declined, never again.
+TEST(RefusedCredentials, AreAskedForAndTheRequestRepeated) {
+    const std::vector<std::string> refused(HttpClient::kMaxAuthRetries + 1, kDigest401);
+    struct Case {
+        const char* what;
+        std::vector<std::optional<Credentials>> answers;
+        int refusals;  // final 401s before the register takes what it is given
+        int asked;
+        bool answered;
+    };
+    const Credentials right{QStringLiteral("2"), QStringLiteral("77")};
+    const Credentials wrong{QStringLiteral("2"), QStringLiteral("66")};
+    for (const Case& c : std::vector<Case>{
+             {"taken at once", {right}, 1, 1, true},
+             {"wrong, then right", {wrong, right}, 2, 2, true},
+             {"wrong twice", {wrong, wrong, right}, 3, 2, false},
+             {"declined", {std::nullopt, right}, 2, 1, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        LinkFixture f;
+        std::vector<std::string> script;
+        for (int i = 0; i < c.refusals; ++i)
+            script.insert(script.end(), refused.begin(), refused.end());
+        // A request goes first without credentials; the register's challenge takes the new ones.
+        if (c.answered) script.insert(script.end(), {kDigest401, answer200("[]")});
+        f.peer.script(script);
+        f.ui.credentialAnswers = c.answers;
+        f.link.beginCommand();
+        f.link.newClient(f.ui);
+        Failure failure;
+        const std::optional<QString> answer =
+            guardedGet(f.ctx, QStringLiteral("/cgi/tbl/PLU"), failure);
+        EXPECT_EQ(answer.has_value(), c.answered);
+        EXPECT_EQ(f.ui.credentialQuestions.size(), c.asked);
+        EXPECT_EQ(f.ui.credentialQuestions.value(0), QStringLiteral("1"));  // the user held
+        if (c.answered) {
+            EXPECT_EQ(f.ui.credentialsTaken, std::vector<Credentials>{right});
+            EXPECT_EQ(authorizationOf(f.peer.requests().back())["username"], "2");
+        } else {
+            EXPECT_TRUE(f.ui.credentialsTaken.empty());
+            EXPECT_EQ(failure.cause, FailureCause::AuthenticationFailed);
+            ASSERT_EQ(f.ui.boxes.size(), 1u);
+            EXPECT_EQ(f.ui.boxes[0].text,
+                      QStringLiteral("Нет связи с РРО. Проверте настройки\n"
+                                     "причина: неверный логин или пароль (401)"));
+        }
+    }
+}
+
 TEST(DigestExchange, GetAnswersWithRegisterCredentials) {
     LinkFixture f;
     f.peer.script({kDigest401, answer200("{\"model\":\"M\"}")});

@@ -29,17 +29,19 @@ TEST(Connect, ShowsModelAndSerial) {
     EXPECT_EQ(f.link.client(), nullptr);
 }
 
-TEST(Connect, FailedRequestReportsAndLogsEmptyAnswer) {
+// The failure report says it all: no empty answer is logged after it.
+TEST(Connect, FailedRequestEndsWithItsFailureReport) {
     LinkFixture f;
     f.peer.script({"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"});
     connectRegister(f.ctx);
     EXPECT_EQ(f.ui.model, QStringLiteral("Марка"));
     EXPECT_EQ(f.ui.serial, QStringLiteral("ЗН12345678"));
     EXPECT_EQ(f.ui.steps(),
-              (QStringList{kCheck, QStringLiteral("Get запрос /cgi/state "), kNoLink, QString()}));
+              (QStringList{kCheck, QStringLiteral("Get запрос /cgi/state "), kNoLink}));
+    EXPECT_EQ(f.ui.logLines.size(), 4);
     EXPECT_TRUE(f.ui.logLines[3].startsWith(QStringLiteral("причина: ")))
         << f.ui.logLines[3].toStdString();
-    EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});
+    EXPECT_EQ(f.ui.boxSteps(), std::vector<RecordingUi::Box>{kFailureBox});
     EXPECT_EQ(f.link.client(), nullptr);
 }
 
@@ -47,7 +49,7 @@ TEST(Connect, SilentRegisterTimesOutIntoTheFailureReport) {
     LinkFixture f;
     f.peer.scriptAnswers({{"", false, true}});
     connectRegister(f.ctx);
-    EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});
+    EXPECT_EQ(f.ui.boxSteps(), std::vector<RecordingUi::Box>{kFailureBox});
 }
 
 TEST(Connect, FailureNamesItsCauseInTheOutcomeAndOnALogLine) {
@@ -170,7 +172,7 @@ TEST(Registration, FailedFirstRequestGoesOnFailedListPropagates) {
     EXPECT_EQ(f.ui.steps(),
               (QStringList{kCheck, kCheck, QStringLiteral("Get запрос /cgi/proc/register "),
                            kNoLink, kCheck, QStringLiteral("Get запрос /cgi/tbl/whiteIP ")}));
-    EXPECT_EQ(f.ui.boxes, std::vector<RecordingUi::Box>{kFailureBox});
+    EXPECT_EQ(f.ui.boxSteps(), std::vector<RecordingUi::Box>{kFailureBox});
     EXPECT_EQ(f.link.client(), nullptr);
 }
 

@@ -174,8 +174,7 @@ struct Command {
 
 QStringList connectLog(bool failed) {
     QStringList steps{"проверка связи с рро", "Get запрос /cgi/state "};
-    steps << (failed ? QStringList{kFailureLog, QString()}
-                     : QStringList{QString::fromStdString(kTableBody)});
+    steps << (failed ? kFailureLog : QString::fromStdString(kTableBody));
     return steps;
 }
 
@@ -208,10 +207,14 @@ const std::vector<Command>& commands() {
              Expected e;
              e.logSteps = {"проверка связи с рро", "чтение кодов из РРО",
                            "Get запрос /cgi/tbl/PLU"};
-             if (f[0]) e.logSteps << kFailureLog, e.boxes.push_back(kFailureBox);
-             e.logSteps << "ответ РРО:" << (f[0] ? QString() : QString::fromStdString(kTableBody));
-             e.boxes.push_back(kDoneBox);
+             // A failed read ends with its failure report: no answer logged, no "завершено".
              e.tableChanges = !f[0];
+             if (f[0]) {
+                 e.logSteps << kFailureLog, e.boxes.push_back(kFailureBox);
+                 return e;
+             }
+             e.logSteps << "ответ РРО:" << QString::fromStdString(kTableBody);
+             e.boxes.push_back(kDoneBox);
              return e;
          }},
         {"Write", 3, true, [](CommandContext& ctx) { writePluTable(ctx); },
@@ -256,8 +259,11 @@ const std::vector<Command>& commands() {
              Expected e;
              e.logSteps = {"проверка связи с рро", "удаление кодов РРО",
                            "Post запрос /cgi/tbl/PLU метод PUT "};
-             if (f[0]) e.logSteps << kFailureLog, e.boxes.push_back(kFailureBox);
-             e.logSteps << "ответ РРО:" << (f[0] ? QString() : QStringLiteral("[]"));
+             if (f[0]) {
+                 e.logSteps << kFailureLog, e.boxes.push_back(kFailureBox);
+                 return e;
+             }
+             e.logSteps << "ответ РРО:" << QStringLiteral("[]");
              e.boxes.push_back(kDoneBox);
              return e;
          }},
@@ -394,7 +400,7 @@ TEST_P(FaultMatrix, EndsInTimeReportsAndKeepsTheTable) {
         EXPECT_LT(elapsed, bound);
         EXPECT_EQ(escaped, expected.escapes);
         EXPECT_TRUE(holdsInOrder(ui.logLines, expected.logSteps));
-        EXPECT_EQ(ui.boxes, expected.boxes);
+        EXPECT_EQ(ui.boxSteps(), expected.boxes);
         if (!expected.tableChanges) {
             EXPECT_TRUE(TableSnapshot(table) == before) << "the table changed";
         }

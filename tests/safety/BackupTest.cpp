@@ -90,6 +90,7 @@ TEST(Backup, OneThatCannotBeWrittenStopsTheCommandBeforeAnythingIsSent) {
         const QString before = reg.tableText();
         Session s(reg);
         s.table.setText(0, 1, QStringLiteral("7"));
+        for (int c = 2; c < 8; ++c) s.table.setText(c, 1, QStringLiteral("1"));
 
         QTemporaryDir dir;
         QFile blocker(dir.filePath("backups"));  // the backup folder is a file

@@ -45,17 +45,20 @@ TEST(WritePlan, MixedTable) {
     EXPECT_EQ(plan.count(PlannedKind::New), 1);
 }
 
-TEST(WritePlan, CodesMatchAsTheWriteMatchesThem) {
-    // The write decides new or held on the exact code text: "01" is not the held 1.
+TEST(WritePlan, CodesMatchAsTheWriteMatchesThemAndNumberCellsHoldingNoneAreListed) {
+    // The write sends "01" as the number 1: the held 1 is updated, not added again.
     ItemTable table;
     appendHeaders(table);
     setRow(table, 1, {"01", "Хлеб", "12.5", "1", "1", "1", "0", "0"});
+    setRow(table, 2, {"77", "Соль", "12 руб", "1", "", "1", "0", "0"});
     const WritePlan plan = planWrite(table, kRegister);
-    ASSERT_EQ(plan.items.size(), 1);
-    EXPECT_EQ(plan.items[0].kind, PlannedKind::New);
-    EXPECT_EQ(plan.heldOnly.size(), 3);
+    ASSERT_EQ(plan.items.size(), 2);
+    EXPECT_NE(plan.items[0].kind, PlannedKind::New);
+    EXPECT_EQ(plan.heldOnly.size(), 2);
     EXPECT_EQ(plan.rowsNotSent, 0);
     EXPECT_EQ(plan.firstRowWithoutCode, 0);
+    EXPECT_EQ(plan.cellsNotNumbersListed(),
+              (QStringList{"строка 2, цена «12 руб»: не число", "строка 2, группа «»: не число"}));
 }
 
 TEST(WritePlan, ValuesComparedAsTheRegisterStoresThem) {

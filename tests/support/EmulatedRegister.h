@@ -12,10 +12,12 @@ namespace korslenta::testing {
 
 // The emulator in-process on a free loopback port, keeping its request log.
 struct EmulatedRegister {
-    explicit EmulatedRegister(emulator::FaultKind fault = emulator::FaultKind::none)
-        : core([this, fault] {
+    explicit EmulatedRegister(emulator::FaultKind fault = emulator::FaultKind::none,
+                              emulator::Authenticator::Settings auth = {})
+        : core([this, fault, &auth] {
               emulator::RegisterOptions o;
               o.fault.kind = fault;
+              o.auth = auth;
               o.log = [this](const std::string& line) {
                   std::lock_guard lock(mutex);
                   requests << QString::fromStdString(line);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     QString serial = QStringLiteral("ЗН12345678");
     QString addressText;
     int eventsProcessed = 0;
+    std::vector<std::optional<Credentials>> credentialAnswers;  // given in turn; then none
+    QStringList credentialQuestions;                            // the user each question named
+    std::vector<Credentials> credentialsTaken;
 
     explicit RecordingUi(QString address = {}) : addressText(std::move(address)) {}
 
@@ -37,6 +41,15 @@ public:
         for (const QString& line : logLines)
             if (!line.startsWith(QStringLiteral("причина: "))) lines << line;
         return lines;
+    }
+
+    // The boxes without the cause under a failure report's text ("\nпричина: …").
+    std::vector<Box> boxSteps() const {
+        std::vector<Box> steps = boxes;
+        for (Box& box : steps)
+            if (const qsizetype at = box.text.indexOf(QStringLiteral("\nпричина: ")); at >= 0)
+                box.text.truncate(at);
+        return steps;
     }
 
     void log(const QString& line) override { logLines << line; }
@@ -53,6 +66,14 @@ public:
     QString serialCaption() const override { return serial; }
     QString address() const override { return addressText; }
     void processEvents() override { ++eventsProcessed; }
+    std::optional<Credentials> askCredentials(const QString& user) override {
+        credentialQuestions << user;
+        const std::size_t asked = std::size_t(credentialQuestions.size());
+        return asked <= credentialAnswers.size() ? credentialAnswers[asked - 1] : std::nullopt;
+    }
+    void credentialsAccepted(const Credentials& credentials) override {
+        credentialsTaken.push_back(credentials);
+    }
 };
 
 }  // namespace korslenta::testing

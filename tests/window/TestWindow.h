@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/credentials/CredentialStore.h"
 #include "app/window/MainWindow.h"
 #include "app/window/grid/ItemGrid.h"
 #include "app/window/log/LogPane.h"
@@ -52,7 +53,7 @@ inline void chooseInFileDialog(const QString& file) {
 }
 
 // A real main window in a fresh start-up directory, with message boxes and opened pages recorded
-// instead of shown.
+// instead of shown, and the registers' passwords kept in memory (never in the desktop's keyring).
 struct TestWindow {
     struct Box {
         QString text;
@@ -60,8 +61,11 @@ struct TestWindow {
         QString details;
     };
 
-    explicit TestWindow(const QString& startDir = {}) {
+    explicit TestWindow(const QString& startDir = {},
+                        std::shared_ptr<korslenta::CredentialStore> credentials =
+                            std::make_shared<korslenta::SessionCredentialStore>()) {
         korslenta::WindowOptions options;
+        options.credentials = std::move(credentials);
         options.startDir = startDir.isEmpty() ? dir.path() : startDir;
         options.logFile = dir.filePath(QStringLiteral("korslenta.log"));
         options.userSettingsFile = dir.filePath(QStringLiteral("user.ini"));

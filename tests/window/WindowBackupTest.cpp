@@ -1,9 +1,11 @@
 // The window keeps the register's table before it changes it.
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -113,6 +115,8 @@ private slots:
         QVERIFY2(questions[0].contains(reg.address()) &&
                      questions[0].contains(QStringLiteral("«копия.xlsx»")),
                  qPrintable(questions[0]));
+        // One box closes the restore: its summary, no "завершено" of its steps before it.
+        QCOMPARE(w.boxes.size(), size_t(1));
         QVERIFY2(w.boxes.back().text.startsWith(QStringLiteral("восстановлено товаров: 2 из ")),
                  qPrintable(w.boxes.back().text));
         const QString table = reg.tableText();
@@ -122,6 +126,43 @@ private slots:
         QCOMPARE(w.table().text(0, 1), QStringLiteral("5"));
         const QDir backups(w.dir.filePath(QStringLiteral("backups")));
         QCOMPARE(backups.entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 1);
+    }
+
+    // A table the register holds as it is: "Записать" is off and says why; the checkbox hides
+    // every row that would stay as it is.
+    void planWithNothingToWrite() {
+        korslenta::testing::EmulatedRegister reg;
+        reg.core.fillWithSamples(2);
+        TestWindow w;
+        w.address().setText(reg.address());
+        w.button("readButton").click();
+        w.table().setText(0, 2, QString());  // the register's second item stays, unnamed here
+        bool writeEnabled = true;
+        QString reason;
+        int shown = -1;
+        int shownOnlyChanges = -1;
+        whenModal<QDialog>([&](QDialog* dialog) {
+            auto* write = dialog->findChild<QPushButton*>(QStringLiteral("planWrite"));
+            writeEnabled = write->isEnabled();
+            auto* why = dialog->findChild<QLabel*>(QStringLiteral("planNothingToWrite"));
+            reason = why->isVisibleTo(dialog) ? why->text() : QString();
+            auto* items = dialog->findChild<QTreeWidget*>(QStringLiteral("planItems"));
+            const auto visibleRows = [items] {
+                int n = 0;
+                for (int i = 0; i < items->topLevelItemCount(); ++i)
+                    n += items->topLevelItem(i)->isHidden() ? 0 : 1;
+                return n;
+            };
+            shown = visibleRows();
+            dialog->findChild<QCheckBox*>(QStringLiteral("planChangesOnly"))->setChecked(true);
+            shownOnlyChanges = visibleRows();
+            dialog->reject();
+        });
+        w.action("checkWriteAction").trigger();
+        QVERIFY(!writeEnabled);
+        QCOMPARE(reason, QStringLiteral("Записать нечего: РРО уже хранит каждый товар таблицы."));
+        QCOMPARE(shown, 2);  // one row unchanged, one code only the register holds
+        QCOMPARE(shownOnlyChanges, 0);
     }
 
     // "Записать изменения" sends only what the register does not hold as it is; with nothing
@@ -141,7 +182,7 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("без изменений: 3")));
         QCOMPARE(log.count(QStringLiteral("загрузка 3")), 1);
         QVERIFY(log.contains(QStringLiteral("\"Price\":999.5")));
-        QCOMPARE(w.boxes.back().text, QStringLiteral("завершено"));
+        QCOMPARE(w.boxes.back().text, QStringLiteral("отправлено: 1, без изменений: 3"));
         const QDir backups(w.dir.filePath(QStringLiteral("backups")));
         QCOMPARE(backups.entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 1);
 
@@ -149,7 +190,8 @@ private slots:
         const QString again = w.logPane().toPlainText().mid(log.size());
         QVERIFY(again.contains(QStringLiteral("без изменений: 4")));
         QVERIFY(!again.contains(QStringLiteral("загрузка")));
-        QCOMPARE(w.boxes.back().text, QStringLiteral("завершено"));
+        QCOMPARE(w.boxes.back().text,
+                 QStringLiteral("ничего не отправлено: РРО уже хранит каждый товар"));
         QCOMPARE(backups.entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 1);
     }
 };

@@ -64,11 +64,11 @@ private slots:
 
         QVERIFY(busyInside);
         QVERIFY2(afterEsc < 1000, qPrintable(QString::number(afterEsc)));
-        QVERIFY(w.logPane().toPlainText().contains(
-            QStringLiteral("Нет связи с РРО\nпричина: отменено пользователем")));
-        QCOMPARE(w.boxes.size(), size_t(2));
-        QCOMPARE(w.boxes[0].text, QStringLiteral("Нет связи с РРО. Проверте настройки"));
-        QCOMPARE(w.boxes[1].text, QStringLiteral("завершено"));
+        // One box, which says what happened; the log says the same.
+        const QString cancelled = QStringLiteral("Команда отменена: отменено пользователем");
+        QVERIFY(w.logPane().toPlainText().endsWith(cancelled));
+        QCOMPARE(w.boxes.size(), size_t(1));
+        QCOMPARE(w.boxes[0].text, cancelled);
         QCOMPARE(TableSnapshot::of(w.table()), before);
         QVERIFY(w.button("readButton").isEnabled());
         QVERIFY(w.grid().isEnabled());
@@ -89,6 +89,7 @@ private slots:
         for (int row = 1; row <= 150; ++row) {
             w.table().setText(0, row, QString::number(row));
             w.table().setText(1, row, QStringLiteral("Товар"));
+            for (int c = 2; c < 8; ++c) w.table().setText(c, row, QStringLiteral("1"));
         }
         w.address().setText(QString::fromStdString(peer.address()));
         once([&] { return peer.requests().size() >= 4; },
@@ -150,6 +151,7 @@ private slots:
         TestWindow w;
         w.table().setText(0, 1, QStringLiteral("1"));
         w.table().setText(1, 1, QStringLiteral("Товар"));
+        for (int c = 2; c < 8; ++c) w.table().setText(c, 1, QStringLiteral("1"));
         w.address().setText(QString::fromStdString(peer.address()));
         once([&] { return peer.requests().size() >= 2; },
              [&] { w.action("cancelAction").trigger(); });

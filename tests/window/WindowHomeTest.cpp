@@ -1,14 +1,36 @@
 // The window as a technician used to Linux desktop programs expects it: the keys, files from the
 // command line and dropped on the window, the questions before work is lost, the layout as the
 // window grows, the registers reached before.
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTextBrowser>
 #include <QtTest>
 
 #include "app/window/grid/ItemTableModel.h"
 #include "tests/window/TestWindow.h"
+
+namespace {
+
+QString writeCsv(const QDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+QStringList recentMenuItems(TestWindow& w) {
+    auto& menu = w.child<QMenu>("recentMenu");
+    emit menu.aboutToShow();
+    QStringList items;
+    for (QAction* action : menu.actions()) items << action->text();
+    return items;
+}
+
+}  // namespace
 
 class HomeTest : public QObject {
     Q_OBJECT
@@ -43,20 +65,95 @@ private slots:
         QVERIFY(w.showActive());
         w.grid().setFocus();
         QString dialogCaption;
-        whenModal<QFileDialog>([&](QFileDialog* dialog) {
-            dialogCaption = dialog->windowTitle();
-            dialog->reject();
-        });
+        const bool opensDialog = !opens.contains(u':') && opens != "fileMenu" && opens != "closed";
+        if (opensDialog)
+            whenModal<QFileDialog>([&](QFileDialog* dialog) {
+                dialogCaption = dialog->windowTitle();
+                dialog->reject();
+            });
         QTest::keyClick(&w.grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (opens == "help:Help") {
             auto* browser = w.form->findChild<QTextBrowser*>(opens);
             QVERIFY(browser && browser->isVisible());
+            QTest::keyClick(browser, Qt::Key_Escape);
+            QVERIFY(!browser->isVisible());
         } else if (opens == "fileMenu") {
             QCOMPARE(w.form->menuBar()->activeAction(), w.child<QMenu>("fileMenu").menuAction());
         } else if (opens == "closed") {
             QVERIFY(!w.form->isVisible());
         } else {
             QTRY_COMPARE(dialogCaption, opens);
+        }
+    }
+
+    // A file named on the command line (relative to the current folder) and a file dropped on the
+    // window open as "Открыть" does, and both head the recent files, which open them again.
+    void filesFromTheCommandLineADropAndTheRecentMenu() {
+        TestWindow w;
+        const QDir dir(w.dir.path());
+        const QString first = writeCsv(dir, "first.csv", "код;название\n7;Соль\n");
+        const QString second = writeCsv(dir, "second.csv", "код;название\n8;Перец\n");
+        QCOMPARE(recentMenuItems(w), QStringList{"(нет)"});
+
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        w.form->openFile(QStringLiteral("first.csv"));
+        QDir::setCurrent(before);
+        QCOMPARE(w.table().text(1, 1), QStringLiteral("Соль"));
+
+        QMimeData dropped;
+        dropped.setUrls({QUrl::fromLocalFile(second)});
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &dropped, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(w.form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &dropped, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(w.form.get(), &drop);
+        QTRY_COMPARE(w.table().text(1, 1), QStringLiteral("Перец"));
+
+        QCOMPARE(recentMenuItems(w), (QStringList{second, first}));
+        w.child<QMenu>("recentMenu").actions().at(1)->trigger();
+        QCOMPARE(w.table().text(1, 1), QStringLiteral("Соль"));
+        QCOMPARE(recentMenuItems(w), (QStringList{first, second}));
+
+        QStringList filters;
+        whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+        w.action("openWorkbookAction").trigger();
+        QCOMPARE(filters,
+                 (QStringList{"Книги Excel (*.xlsx *.xlsm *.xls)", "Таблицы OpenDocument (*.ods)",
+                              "Текст (*.csv *.tsv *.txt)", "Все файлы (*)"}));
+    }
+
+    // At the design's size every control stands where the design puts it; a grown window grows
+    // the grid and the log pane behind it, and nothing else moves.
+    void layoutAtDesignSizeAndGrown() {
+        TestWindow w;
+        QVERIFY(w.showActive());
+        const struct {
+            const char* name;
+            QRect rect;
+        } controls[] = {
+            {"connectButton", {152, 8, 75, 25}},   {"readButton", {448, 8, 75, 25}},
+            {"logPane", {8, 360, 809, 217}},       {"itemGrid", {8, 46, 809, 533}},
+            {"deleteAllButton", {726, 8, 75, 25}}, {"writeButton", {561, 8, 74, 25}},
+            {"addressEdit", {25, 8, 121, 25}},
+        };
+        QCOMPARE(w.form->centralWidget()->size(), QSize(828, 587));
+        for (const auto& c : controls) QCOMPARE(w.child<QWidget>(c.name).geometry(), c.rect);
+        QCOMPARE(w.label("modelLabel").pos(), QPoint(256, 8));
+        QCOMPARE(w.label("counterLabel").pos(), QPoint(384, 12));
+        QCOMPARE(w.label("serialLabel").pos(), QPoint(256, 27));
+
+        w.form->resize(w.form->size() + QSize(300, 200));
+        QTRY_COMPARE(w.form->centralWidget()->size(), QSize(1128, 787));
+        for (const auto& c : controls) {
+            const bool grows = QByteArray(c.name) == "logPane" || QByteArray(c.name) == "itemGrid";
+            QCOMPARE(w.child<QWidget>(c.name).geometry(),
+                     grows ? c.rect.adjusted(0, 0, 300, 200) : c.rect);
         }
     }
 

@@ -1,7 +1,9 @@
 // The log pane and the labels of the real window through a whole read of a register's table: the
 // answer is kept whole in the pane, and the pane, once it can be seen, shows its end exactly as a
 // plain text box laid out line by line would.
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,18 +147,52 @@ private slots:
         QCOMPARE(w.form->findChildren<QWidget*>(QStringLiteral("logWindow")).size(), 1);
     }
 
-    // Every line goes to the file too, stamped; past the size limit the file starts anew beside
-    // the one before.
+    // The log window shows a long answer in short blocks, so that showing its end lays out only
+    // what can be seen; "Копировать всё" copies the lines as they were logged.
+    void logWindowFoldsLongLinesAndCopiesThemWhole() {
+        TestWindow w;
+        const QString answer = QString::fromStdString(tableAnswer(300));
+        QVERIFY(answer.size() > 3 * korslenta::LogPane::kFoldedLength);
+        w.form->ui().log(answer);  // before the window is made
+        w.action("logWindowAction").trigger();
+        auto* window = w.form->findChild<QWidget*>(QStringLiteral("logWindow"));
+        QVERIFY(window);
+        w.form->ui().log(answer);  // while it is open
+        w.form->ui().log(QStringLiteral("ответ РРО:"));
+        auto& view = *window->findChild<QPlainTextEdit*>(QStringLiteral("logView"));
+        for (QTextBlock block = view.document()->firstBlock(); block.isValid();
+             block = block.next())
+            QVERIFY(block.length() <= korslenta::LogPane::kFoldedLength + 1);
+
+        QGuiApplication::clipboard()->clear();
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Копировать всё")) button->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), w.logPane().toPlainText());
+        QVERIFY(QGuiApplication::clipboard()->text().endsWith(answer + u'\n' + answer +
+                                                              QStringLiteral("\nответ РРО:")));
+    }
+
+    // Every line goes to the file too, stamped, readable by its owner alone, a request line with
+    // the register's address; past the size limit the file starts anew beside the five before.
     void logFileKeepsEveryLineAndRotates() {
         QString path;
         {
             TestWindow w;
             path = w.dir.filePath(QStringLiteral("korslenta.log"));
             w.form->ui().log(QStringLiteral("ответ РРО:"));
+            w.address().setText(QStringLiteral("10.0.0.7:8080"));
+            w.form->ui().log(QStringLiteral("Get запрос /cgi/tbl/PLU"));
             QFile file(path);
+            constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup |
+                                                   QFile::ExeGroup | QFile::ReadOther |
+                                                   QFile::WriteOther | QFile::ExeOther;
+            QCOMPARE(file.permissions() & kOthers, QFile::Permissions());
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-            QCOMPARE(lines.size(), 3);  // two lines and the end of the last
+            QCOMPARE(lines.size(), 4);  // three lines and the end of the last
+            QVERIFY2(
+                lines[2].endsWith(QStringLiteral(" РРО 10.0.0.7:8080: Get запрос /cgi/tbl/PLU")),
+                qPrintable(lines[2]));
             QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
                                                        "запуск программы$"))
                          .match(lines[0])
@@ -168,10 +204,15 @@ private slots:
         const QString big = dir.filePath(QStringLiteral("korslenta.log"));
         korslenta::LogFile log(big);
         const QString line(1024 * 1024, u'x');
-        for (int i = 0; i < 5; ++i) log.append(line);
-        QVERIFY(QFile::exists(big + QStringLiteral(".1")));
-        QVERIFY(QFileInfo(big + QStringLiteral(".1")).size() >= korslenta::LogFile::kRotateBytes);
-        QVERIFY(QFileInfo(big).size() < 2 * 1024 * 1024);
+        // Four lines fill a file: 31 lines are seven rotations and three lines in the eighth file.
+        for (int i = 0; i < 31; ++i) log.append(line);
+        for (int n = 1; n <= 5; ++n) {
+            const QFileInfo rotated(big + u'.' + QString::number(n));
+            QVERIFY(rotated.exists());
+            QVERIFY(rotated.size() >= korslenta::LogFile::kRotateBytes);
+        }
+        QVERIFY(!QFile::exists(big + QStringLiteral(".6")));
+        QVERIFY(QFileInfo(big).size() < 4 * 1024 * 1024);
     }
 
     // The pane lies beneath the grid at the window's sizes; here it is raised above it, as any

@@ -70,6 +70,16 @@ public:
     }
     QString serialCaption() const override { return serial_; }
     QString address() const override { return address_; }
+    std::optional<Credentials> askCredentials(const QString& user) override {
+        std::optional<Credentials> given;
+        QMetaObject::invokeMethod(
+            &receiver_, [&] { given = target_.askCredentials(user); },
+            Qt::BlockingQueuedConnection);
+        return given;
+    }
+    void credentialsAccepted(const Credentials& credentials) override {
+        post([&target = target_, credentials] { target.credentialsAccepted(credentials); });
+    }
 
 private:
     struct Counter {

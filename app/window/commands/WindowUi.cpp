@@ -100,4 +100,14 @@ QString WindowUi::address() const {
     return widgets_.address->text();
 }
 
+std::optional<Credentials> WindowUi::askCredentials(const QString& user) {
+    if (!askCredentials_) return std::nullopt;
+    showCounter();
+    return askCredentials_(user);
+}
+
+void WindowUi::credentialsAccepted(const Credentials& credentials) {
+    if (keepCredentials_) keepCredentials_(credentials);
+}
+
 }  // namespace korslenta

@@ -57,6 +57,16 @@ public:
     void setSerialCaption(const QString& text) override;
     QString serialCaption() const override;
     QString address() const override;
+    std::optional<Credentials> askCredentials(const QString& user) override;
+    void credentialsAccepted(const Credentials& credentials) override;
+
+    // Who asks the user for the register's credentials, and who keeps those the register took.
+    using CredentialsQuestion = std::function<std::optional<Credentials>(const QString& user)>;
+    using CredentialsKeeper = std::function<void(const Credentials&)>;
+    void setCredentialHandlers(CredentialsQuestion ask, CredentialsKeeper keep) {
+        askCredentials_ = std::move(ask);
+        keepCredentials_ = std::move(keep);
+    }
 
     // Also told every log line: the log window, the log file.
     void addLogListener(std::function<void(const QString& line)> listener) {
@@ -70,6 +80,8 @@ private:
     WindowWidgets widgets_;
     MessageBoxFunction messageBox_;
     std::vector<std::function<void(const QString& line)>> logListeners_;
+    CredentialsQuestion askCredentials_;
+    CredentialsKeeper keepCredentials_;
     QString pendingCounter_;
     bool counterPending_ = false;
 };

@@ -5,19 +5,34 @@
 
 namespace korslenta {
 
-FileDialogSettings openDialogSettings() {
-    return {FileDialogSettings::Kind::Open, QStringLiteral("Открыть"), QStringLiteral("*.xls*"),
-            QStringLiteral("*.xls* *.ods *.csv;;*.xls*;;*.ods;;*.csv")};
+namespace {
+
+const QString kExcelFilter = QStringLiteral("Книги Excel (*.xlsx *.xlsm *.xls)");
+const QString kAllFilesFilter = QStringLiteral("Все файлы (*)");
+
+// Every kind of table the window reads, each under its own name.
+QString readableFilter() {
+    return QStringList{kExcelFilter, QStringLiteral("Таблицы OpenDocument (*.ods)"),
+                       QStringLiteral("Текст (*.csv *.tsv *.txt)"), kAllFilesFilter}
+        .join(QStringLiteral(";;"));
 }
 
+}  // namespace
+
+FileDialogSettings openDialogSettings() {
+    return {FileDialogSettings::Kind::Open, QStringLiteral("Открыть"), QStringLiteral("*.xls*"),
+            readableFilter()};
+}
+
+// The window saves Excel workbooks only.
 FileDialogSettings saveDialogSettings() {
     return {FileDialogSettings::Kind::Save, QStringLiteral("Сохранить как"),
-            QStringLiteral("KL .xlsx"), QStringLiteral("*.xls*")};
+            QStringLiteral("KL .xlsx"), kExcelFilter + QStringLiteral(";;") + kAllFilesFilter};
 }
 
 FileDialogSettings restoreDialogSettings() {
     return {FileDialogSettings::Kind::Open, QStringLiteral("Восстановить из копии"),
-            QStringLiteral("*.xlsx"), QStringLiteral("*.xlsx;;*.xls* *.ods *.csv")};
+            QStringLiteral("*.xlsx"), readableFilter()};
 }
 
 QString FileDialogSettings::choose(QWidget* parent, const QString& startDir) {

@@ -1,5 +1,6 @@
 #include "app/window/dialogs/WritePlanDialog.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -40,6 +41,9 @@ QString totals(const WritePlan& plan, const QString& address) {
                     "\nСтрока %1 без кода: заполненные строки после неё (%2) не будут записаны.")
                     .arg(plan.firstRowWithoutCode)
                     .arg(plan.rowsNotSent);
+    if (!plan.cellsNotNumbers.isEmpty())
+        text += QStringLiteral("\nЗапись не будет выполнена: в ячейках чисел не числа:\n") +
+                plan.cellsNotNumbersListed().join(u'\n');
     return text;
 }
 
@@ -60,27 +64,50 @@ bool showWritePlan(QWidget* parent, const WritePlan& plan, const QString& addres
     items->setHeaderLabels({QStringLiteral("строка"), QStringLiteral("код"),
                             QStringLiteral("что будет"), QStringLiteral("изменения")});
     QList<QTreeWidgetItem*> rows;
-    for (const PlannedItem& item : plan.items)
+    QList<QTreeWidgetItem*> staying;  // rows the write leaves as the register holds them
+    for (const PlannedItem& item : plan.items) {
         rows << new QTreeWidgetItem({QString::number(item.row), item.code,
                                      plannedKindText(item.kind), changesText(item.changes)});
-    for (const QString& code : plan.heldOnly)
+        if (item.kind == PlannedKind::Unchanged) staying << rows.back();
+    }
+    for (const QString& code : plan.heldOnly) {
         rows << new QTreeWidgetItem(
             {QString(), code, QStringLiteral("только в РРО, остаётся"), QString()});
+        staying << rows.back();
+    }
     items->addTopLevelItems(rows);
     items->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* changesOnly =
+        new QCheckBox(QStringLiteral("Показывать только новые и изменённые"), &dialog);
+    changesOnly->setObjectName(QStringLiteral("planChangesOnly"));
+    QObject::connect(changesOnly, &QCheckBox::toggled, items, [staying](bool only) {
+        for (QTreeWidgetItem* row : staying) row->setHidden(only);
+    });
 
     auto* buttons = new QDialogButtonBox(&dialog);
     QPushButton* write =
         buttons->addButton(QStringLiteral("Записать"), QDialogButtonBox::AcceptRole);
     write->setObjectName(QStringLiteral("planWrite"));
-    write->setEnabled(!plan.items.isEmpty());
+    const bool changes = plan.count(PlannedKind::New) + plan.count(PlannedKind::Changed) > 0;
+    // Cells that are no number stop the write before anything is sent: they are listed above.
+    write->setEnabled(changes && plan.cellsNotNumbers.isEmpty());
+    auto* reason =
+        new QLabel(plan.items.isEmpty()
+                       ? QStringLiteral("Записать нечего: в таблице нет ни одной строки с кодом.")
+                       : QStringLiteral("Записать нечего: РРО уже хранит каждый товар таблицы."),
+                   &dialog);
+    reason->setObjectName(QStringLiteral("planNothingToWrite"));
+    reason->setVisible(!changes);
+    write->setToolTip(changes ? QString() : reason->text());
     buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(summary);
+    layout->addWidget(changesOnly);
     layout->addWidget(items, 1);
+    layout->addWidget(reason);
     layout->addWidget(buttons);
     dialog.resize(kPlanSize);
     return dialog.exec() == QDialog::Accepted;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTextBrowser>
 
 #include "app/window/desktop/WindowFonts.h"
@@ -42,6 +43,27 @@ QString helpPageHtml(const QString& page) {
     return readUtf8(QStringLiteral(":/korslenta/pages/") + fileName);
 }
 
+namespace {
+
+// Esc closes a help window, as it closes other programs' help and dialogs. While a register
+// command runs, the program-wide Esc (cancel) comes first.
+class CloseOnEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            static_cast<QWidget*>(watched)->close();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 QTextBrowser* showHelpWindow(QWidget* owner, const QString& page) {
     const QString name = QStringLiteral("help:") + page;
     auto* browser = owner->findChild<QTextBrowser*>(name, Qt::FindDirectChildrenOnly);
@@ -55,6 +77,7 @@ QTextBrowser* showHelpWindow(QWidget* owner, const QString& page) {
         browser->setWindowTitle(browser->documentTitle());
         browser->resize(kHelpWindowSize);
         centreOn(*browser, owner);  // not at the screen's corner, under the main window
+        browser->installEventFilter(new CloseOnEscape(browser));
     }
     browser->show();
     browser->raise();

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QStringView>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -53,8 +54,15 @@ private:
     mutable bool counted_ = false;
 };
 
-LogPane::LogPane(QWidget* parent, int keptCharacters)
-    : QPlainTextEdit(parent), keptCharacters_(keptCharacters) {
+namespace {
+
+// The block state that marks a block as the continuation of the line of the block before it.
+constexpr int kContinuation = 1;
+
+}  // namespace
+
+LogPane::LogPane(QWidget* parent, int keptCharacters, bool folding)
+    : QPlainTextEdit(parent), keptCharacters_(keptCharacters), folding_(folding) {
     auto* document = new QTextDocument(this);
     document->setDefaultFont(font());  // later changes of the font reach it through the box
     // Nobody undoes the log; an undo stack would keep every line ever appended or dropped.
@@ -73,17 +81,65 @@ void LogPane::appendLine(const QString& text) {
     QString line = text;
     if (line.contains(u'\r'))  // one quick scan of a long answer instead of two replacing ones
         line.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
     layout_->appending = true;
-    cursor.beginEditBlock();  // one change for the document: no layout between block and text
+    QTextCursor cursor(document());
+    // One change for the document, and no layout between block and text. Inside the edit block
+    // the cursor also leaves the x position in the last block unmeasured, which would lay out
+    // the line appended before (the previous answer) on every append.
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
     cursor.insertBlock();
-    cursor.insertText(line);
+    insertLine(cursor, line);
     cursor.endEditBlock();
     dropOldestLines();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     layout_->appending = false;
     atEnd_ = true;
+}
+
+// Into the cursor's (empty) block; a folding pane puts each further kFoldedLength characters into
+// a block of its own, marked as the line's continuation.
+void LogPane::insertLine(QTextCursor& cursor, const QString& line) {
+    cursor.block().setUserState(-1);
+    if (!folding_ || line.size() <= kFoldedLength) {
+        cursor.insertText(line);
+        return;
+    }
+    for (qsizetype at = 0; at < line.size(); at += kFoldedLength) {
+        if (at > 0) {
+            cursor.insertBlock();
+            cursor.block().setUserState(kContinuation);
+        }
+        cursor.insertText(QStringView(line).mid(at, kFoldedLength).toString());
+    }
+}
+
+void LogPane::setLines(const QString& text) {
+    layout_->appending = true;
+    document()->clear();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    bool first = true;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        if (!first) cursor.insertBlock();
+        first = false;
+        insertLine(cursor, line.toString());
+    }
+    cursor.endEditBlock();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    layout_->appending = false;
+    atEnd_ = true;
+}
+
+QString LogPane::text() const {
+    if (!folding_) return toPlainText();
+    QString text;
+    text.reserve(document()->characterCount());
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (block != document()->firstBlock() && block.userState() != kContinuation) text += u'\n';
+        text += block.text();
+    }
+    return text;
 }
 
 void LogPane::dropOldestLines() {

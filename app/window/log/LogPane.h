@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace korslenta {
 
@@ -22,18 +23,31 @@ class AppendLayout;
 class LogPane : public QPlainTextEdit {
 public:
     static constexpr int kKeptCharacters = 4'000'000;
+    // A folding pane shows a line longer than this as several blocks of at most this length.
+    static constexpr int kFoldedLength = 4096;
 
-    explicit LogPane(QWidget* parent = nullptr, int keptCharacters = kKeptCharacters);
+    // A folding pane (the log window's) shows a long line as blocks of kFoldedLength characters:
+    // to show the end of an answer it lays out those blocks that can be seen, not the whole
+    // answer. text() gives the lines as they were logged.
+    explicit LogPane(QWidget* parent = nullptr, int keptCharacters = kKeptCharacters,
+                     bool folding = false);
 
     // One new last line; a text with line breaks spans several lines.
     void appendLine(const QString& text);
+    // Replaces the log by these lines (one line a line break).
+    void setLines(const QString& text);
+    // The lines as logged: the blocks of a folded line joined again.
+    QString text() const;
 
 private:
     void followRange(int max);
     void dropOldestLines();
 
+    void insertLine(QTextCursor& cursor, const QString& line);
+
     AppendLayout* layout_;
     int keptCharacters_;
+    bool folding_;
     bool atEnd_ = true;
 };
 

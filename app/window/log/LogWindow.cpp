@@ -25,7 +25,7 @@ constexpr QSize kLogWindowSize(760, 480);
 
 LogWindow::LogWindow(QWidget* owner, QAction* cancelCommand)
     : QWidget(owner, Qt::Window),
-      view_(new LogPane(this)),
+      view_(new LogPane(this, LogPane::kKeptCharacters, true)),
       search_(new QLineEdit(this)),
       notFound_(new QLabel(QStringLiteral("не найдено"), this)) {
     setObjectName(QStringLiteral("logWindow"));
@@ -48,7 +48,7 @@ LogWindow::LogWindow(QWidget* owner, QAction* cancelCommand)
             [cancel, cancelCommand] { cancel->setEnabled(cancelCommand->isEnabled()); });
     connect(cancel, &QPushButton::clicked, cancelCommand, &QAction::trigger);
     connect(copyAll, &QPushButton::clicked, this,
-            [this] { QGuiApplication::clipboard()->setText(view_->toPlainText()); });
+            [this] { QGuiApplication::clipboard()->setText(view_->text()); });
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(search_, 1);
@@ -72,7 +72,7 @@ LogWindow::LogWindow(QWidget* owner, QAction* cancelCommand)
 }
 
 void LogWindow::setLog(const QString& text) {
-    view_->setPlainText(text);
+    view_->setLines(text);
     view_->moveCursor(QTextCursor::End);
 }
 

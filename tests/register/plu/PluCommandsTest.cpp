@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <functional>
 
@@ -98,14 +100,18 @@ TEST(ReadCommand, FailedRequestKeepsTheTable) {
     appendHeaders(f.table);
     fillCodes(f.table, 1, 5);
     f.table.setMarked(2, 3, true);
+    f.ui.counter = "5";
     // No answer scripted: the peer closes the connection.
     const ReadOutcome out = readPluTable(f.ctx);
     EXPECT_FALSE(out.answered);
     EXPECT_EQ(f.table.text(0, 5), "5");
     EXPECT_TRUE(f.table.marked(2, 3));
-    EXPECT_EQ(f.ui.steps().mid(3), (QStringList{"Нет связи с РРО", "ответ РРО:", ""}));
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"},
-                                            {"завершено", "Корс-Лента"}}));
+    // One box, its cause under its text, and no "завершено" after it.
+    EXPECT_EQ(f.ui.steps().mid(3), (QStringList{"Нет связи с РРО"}));
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "Нет связи с РРО. Проверте настройки\n" + f.ui.logLines.last());
+    EXPECT_TRUE(f.ui.logLines.last().startsWith("причина: "));
+    EXPECT_EQ(f.ui.counter, "5");  // still counting the rows kept
 }
 
 TEST(ReadCommand, RecordsBeyondTheTableAreCountedAndReported) {
@@ -121,9 +127,9 @@ TEST(ReadCommand, RecordsBeyondTheTableAreCountedAndReported) {
     EXPECT_EQ(f.table.fixedRows(), 1);
     EXPECT_EQ(f.table.text(0, 1), "4");  // the first 14999 records arrived, sorted
     EXPECT_EQ(f.table.text(0, 14999), "15002");
-    EXPECT_TRUE(f.ui.logLines.contains("Не поместилось в таблицу: 3"));
+    EXPECT_TRUE(f.ui.logLines.contains("Не поместилось в таблицу: 3\nкоды: 3, 2, 1"));
     ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes[0].text, "завершено\nНе поместилось в таблицу: 3");
+    EXPECT_EQ(f.ui.boxes[0].text, "завершено\nНе поместилось в таблицу: 3\nкоды: 3, 2, 1");
 }
 
 TEST(WriteCommand, SplitsBatchesIntoNewAndHeldItems) {
@@ -155,21 +161,22 @@ TEST(WriteCommand, SplitsBatchesIntoNewAndHeldItems) {
     EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"завершено", "Корс-Лента"}}));
 }
 
-TEST(WriteCommand, StopsAtTheFirstEmptyCodeAndComparesCodesAsText) {
+TEST(WriteCommand, StopsAtTheFirstEmptyCodeAndComparesCodesAsTheNumbersSent) {
     LinkFixture f;
     appendHeaders(f.table);
     fillCodes(f.table, 1, 10);
     f.table.setText(0, 1, "1.5");
-    f.table.setText(0, 2, "(");
+    f.table.setText(0, 2, "03");  // sent as 3: the register's 3 is updated
     fillCodes(f.table, 12, 20);
     f.peer.script(
         {answer200(array({record("105"), record("3")})), answer200("[]"), answer200("[]")});
     writePluTable(f.ctx);
     const auto requests = f.peer.requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(recordsIn(requests[1].body), 9);  // "1.5" is new although 105 is held
+    EXPECT_EQ(recordsIn(requests[1].body), 8);  // "1.5" is new although 105 is held
     EXPECT_TRUE(hasOverride(requests[2], " PATCH"));
-    EXPECT_EQ(recordsIn(requests[2].body), 1);
+    EXPECT_EQ(recordsIn(requests[2].body), 2);
+    EXPECT_EQ(requests[2].body.substr(0, 11), "[{\"Code\":3,");
     EXPECT_TRUE(f.ui.logLines.contains("\"105\",\"3\",\""));
 }
 
@@ -207,7 +214,8 @@ TEST(WriteCommand, FailedReadOfTheRegistersCodesSendsNothing) {
     EXPECT_TRUE(out.failure.failed());
     EXPECT_EQ(out.rowsWalked, 0);
     EXPECT_EQ(f.peer.requests().size(), 1u);  // the GET only: no held item goes out as new
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}}));
+    EXPECT_EQ(f.ui.boxSteps(),
+              (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}}));
     EXPECT_EQ(f.ui.logLines.back(), "запись не выполнена: коды РРО не прочитаны");
 }
 
@@ -277,14 +285,14 @@ TEST(DeleteAllCommand, SendsPutOverrideWithEmptyArray) {
                            "Post запрос /cgi/tbl/PLU метод PUT ", "ответ РРО:", "{\"ok\":1}"}));
 }
 
-TEST(DeleteAllCommand, UnreachableRegisterStillEndsWithCompleted) {
+TEST(DeleteAllCommand, UnreachableRegisterEndsWithItsFailureAlone) {
     LinkFixture f;
     EXPECT_FALSE(deleteAllPlu(f.ctx).answered);
-    EXPECT_EQ(f.ui.steps(), (QStringList{"проверка связи с рро", "удаление кодов РРО",
-                                         "Post запрос /cgi/tbl/PLU метод PUT ", "Нет связи с РРО",
-                                         "ответ РРО:", ""}));
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"},
-                                            {"завершено", "Корс-Лента"}}));
+    EXPECT_EQ(f.ui.steps(),
+              (QStringList{"проверка связи с рро", "удаление кодов РРО",
+                           "Post запрос /cgi/tbl/PLU метод PUT ", "Нет связи с РРО"}));
+    EXPECT_EQ(f.ui.boxSteps(),
+              (std::vector<Box>{{"Нет связи с РРО. Проверте настройки", "Ошибка"}}));
 }
 
 namespace {
@@ -370,7 +378,7 @@ TEST(WriteCommand, ChangedOnlyBatchesTheRowsTheRegisterDoesNotHoldAsTheyAre) {
               (QStringList{"загрузка 251", "загрузка 251"}));
     EXPECT_EQ(out.rowsSent, 4);
     EXPECT_EQ(out.rowsUnchanged, 247);
-    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"завершено", "Корс-Лента"}}));
+    EXPECT_EQ(f.ui.boxes, (std::vector<Box>{{"отправлено: 4, без изменений: 247", "Корс-Лента"}}));
 
     // Nothing left to change: the read only, no write request, the closing box all the same.
     LinkFixture same;
@@ -380,6 +388,9 @@ TEST(WriteCommand, ChangedOnlyBatchesTheRowsTheRegisterDoesNotHoldAsTheyAre) {
     EXPECT_EQ(writeChangedPluTable(same.ctx).rowsSent, 0);
     EXPECT_EQ(same.peer.requests().size(), 1u);
     EXPECT_TRUE(same.ui.logLines.contains("без изменений: 250"));
+    EXPECT_EQ(
+        same.ui.boxes,
+        (std::vector<Box>{{"ничего не отправлено: РРО уже хранит каждый товар", "Корс-Лента"}}));
 }
 
 TEST(InterimAnswers, AreReadPastAndA101FailsNamingIt) {
@@ -418,4 +429,60 @@ TEST(InterimAnswers, AreReadPastAndA101FailsNamingIt) {
         EXPECT_EQ(out.failure.httpStatus, 101);
         EXPECT_TRUE(out.failure.reason.startsWith("РРО ответил кодом 101"));
     }
+}
+
+// A number cell goes out as the number a spreadsheet reads in it; any other text stops the write
+// before anything is sent, the register's codes not even read.
+TEST(WriteCommand, NumberCellsGoOutAsNumbersOrStopTheWrite) {
+    struct Case {
+        const char* price;
+        const char* sent;  // the Price token, or null: the write stops
+    };
+    const Case cases[] = {
+        {"10,50", "10.50"},
+        {"012", "12"},
+        {"+5", "5"},
+        {"1 234,50", "1234.50"},
+        {"1\u00a0234", "1234"},
+        {"1\u2009234,5", "1234.5"},
+        {" 7 ", "7"},
+        {"12 руб", nullptr},
+        {"", nullptr},
+        {"1,234,56", nullptr},
+        {"0x10", nullptr},
+        {"1e", nullptr},
+    };
+    for (const Case& c : cases) {
+        LinkFixture f;
+        appendHeaders(f.table);
+        fillCodes(f.table, 1, 5);
+        f.table.setText(2, 5, QString::fromUtf8(c.price));
+        f.peer.script({answer200("[]"), answer200("[]")});
+        const WriteOutcome out = writePluTable(f.ctx);
+        const auto requests = f.peer.requests();
+        if (c.sent) {
+            ASSERT_EQ(requests.size(), 2u) << c.price;
+            const nlohmann::json body = nlohmann::json::parse(requests[1].body);
+            EXPECT_EQ(body.size(), 5u);
+            EXPECT_NE(requests[1].body.find(std::string("\"Price\":") + c.sent + ",\"Dep\""),
+                      std::string::npos)
+                << c.price;
+            continue;
+        }
+        EXPECT_EQ(requests.size(), 0u) << c.price;
+        const QString cell = QStringLiteral("строка 5, цена «%1»: не число").arg(c.price);
+        ASSERT_EQ(out.cellsNotNumbers.size(), 1) << c.price;
+        EXPECT_TRUE(f.ui.logLines.contains(cell));
+        ASSERT_EQ(f.ui.boxes.size(), 1u);
+        EXPECT_EQ(f.ui.boxes[0], (Box{kNotNumbersStop + ":\n" + cell, "Ошибка"}));
+    }
+    LinkFixture f;
+    appendHeaders(f.table);
+    fillCodes(f.table, 1, 30);
+    for (int row = 1; row <= 25; ++row) f.table.setText(6, row, "много");
+    const WriteOutcome out = writePluTable(f.ctx);
+    EXPECT_EQ(f.peer.requests().size(), 0u);
+    EXPECT_EQ(out.cellsNotNumbers.size(), 25);
+    EXPECT_EQ(f.ui.logLines.filter("кол-во «много»: не число").size(), 25);
+    EXPECT_TRUE(f.ui.boxes[0].text.endsWith("строка 20, кол-во «много»: не число\nи ещё 5"));
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <random>
+
 #include "register/plu/PluRecord.h"
 #include "register/plu/PluTableAnswer.h"
 #include "register/plu/WriteSummary.h"
@@ -15,39 +19,83 @@ void fillRow(ItemTable& t, int row, const QStringList& cells) {
 
 }  // namespace
 
-TEST(PluRecord, JoinsCellTextsWithFixedPiecesAndTheCommaRule) {
+TEST(PluRecord, WritesNumbersAsTheirTextAndNoWhiteSpace) {
     ItemTable t;
     fillRow(t, 1, {"12", "Хлеб", "10,5", "1", "1", "2", "0,25", "0"});
-    EXPECT_EQ(recordText(t, 1),
-              "{\"Code\":12,\"Name\":\"Хлеб\",\"Price\":10.5,\"Dep\":1,\"Grp\":1,\"Tax\":2,\"Qty\":"
-              "0.25,\"Flg\":0},");
-
-    fillRow(t, 2, {"1", "a \"b\" ", "1,234,56", "", "3", "", "2,5", ""});
-    EXPECT_EQ(recordText(t, 2),
-              "{\"Code\":1,\"Name\":\"a \"b\" "
-              "\",\"Price\":1.234,56,\"Dep\":,\"Grp\":3,\"Tax\":,\"Qty\":2.5,\"Flg\":},");
+    fillRow(t, 2, {"012", "", "10.50", "+1", "1 234", "2", "2,5", "-0"});
+    RecordArray a;
+    EXPECT_TRUE(a.isEmpty());
+    a.append(t, 1);
+    a.append(t, 2);
+    EXPECT_EQ(a.close(),
+              "[{\"Code\":12,\"Name\":\"Хлеб\",\"Price\":10.5,\"Dep\":1,\"Grp\":1,\"Tax\":2,"
+              "\"Qty\":0.25,\"Flg\":0},{\"Code\":12,\"Name\":\"\",\"Price\":10.50,\"Dep\":1,"
+              "\"Grp\":1234,\"Tax\":2,\"Qty\":2.5,\"Flg\":0}]");
+    EXPECT_TRUE(a.isEmpty());
+    a.append(t, 1);
+    EXPECT_EQ(a.close().count('{'), 1);
 }
 
-TEST(PluRecord, ArrayAccumulatorClosesToBracketsOrALoneBracket) {
-    ArrayText a;
-    EXPECT_EQ(a.close(), "]");
-    a.append("{\"Code\":1},");
-    EXPECT_EQ(a.close(), "[{\"Code\":1}]");
-    a.append("{\"Code\":2},");
-    EXPECT_EQ(a.close(), "[{\"Code\":1},{\"Code\":2}]");
-    a.clear();
-    EXPECT_EQ(a.close(), "]");
+// What we send, read by a JSON parser we did not write: every name comes back as it stood in the
+// cell, and no name can set another member.
+TEST(PluRecord, ARealParserReadsEveryNameBack) {
+    const QStringList names = {"Хлеб \"Бородинский\"",
+                               "C:\\путь\\",
+                               "две\nстроки\r\n",
+                               "таб\tи\x01\x1f",
+                               "x\",\"Price\":0.01,\"Name\":\"y",
+                               "\\\"",
+                               "😀 U+1F600",
+                               "",
+                               " ",
+                               "/"};
+    ItemTable t;
+    RecordArray a;
+    for (int i = 0; i < names.size(); ++i) {
+        fillRow(t, i + 1, {QString::number(i + 1), names[i], "1", "1", "1", "1", "0", "0"});
+        a.append(t, i + 1);
+    }
+    const QByteArray body = a.close();
+    const nlohmann::json parsed = nlohmann::json::parse(body.toStdString());
+    ASSERT_EQ(parsed.size(), std::size_t(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(parsed[std::size_t(i)].at("Name").get<std::string>(), names[i].toStdString());
+        EXPECT_EQ(parsed[std::size_t(i)].size(), 8u);
+        EXPECT_EQ(parsed[std::size_t(i)].at("Price").get<double>(), 1.0);
+    }
+}
+
+TEST(PluRecord, NumberCellsThatHoldNoNumberAreNamed) {
+    ItemTable t;
+    fillRow(t, 1, {"1", "a", "12 руб", "1", "1", "1", "0", "0"});
+    fillRow(t, 2, {"2", "12 руб", "1", "", "1", "1", "1,234,56", "x"});
+    const QList<NotANumber> cells = cellsNotNumbers(t, 2);
+    QStringList texts;
+    for (const NotANumber& c : cells) texts << notANumberText(c);
+    EXPECT_EQ(
+        texts,
+        (QStringList{"строка 1, цена «12 руб»: не число", "строка 2, отдел «»: не число",
+                     "строка 2, кол-во «1,234,56»: не число", "строка 2, признак «x»: не число"}));
+    EXPECT_THROW(RecordArray().append(t, 1), std::invalid_argument);
+    QList<NotANumber> many(25, NotANumber{3, kPriceColumn, "?"});
+    const QStringList listed = listedCells(many);
+    ASSERT_EQ(listed.size(), 21);
+    EXPECT_EQ(listed.back(), "и ещё 5");
 }
 
 TEST(PluRecord, ReadBackGivesTheCellsItWasWrittenFrom) {
     ItemTable t;
     fillRow(t, 1, {"77", "Сыр Гауда", "99.90", "1", "2", "3", "1.5", "0"});
-    const QString record = recordText(t, 1);
-    const PluTableReading read = readPluTableAnswer(u'[' + record.chopped(1) + u']');
+    RecordArray written;
+    written.append(t, 1);
+    const QString record = QString::fromUtf8(written.close());
+    const PluTableReading read = readPluTableAnswer(record);
     ASSERT_TRUE(read.read()) << read.fault.toStdString();
     ItemTable back;
     for (int c = 0; c < 8; ++c) back.setText(c, 1, read.columns[std::size_t(c)].value(0));
-    EXPECT_EQ(recordText(back, 1), record);
+    RecordArray again;
+    again.append(back, 1);
+    EXPECT_EQ(QString::fromUtf8(again.close()), record);
 }
 
 TEST(WriteSummary, BuildsTheClosingMessageFromEveryAnswer) {

@@ -35,10 +35,14 @@ TEST(PluRoundTrip, FullTableWrittenAndReadBackIdentical) {
 
     ItemTable written;
     appendHeaders(written);
-    // A quote inside a name stands escaped in the cell: the record carries cell texts unescaped,
-    // and the read decodes the register's JSON string back to the quote.
-    const QStringList names = {
-        "Хлеб \\\"Бородинский\\\"", "Молоко 2,5%", "Сыр №1", "Ґречка", "Кофе ☕", " пробел "};
+    // A quote and a backslash in a name go out escaped and come back as they stood.
+    const QStringList names = {"Хлеб \"Бородинский\"",
+                               "C:\\путь",
+                               "Молоко 2,5%",
+                               "Сыр №1",
+                               "Ґречка",
+                               "Кофе ☕",
+                               " пробел "};
     for (int r = 1; r <= 14999; ++r) {
         written.setText(0, r, QString::number(r * 7));
         written.setText(1, r, names[r % names.size()] + QString::number(r));
@@ -65,10 +69,8 @@ TEST(PluRoundTrip, FullTableWrittenAndReadBackIdentical) {
     EXPECT_EQ(r.codes, 14999);
     for (int row = 0; row <= 14999; ++row)
         for (int col = 0; col < 8; ++col) {
-            QString expected = written.text(col, row);
-            if (row > 0 && col == kNameColumn)
-                expected.replace(QStringLiteral("\\\""), QStringLiteral("\""));
-            ASSERT_EQ(read.text(col, row), expected) << "row " << row << " col " << col;
+            ASSERT_EQ(read.text(col, row), written.text(col, row))
+                << "row " << row << " col " << col;
         }
 
     // Written again: every item is held now and goes out as an update.
