@@ -36,6 +36,25 @@ namespace {
 
 class NoVisitor : public Visitor {};
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A number's token, as the register wrote it, when it is a number a double holds. The parser's
+// own reading gives up on some numbers JSON allows, such as a zero with an exponent of many
+// digits: those stand when their text is such a number. Left unread, the value is stepped over
+// with the member or element that holds it, or ends a document that is this one number.
+template <class Number>
+std::optional<std::string_view> numberTokenOf(Number& number, std::string_view token) {
+    while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);
+    double read = 0;
+    if (!number.get_double().get(read)) return token;
+    if (!isNumberText(token)) return std::nullopt;
+    const std::string text(token);
+    if (!std::isfinite(std::strtod(text.c_str(), nullptr))) return std::nullopt;
+    return token;
+}
+
 bool walkObject(ondemand::object object, Visitor& visitor) {
     visitor.objectStart();
     for (auto member : object) {
@@ -50,30 +69,32 @@ bool walkObject(ondemand::object object, Visitor& visitor) {
     return true;
 }
 
-// A document that is one scalar.
+// A document that is one scalar, and nothing after it.
 bool walkScalarDocument(ondemand::document& document, ondemand::json_type type) {
     switch (type) {
         case ondemand::json_type::string: {
             std::string_view text;
-            return !document.get_string().get(text);
+            return !document.get_string().get(text) && endsAfterValue(document);
         }
         case ondemand::json_type::number: {
+            std::string_view token;
+            if (document.raw_json_token().get(token)) return false;
             double number = 0;
-            return !document.get_double().get(number);
+            if (!document.get_double().get(number)) return endsAfterValue(document);
+            // A number the parser's own reading gave up on is not passed over: it ends the
+            // document when its token, blanks included, runs into the zeros Utf8Text puts behind
+            // the text (which holds no NUL), and no second value follows it.
+            return numberTokenOf(document, token) && token.data()[token.size()] == '\0';
         }
         case ondemand::json_type::boolean: {
             bool flag = false;
-            return !document.get_bool().get(flag);
+            return !document.get_bool().get(flag) && endsAfterValue(document);
         }
         default: {
             bool null = false;
-            return !document.is_null().get(null) && null;
+            return !document.is_null().get(null) && null && endsAfterValue(document);
         }
     }
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 }  // namespace
@@ -118,7 +139,7 @@ bool walkDocument(ondemand::document& document, Visitor& visitor) {
         return !document.get_value().get(value) && walkValue(value, visitor) &&
                endsAfterValue(document);
     }
-    return walkScalarDocument(document, type) && endsAfterValue(document);
+    return walkScalarDocument(document, type);
 }
 
 bool isWholeJson(QStringView text) {
@@ -131,17 +152,7 @@ bool isWholeJson(QStringView text) {
 }
 
 std::optional<std::string_view> numberToken(ondemand::value& value) {
-    std::string_view token = value.raw_json_token();
-    while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);
-    double number = 0;
-    if (!value.get_double().get(number)) return token;
-    // The parser's own reading gives up on some numbers JSON allows, such as a zero with an
-    // exponent of many digits: those stand when their text is a number a double holds. Left
-    // unread, the value is stepped over with the member or element that holds it.
-    if (!isNumberText(token)) return std::nullopt;
-    const std::string text(token);
-    if (!std::isfinite(std::strtod(text.c_str(), nullptr))) return std::nullopt;
-    return token;
+    return numberTokenOf(value, value.raw_json_token());
 }
 
 bool isNumberText(std::string_view text) {

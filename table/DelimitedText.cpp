@@ -1,5 +1,7 @@
 #include "table/DelimitedText.h"
 
+#include <algorithm>
+
 namespace korslenta {
 
 DelimitedTextWriter::DelimitedTextWriter(DelimitedTextRules rules, qsizetype reserve)
@@ -10,8 +12,12 @@ DelimitedTextWriter::DelimitedTextWriter(DelimitedTextRules rules, qsizetype res
 void DelimitedTextWriter::field(QStringView text) {
     if (!lineStart_) out_ += rules_.separator;
     lineStart_ = false;
-    const bool quote = rules_.quotes && (text.contains(rules_.separator) || text.contains(u'"') ||
-                                         text.contains(u'\n') || text.contains(u'\r'));
+    // One pass over the field: a search per character that needs quotes would walk it four times.
+    const QChar separator = rules_.separator;
+    const bool quote =
+        rules_.quotes && std::any_of(text.begin(), text.end(), [separator](QChar ch) {
+            return ch == separator || ch == u'"' || ch == u'\n' || ch == u'\r';
+        });
     if (!quote) {
         out_ += text;
         return;

@@ -17,6 +17,11 @@ int columnOfMember(std::string_view key) {
     return -1;
 }
 
+// Named only in a fault: made for every member it would cost more than the value itself.
+QString memberName(int col) {
+    return QString::fromLatin1(kMemberNames[col].data(), qsizetype(kMemberNames[col].size()));
+}
+
 QString kindName(ondemand::json_type type) {
     switch (type) {
         case ondemand::json_type::array:
@@ -76,13 +81,12 @@ QString TableReader::numberText(std::string_view token) {
 bool TableReader::member(int col, ondemand::value& value, QString& text) {
     ondemand::json_type type;
     if (value.type().get(type)) return notJson();
-    const QString name = QString::fromLatin1(kMemberNames[col]);
     if (col == kNameColumn) {
         std::string_view utf8;
         if (type != ondemand::json_type::string)
-            return json::skipValue(value)
-                       ? fail(QStringLiteral("поле %1 не строка, а %2").arg(name, kindName(type)))
-                       : notJson();
+            return json::skipValue(value) ? fail(QStringLiteral("поле %1 не строка, а %2")
+                                                     .arg(memberName(col), kindName(type)))
+                                          : notJson();
         if (value.get_string().get(utf8)) return notJson();
         text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
         return true;
@@ -97,13 +101,14 @@ bool TableReader::member(int col, ondemand::value& value, QString& text) {
         std::string_view utf8;
         if (value.get_string().get(utf8)) return notJson();
         if (!json::isNumberText(utf8))
-            return fail(QStringLiteral("поле %1 не число: «%2»")
-                            .arg(name, QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
+            return fail(
+                QStringLiteral("поле %1 не число: «%2»")
+                    .arg(memberName(col), QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))));
         text = numberText(utf8);
         return true;
     }
     return json::skipValue(value)
-               ? fail(QStringLiteral("поле %1 не число, а %2").arg(name, kindName(type)))
+               ? fail(QStringLiteral("поле %1 не число, а %2").arg(memberName(col), kindName(type)))
                : notJson();
 }
 
@@ -132,7 +137,7 @@ bool TableReader::record(ondemand::value value) {
     }
     for (int col = 0; col < kColumnCount; ++col)
         if (!found[std::size_t(col)])
-            return fail(QStringLiteral("нет поля %1").arg(QString::fromLatin1(kMemberNames[col])));
+            return fail(QStringLiteral("нет поля %1").arg(memberName(col)));
     for (int col = 0; col < kColumnCount; ++col)
         out_.columns[std::size_t(col)] << std::move(values[std::size_t(col)]);
     return true;

@@ -5,14 +5,16 @@
 #include <QStringView>
 
 #include <array>
+#include <string_view>
 
 #include "table/Columns.h"
 
 namespace korslenta {
 
 // The members of a PLU record in column order (kCodeColumn Code ... kFlagsColumn Flg).
-inline constexpr const char* kMemberNames[kColumnCount] = {"Code", "Name", "Price", "Dep",
-                                                           "Grp",  "Tax",  "Qty",   "Flg"};
+// With their lengths: every member of every record is looked up among them.
+inline constexpr std::string_view kMemberNames[kColumnCount] = {"Code", "Name", "Price", "Dep",
+                                                                "Grp",  "Tax",  "Qty",   "Flg"};
 
 // The register's records as columns: value n of every column belongs to record n.
 using MemberColumns = std::array<QStringList, kColumnCount>;

@@ -7,11 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace korslenta::fuzzing {
 
@@ -45,9 +49,28 @@ inline bool nestedTooDeep(const QByteArray& bytes) {
     return false;
 }
 
+// An object that names a member twice: JSON leaves what it means to the reader (one parser keeps
+// the last value, ours read every value and refuse one that is wrong), so neither is the other's
+// judge there.
+inline bool repeatsMemberName(const QByteArray& bytes) {
+    using Json = nlohmann::json;
+    std::vector<std::set<std::string>> open;
+    bool repeated = false;
+    const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) open.emplace_back();
+        if (event == Json::parse_event_t::object_end && !open.empty()) open.pop_back();
+        if (event == Json::parse_event_t::key && !open.empty() &&
+            !open.back().insert(parsed.get<std::string>()).second)
+            repeated = true;
+        return true;
+    };
+    static_cast<void>(Json::parse(bytes.cbegin(), bytes.cend(), watch, false));
+    return repeated;
+}
+
 // One input: its bytes, the text the reader gets, and whether the other parser's word applies
-// (the text is UTF-8 both ways, nested no deeper than the reader reads, and holds no NUL, where
-// the other parser takes the text to end).
+// (the text is UTF-8 both ways, nested no deeper than the reader reads, holds no NUL, where the
+// other parser takes the text to end, and names no member of an object twice).
 struct Input {
     QByteArray bytes;
     QString text;
@@ -58,13 +81,24 @@ inline Input input(const std::uint8_t* data, std::size_t size) {
     Input in{QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), {}, false};
     const std::optional<QString> text = sameText(in.bytes);
     in.text = text ? *text : QString::fromUtf8(in.bytes);
-    in.compared = text && !nestedTooDeep(in.bytes) && !in.bytes.contains('\0');
+    in.compared = text && !nestedTooDeep(in.bytes) && !in.bytes.contains('\0') &&
+                  !repeatsMemberName(in.bytes);
     return in;
 }
 
-// The other parser's document; discarded when it refuses the text.
+inline bool holdsNumberBeyondDouble(const nlohmann::json& value) {
+    if (value.is_number_float()) return !std::isfinite(value.get<double>());
+    if (!value.is_structured()) return false;
+    return std::any_of(value.begin(), value.end(), holdsNumberBeyondDouble);
+}
+
+// The other parser's document; discarded when it refuses the text, and when it holds a number
+// no double holds (such as 1E400), which it takes as infinity and our readers refuse.
 inline nlohmann::json otherParse(const QByteArray& bytes) {
-    return nlohmann::json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    nlohmann::json document = nlohmann::json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    if (holdsNumberBeyondDouble(document))
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return document;
 }
 
 // Whether a text one of our readers gave for a scalar stands for the other parser's value: a

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "register/plu/WriteAnswer.h"
 #include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
 
@@ -77,5 +78,22 @@ TEST(WriteAnswer, EachKindOfAnswerEndsInItsOwnSummary) {
         EXPECT_EQ(written.unreadMismatched, c.mismatched);
         EXPECT_EQ(written.batchesUnread, c.readBack.empty() ? 0 : 1);
         EXPECT_EQ(f.ui.logLines.last(), written.summary);
+    }
+}
+
+// An answer that is one number is JSON like any other: read, naming no refusal, however the number
+// is written, as long as a double holds it.
+TEST(WriteAnswer, ABareNumberIsReadWhenADoubleHoldsIt) {
+    const struct {
+        const char16_t* body;
+        bool read;
+    } cases[] = {
+        {u"0", true},      {u" -1.5e3 ", true}, {u"0e-5777777777777777777777", true},
+        {u"1E400", false}, {u"01", false},
+    };
+    for (const auto& c : cases) {
+        const WriteAnswerReading reading = readWriteAnswer(QStringView(c.body));
+        EXPECT_EQ(reading.read, c.read) << QString::fromUtf16(c.body).toStdString();
+        EXPECT_TRUE(reading.refusals.isEmpty());
     }
 }
