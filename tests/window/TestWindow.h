@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,21 +55,29 @@ inline void chooseInFileDialog(const QString& file) {
 
 // A real main window in a fresh start-up directory, with message boxes and opened pages recorded
 // instead of shown, and the registers' passwords kept in memory (never in the desktop's keyring).
+// The user's settings and state folder lie in the window's own folder, or in a folder the windows
+// of one user share.
 struct TestWindow {
     struct Box {
         QString text;
         QString caption;
         QString details;
     };
+    struct UserHome {
+        QString path;
+    };
 
     explicit TestWindow(const QString& startDir = {},
                         std::shared_ptr<korslenta::CredentialStore> credentials =
-                            std::make_shared<korslenta::SessionCredentialStore>()) {
+                            std::make_shared<korslenta::SessionCredentialStore>(),
+                        const QString& userHome = {}) {
+        const QDir home(userHome.isEmpty() ? dir.path() : userHome);
         korslenta::WindowOptions options;
         options.credentials = std::move(credentials);
         options.startDir = startDir.isEmpty() ? dir.path() : startDir;
         options.logFile = dir.filePath(QStringLiteral("korslenta.log"));
-        options.userSettingsFile = dir.filePath(QStringLiteral("user.ini"));
+        options.userSettingsFile = home.filePath(QStringLiteral("user.ini"));
+        options.stateDir = home.filePath(QStringLiteral("state"));
         options.messageBox = [this](QWidget*, const QString& text, const QString& caption,
                                     const QString& details) {
             boxes.push_back({text, caption, details});
@@ -78,8 +87,14 @@ struct TestWindow {
         options.ask = [this](QWidget*, const QString& text, const QString&) {
             return askAnswers && askAnswers(text);
         };
+        options.askToSave = [this](QWidget*, const QString& text, const QString&) {
+            saveQuestions << text;
+            return saveAnswer;
+        };
         form = std::make_unique<korslenta::MainWindow>(options);
     }
+    explicit TestWindow(const UserHome& home)
+        : TestWindow({}, std::make_shared<korslenta::SessionCredentialStore>(), home.path) {}
 
     korslenta::ItemTable& table() { return form->table(); }
     korslenta::ItemGrid& grid() { return child<korslenta::ItemGrid>("itemGrid"); }
@@ -126,5 +141,7 @@ struct TestWindow {
     std::vector<QUrl> opened;
     std::function<void()> onBox;                              // called as each box is shown
     std::function<bool(const QString& question)> askAnswers;  // none: every question gets "Нет"
+    QStringList saveQuestions;  // "Сохранить изменения?" as asked
+    korslenta::SaveAnswer saveAnswer = korslenta::SaveAnswer::cancel;
     std::unique_ptr<korslenta::MainWindow> form;
 };

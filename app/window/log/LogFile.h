@@ -32,7 +32,7 @@ private:
     bool failed_ = false;
 };
 
-// Where the log file lies for this user.
-QString defaultLogFilePath();
+// Its name in the user's state folder.
+inline const QString kLogFileName = QStringLiteral("korslenta.log");
 
 }  // namespace korslenta
