@@ -1,6 +1,6 @@
 // The table the user has not saved: the questions before the window closes over it or a command
 // replaces it, and the table a window left behind when it ended without closing.
-#include <QLocale>
+#include <QDateTime>
 
 #include "app/window/MainWindow.h"
 #include "app/window/grid/ItemGrid.h"
@@ -70,7 +70,7 @@ void MainWindow::offerLeftTable() {
         const QString question = QStringLiteral(
                                      "Восстановить таблицу, не сохранённую при прошлом запуске?\n\n"
                                      "Сохранена %1; товаров: %2, изменённых ячеек: %3.")
-                                     .arg(QLocale().toString(left->saved, QLocale::ShortFormat))
+                                     .arg(left->saved.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
                                      .arg(korslenta::countCodes(shown))
                                      .arg(markedCells(shown));
         if (!options_.ask(this, question, kCaptionProgram)) {

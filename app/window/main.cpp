@@ -10,8 +10,10 @@ int main(int argc, char* argv[]) {
     korslenta::installQtTranslations();
     korslenta::MainWindow window;
     window.show();
-    // A file named on the command line (a file manager's "Open with") opens as "Открыть" does.
+    // A file named on the command line (a file manager's "Open with") opens as "Открыть" does,
+    // once the window has offered back a table a crash left (which the file would replace).
     if (const QStringList args = QApplication::arguments(); args.size() > 1)
-        window.openFile(args[1]);
+        QMetaObject::invokeMethod(
+            &window, [&window, file = args[1]] { window.openFile(file); }, Qt::QueuedConnection);
     return app.exec();
 }

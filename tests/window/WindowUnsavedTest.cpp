@@ -306,6 +306,21 @@ private slots:
         QVERIFY(next.boxes.empty());
     }
 
+    // A state folder that cannot be made: the log says the table is not kept, once.
+    void aTableThatCannotBeKeptIsLogged() {
+        QTemporaryDir home;
+        writeFile(QDir(home.path()).filePath("state"), "a file where the folder would be");
+        TestWindow w(TestWindow::UserHome{home.path()});
+        QVERIFY(w.showActive());
+        typeRow(w, 3, {"5"});
+        const QString line = QStringLiteral(
+                                 "таблица не сохраняется на случай сбоя: не удалось "
+                                 "создать файл в папке %1")
+                                 .arg(QDir(home.path()).filePath("state"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.logPane().toPlainText().contains(line), 10000);
+        QCOMPARE(w.logPane().toPlainText().count(line), 1);
+    }
+
 private:
     QTemporaryDir backups_;
 };
