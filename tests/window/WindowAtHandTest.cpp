@@ -146,12 +146,14 @@ private slots:
         w.discoverScope = {{QStringLiteral("127.0.0.1-4")}, port};
         QStringList listed;
         QString status;
+        bool preselected = false;  // the first register, whatever answered first
         whenModal<korslenta::DiscoverDialog>([&](korslenta::DiscoverDialog* dialog) {
             once([dialog] { return !dialog->searching(); },
                  [&, dialog] {
                      auto* list = dialog->findChild<QTreeWidget*>("discoverResults");
                      listed = rows(*list);
                      status = dialog->findChild<QLabel*>("discoverStatus")->text();
+                     preselected = list->currentItem() == list->topLevelItem(0);
                      list->setCurrentItem(list->topLevelItem(1));
                      dialog->findChild<QPushButton*>("discoverChooseButton")->click();
                  });
@@ -162,6 +164,7 @@ private slots:
                                       "127.0.0.4:" + p + "|||Basic: не опрошен"}));
         QCOMPARE(status, QStringLiteral("Поиск закончен: опрошено адресов 4; найдено РРО: 2; "
                                         "требуют вход: 1"));
+        QVERIFY(preselected);
         QCOMPARE(w.address().text(), "127.0.0.3:" + p);
         QCOMPARE(four->requestLog().size(), 1);  // asked, but given no password
 

@@ -26,6 +26,7 @@ namespace {
 
 enum Column { kAddressColumn, kModelColumn, kSerialColumn, kLoginColumn };
 constexpr int kIndexRole = Qt::UserRole;
+constexpr int kRegisterRole = Qt::UserRole + 1;
 constexpr QSize kDialogSize(600, 400);
 
 // Enter in a field of the search starts it, rather than picking a register.
@@ -146,7 +147,10 @@ DiscoverDialog::DiscoverDialog(QWidget* parent, const DiscoverScope& scope,
     connect(buttons, &QDialogButtonBox::accepted, this, &DiscoverDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &DiscoverDialog::reject);
     connect(results_, &QTreeWidget::itemDoubleClicked, this, &DiscoverDialog::accept);
-    connect(results_, &QTreeWidget::currentItemChanged, this, &DiscoverDialog::updateButtons);
+    connect(results_, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!settingCurrent_) pickedByUser_ = true;
+        updateButtons();
+    });
 
     resize(kDialogSize);
     centreOn(*this, parent);
@@ -175,6 +179,7 @@ void DiscoverDialog::search() {
     results_->clear();
     done_ = registers_ = logins_ = others_ = 0;
     stopping_ = false;
+    pickedByUser_ = false;
     addresses_.clear();
     progress_->setRange(0, 1);
     progress_->setValue(0);
@@ -241,6 +246,8 @@ void DiscoverDialog::probed(unsigned generation, qsizetype index, const ProbeRes
         auto* item = new QTreeWidgetItem(
             QStringList{addresses_[index], row->model, row->serial, row->login});
         item->setData(kAddressColumn, kIndexRole, qlonglong(index));
+        item->setData(kAddressColumn, kRegisterRole,
+                      result.kind == ProbeResult::Kind::cashRegister);
         for (int column = 0; column < results_->columnCount(); ++column)
             item->setToolTip(column, row->why);
         // In the order of the addresses, whatever order the answers came in.
@@ -249,9 +256,23 @@ void DiscoverDialog::probed(unsigned generation, qsizetype index, const ProbeRes
                results_->topLevelItem(at)->data(kAddressColumn, kIndexRole).toLongLong() < index)
             ++at;
         results_->insertTopLevelItem(at, item);
-        if (!results_->currentItem()) results_->setCurrentItem(item);
+        if (!pickedByUser_) preselect();
     }
     showProgress();
+}
+
+// Until the user picks a row, the first register stands picked, so that Enter takes it; a device
+// behind a login only when there is no register.
+void DiscoverDialog::preselect() {
+    QTreeWidgetItem* first = results_->topLevelItem(0);
+    for (int i = 0; i < results_->topLevelItemCount(); ++i)
+        if (results_->topLevelItem(i)->data(kAddressColumn, kRegisterRole).toBool()) {
+            first = results_->topLevelItem(i);
+            break;
+        }
+    settingCurrent_ = true;
+    results_->setCurrentItem(first);
+    settingCurrent_ = false;
 }
 
 void DiscoverDialog::ended(unsigned generation) {

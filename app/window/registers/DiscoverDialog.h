@@ -59,6 +59,7 @@ private:
     void stopNow();
     void probed(unsigned generation, qsizetype index, const ProbeResult& result);
     void ended(unsigned generation);
+    void preselect();
     void showProgress();
     void updateButtons();
 
@@ -69,7 +70,9 @@ private:
     std::thread worker_;
     unsigned generation_ = 0;  // of the search under way; what an earlier one tells is dropped
     bool started_ = false;
-    bool stopping_ = false;  // the user stopped the search
+    bool stopping_ = false;      // the user stopped the search
+    bool pickedByUser_ = false;  // the user chose a row: the rows that come later leave it
+    bool settingCurrent_ = false;
     int done_ = 0;
     int registers_ = 0;
     int logins_ = 0;
