@@ -32,7 +32,9 @@ void MainWindow::fillAddressHistoryMenu() {
             if (!name.isEmpty()) names << name;
         QString caption = entry.address;
         if (!names.isEmpty()) caption += u'\t' + names.join(QStringLiteral(", "));
-        QAction* action = addressHistoryMenu_->addAction(caption);
+        // A menu takes "&" for the mark of a key.
+        QAction* action =
+            addressHistoryMenu_->addAction(caption.replace(u'&', QStringLiteral("&&")));
         const QString address = entry.address;
         connect(action, &QAction::triggered, this, [this, address] {
             addressEdit_->setText(address);

@@ -198,6 +198,7 @@ void DiscoverDialog::search() {
                                         .arg(kMaxAddressesUnforced)
                                         .toStdString());
         addresses_ = discoveryAddresses(ranges, port_->value(), false);
+        searchedPort_ = port_->value();
     } catch (const AddressRangeError& e) {
         status_->setText(QString::fromUtf8(e.what()));
         updateButtons();
@@ -302,7 +303,7 @@ void DiscoverDialog::showProgress() {
     else if (registers_ + logins_ == 0)
         status_->setText(QStringLiteral("РРО не найдены: опрошено адресов %1 на порту %2")
                              .arg(done_)
-                             .arg(port_->value()));
+                             .arg(searchedPort_));
     else
         status_->setText(
             QStringLiteral("Поиск закончен: опрошено адресов %1; %2").arg(done_).arg(found));

@@ -65,7 +65,8 @@ private:
 
     DiscoverScope scope_;
     RegisterSettings settings_;
-    QStringList addresses_;
+    QStringList addresses_;  // of the search under way or done
+    int searchedPort_ = 80;
     Cancellation cancellation_;
     std::thread worker_;
     unsigned generation_ = 0;  // of the search under way; what an earlier one tells is dropped
