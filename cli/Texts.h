@@ -272,21 +272,11 @@ inline constexpr char kProbeNoState[] = "ответ на /cgi/state без model
 // Addresses.
 inline constexpr char kNoAddressesInFiles[] = "в файлах -A нет ни одного адреса";
 
-// Address files and ranges.
+// Address files.
 inline constexpr char kAddressLineWithBlanks[] =
     "строка %1: «%2» — один адрес на строку, без пробелов внутри";
 inline constexpr char kAddressFileUnreadable[] = "файл адресов %1 не открыт: %2";
 inline constexpr char kAddressLineInvalid[] = "строка %1: %2";
-inline constexpr char kNotARange[] = "«%1» — не диапазон адресов: %2";
-inline constexpr char kNotIpv4[] = "«%1» не адрес IPv4 (четыре числа 0–255 через точку)";
-inline constexpr char kBadPrefix[] = "длина префикса после «/» — число от 0 до 32";
-inline constexpr char kBadRangeEnd[] = "после «-» нужен адрес или последнее число адреса (0–255)";
-inline constexpr char kRangeBackwards[] = "конец диапазона меньше начала";
-inline constexpr char kEmptyRange[] = "пустая строка";
-inline constexpr char kSlashAndDash[] = "«/» и «-» вместе";
-inline constexpr char kRangeTooLarge[] = "%1 адресов — больше, чем %2: разбейте сеть на части";
-inline constexpr char kRangeNeedsForce[] =
-    "%1 адресов — больше %2; проверьте диапазон или добавьте --force";
 
 // The plan of a write (--dry-run) and the verify after it.
 inline constexpr char kPlanItem[] = "  строка %1, код %2: %3";

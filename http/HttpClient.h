@@ -108,6 +108,8 @@ public:
     // Whether a Basic challenge is answered (default yes). A client that knocks on doors it does
     // not know turns it off: Basic would hand the password in clear text to whoever asks.
     void setAnswerBasic(bool answer);
+    // Whether this client has answered a Digest challenge (the peer asks for a login).
+    bool answeredDigest() const;
     // Every request of this client fails with this error before anything is sent (an address
     // found wrong before the client was made).
     void refuseRequests(const HttpError& error);

@@ -4,9 +4,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 
+#include "core/FileErrors.h"
 #include "register/AddressTag.h"
 #include "register/StateRequest.h"
 #include "register/StateValues.h"
@@ -58,6 +62,23 @@ bool ageOf(const QString& name, const QString& tag, QString& stamp, int& counter
     return ok;
 }
 
+// Why a folder could not be made, naming the part of its path in the way: a file where a folder
+// must be, or the nearest folder above it that exists and takes no new folder.
+QString whyNoFolder(const QString& folder, int error) {
+    QString existing = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing) break;
+        existing = parent;
+    }
+    if (QFileInfo(existing).exists() && !QFileInfo(existing).isDir())
+        return QStringLiteral("«%1» — файл, а не папка").arg(existing);
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("нет прав на запись в папку %1").arg(existing);
+    if (error == EROFS) return QStringLiteral("папка %1 на диске только для чтения").arg(existing);
+    return systemErrorText(error);
+}
+
 }  // namespace
 
 QString backupFolder(const QString& startDir) {
@@ -77,10 +98,15 @@ QString backupTag(const QString& serial, const QString& address) {
 
 QString writeBackup(const QString& registerTable, const QString& folder, const QString& tag,
                     const QString& serial, const QDateTime& at) {
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("не удалось создать папку резервных копий %1")
-                                     .arg(folder)
-                                     .toStdString());
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error || !QFileInfo(folder).isDir())
+        throw std::runtime_error(
+            QStringLiteral("не удалось создать папку резервных копий %1: %2; задайте папку в "
+                           "KORSLENTA_BACKUP_DIR или запустите программу из папки, в которую "
+                           "можно писать")
+                .arg(folder, whyNoFolder(folder, error.value()))
+                .toStdString());
 
     ItemTable table;
     appendHeaders(table);

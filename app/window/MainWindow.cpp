@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "app/window/log/LogFile.h"
 #include "app/window/log/LogPane.h"
 #include "app/window/log/LogWindow.h"
+#include "app/window/registers/AddressHistory.h"
 #include "core/Settings.h"
 
 namespace korslenta {
@@ -55,6 +57,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
         options_.userSettingsFile.isEmpty()
             ? std::make_unique<QSettings>(QStringLiteral("korslenta"), QStringLiteral("korslenta"))
             : std::make_unique<QSettings>(options_.userSettingsFile, QSettings::IniFormat);
+    addressHistory_ = std::make_unique<AddressHistory>(*settings_);
     setAcceptDrops(true);
 
     setWindowTitle(kWindowCaption);
@@ -226,6 +229,16 @@ void MainWindow::showEvent(QShowEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::MouseButtonPress) switchEditingOff();
     if (watched == surface_ && event->type() == QEvent::Resize) followSurfaceSize();
+    // The address field opens its drop-down as a combo box does: Alt+Down, F4, or Down.
+    if (watched == addressEdit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down &&
+                                                        (key->modifiers() & ~Qt::AltModifier) == 0);
+        if (opens) {
+            showAddressHistory();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

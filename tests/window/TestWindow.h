@@ -61,14 +61,19 @@ struct TestWindow {
         QString details;
     };
 
+    // `userSettings`: the user's settings file, shared by windows that are given the same one.
     explicit TestWindow(const QString& startDir = {},
                         std::shared_ptr<korslenta::CredentialStore> credentials =
-                            std::make_shared<korslenta::SessionCredentialStore>()) {
+                            std::make_shared<korslenta::SessionCredentialStore>(),
+                        const QString& userSettings = {}) {
         korslenta::WindowOptions options;
         options.credentials = std::move(credentials);
         options.startDir = startDir.isEmpty() ? dir.path() : startDir;
         options.logFile = dir.filePath(QStringLiteral("korslenta.log"));
-        options.userSettingsFile = dir.filePath(QStringLiteral("user.ini"));
+        options.userSettingsFile =
+            userSettings.isEmpty() ? dir.filePath(QStringLiteral("user.ini")) : userSettings;
+        // A search looks where the test says, never on this machine's networks.
+        options.discoverScope = [this] { return discoverScope; };
         options.messageBox = [this](QWidget*, const QString& text, const QString& caption,
                                     const QString& details) {
             boxes.push_back({text, caption, details});
@@ -126,5 +131,6 @@ struct TestWindow {
     std::vector<QUrl> opened;
     std::function<void()> onBox;                              // called as each box is shown
     std::function<bool(const QString& question)> askAnswers;  // none: every question gets "Нет"
+    korslenta::DiscoverScope discoverScope{{QStringLiteral("127.0.0.1")}, 1};  // nobody there
     std::unique_ptr<korslenta::MainWindow> form;
 };
