@@ -5,6 +5,8 @@
 #include <exception>
 #include <thread>
 
+#include "core/FileErrors.h"
+
 namespace korslenta::cli {
 
 std::vector<RegisterResult> runOnRegisters(const QStringList& addresses, int jobs,
@@ -17,7 +19,7 @@ std::vector<RegisterResult> runOnRegisters(const QStringList& addresses, int job
                 results[i] = job(addresses[i]);
             } catch (const std::exception& e) {
                 results[i].ok = false;
-                results[i].errors << QString::fromUtf8(e.what());
+                results[i].errors << exceptionText(e);
             }
             results[i].address = addresses[i];
         }

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/FileAccess.h"
+#include "core/FileErrors.h"
 #include "register/AddressTag.h"
 #include "register/StateRequest.h"
 #include "register/StateValues.h"
@@ -44,6 +46,17 @@ QString serialOf(CommandContext& ctx) {
     }
 }
 
+// A backup that could not be written, with the errno behind it for the log.
+class BackupNotWritten : public std::runtime_error {
+public:
+    BackupNotWritten(const QString& text, int errorNumber)
+        : std::runtime_error(text.toStdString()), errorNumber_(errorNumber) {}
+    int errorNumber() const { return errorNumber_; }
+
+private:
+    int errorNumber_;
+};
+
 // Stamp and counter of a backup's name, for ordering by age; false for other files.
 bool ageOf(const QString& name, const QString& tag, QString& stamp, int& counter) {
     if (!name.startsWith(tag + u'-') || !name.endsWith(kSuffix)) return false;
@@ -77,10 +90,10 @@ QString backupTag(const QString& serial, const QString& address) {
 
 QString writeBackup(const QString& registerTable, const QString& folder, const QString& tag,
                     const QString& serial, const QDateTime& at) {
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("не удалось создать папку резервных копий %1")
-                                     .arg(folder)
-                                     .toStdString());
+    if (const FileResult made = makeFolder(folder); !made)
+        throw BackupNotWritten(QStringLiteral("не удалось создать папку резервных копий %1: %2")
+                                   .arg(folder, made.failure),
+                               made.errorNumber);
 
     ItemTable table;
     appendHeaders(table);
@@ -110,19 +123,14 @@ QString writeBackup(const QString& registerTable, const QString& folder, const Q
     QString file = dir.filePath(base + kSuffix);
     for (int n = 1; QFileInfo::exists(file); ++n)
         file = dir.filePath(base + u'-' + QString::number(n) + kSuffix);
-    bool saved = false;
+    const QString notWritten = QStringLiteral("резервная копия %1 не записана: %2");
+    FileResult saved;
     try {
         saved = saveGridToWorkbook(table, sheet, file, filled.codes + 1);
     } catch (const std::exception& e) {
-        throw std::runtime_error(QStringLiteral("резервная копия %1 не записана: %2")
-                                     .arg(file, QString::fromUtf8(e.what()))
-                                     .toStdString());
+        throw std::runtime_error(notWritten.arg(file, exceptionText(e)).toStdString());
     }
-    if (!saved)
-        throw std::runtime_error(
-            QStringLiteral("резервная копия %1 не записана (нет доступа к папке или нет места)")
-                .arg(file)
-                .toStdString());
+    if (!saved) throw BackupNotWritten(notWritten.arg(file, saved.failure), saved.errorNumber);
     return file;
 }
 
@@ -160,9 +168,11 @@ BeforeChange backupBeforeChange(CommandContext& ctx, const BackupSettings& setti
             pruneBackups(settings.folder, tag, settings.keep);
             return true;
         } catch (const std::exception& e) {
-            record.error = QStringLiteral("Изменение РРО отменено, ничего не отправлено: ") +
-                           QString::fromUtf8(e.what());
-            ctx.ui.log(record.error);
+            record.error =
+                QStringLiteral("Изменение РРО отменено, ничего не отправлено: ") + exceptionText(e);
+            const auto* notWritten = dynamic_cast<const BackupNotWritten*>(&e);
+            record.errorNumber = notWritten ? notWritten->errorNumber() : 0;
+            ctx.ui.log(withSystemErrorName(record.error, record.errorNumber));
             ctx.ui.messageBox(record.error, kCaptionError);
             return false;
         }
