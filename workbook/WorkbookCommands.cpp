@@ -34,6 +34,10 @@ Failure workbookFailure(const std::exception& error) {
     return {FailureCause::Other, 0, reason};
 }
 
+void reportUnreadWorkbook(CommandUi& ui, const Failure& failure) {
+    reportWorkbookFailure(ui, kNotRead, failure);
+}
+
 ExportOutcome saveWorkbook(CommandUi& ui, const ItemTable& table, const QString& fileName,
                            int rowLimit) {
     ExportOutcome outcome;
@@ -89,7 +93,7 @@ ImportOutcome loadWorkbook(CommandUi& ui, ItemTable& table, const QString& fileN
         ui.messageBox(QStringLiteral("Данные считаны"), kCaptionProgram);
     } catch (const std::exception& error) {
         outcome.failure = workbookFailure(error);
-        reportWorkbookFailure(ui, kNotRead, outcome.failure);
+        reportUnreadWorkbook(ui, outcome.failure);
     }
     return outcome;
 }
