@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/FileErrors.h"
 #include "core/ParallelJobs.h"
 
 namespace korslenta::cli {
@@ -14,7 +15,7 @@ std::vector<RegisterResult> runOnRegisters(const QStringList& addresses, int job
             results[i] = job(addresses[i]);
         } catch (const std::exception& e) {
             results[i].ok = false;
-            results[i].errors << QString::fromUtf8(e.what());
+            results[i].errors << exceptionText(e);
         }
         results[i].address = addresses[i];
     });

@@ -127,7 +127,6 @@ inline constexpr char kReadFooter[] =
     "  korslenta-cli -a 192.168.0.2 read -o items.xlsx";
 inline constexpr char kReadNeedsFile[] = "чтение нескольких РРО требует -o ФАЙЛ (или --json)";
 inline constexpr char kNotFitted[] = "Не поместилось в таблицу: %1";
-inline constexpr char kFileNotWritten[] = "Не удалось записать файл %1";
 inline constexpr char kFileNotWrittenBecause[] = "Не удалось записать файл %1: %2";
 
 // Reading a price list in another program's layout (convert, write).
@@ -186,7 +185,9 @@ inline constexpr char kWriteFooter[] =
     "  korslenta-cli -a 192.168.0.2 write --dry-run items.xlsx\n"
     "  korslenta-cli -a 192.168.0.2 write --changed items.xlsx\n"
     "  korslenta-cli -a 192.168.0.2 read | korslenta-cli -a 192.168.0.3 write -";
-inline constexpr char kStdinUnreadable[] = "стандартный ввод не читается";
+inline constexpr char kStdinUnreadable[] = "стандартный ввод не читается: %1";
+inline constexpr char kStdoutNotWritten[] = "стандартный вывод не записан: %1";
+inline constexpr char kTextWithoutLines[] = "в тексте нет ни одной строки";
 inline constexpr char kFileUnreadable[] = "%1: файл не прочитан: %2";
 inline constexpr char kFileNames[] = "%1: %2";
 inline constexpr char kNoItemRows[] = "в файле нет строк с товарами под строкой заголовков";

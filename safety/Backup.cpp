@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <mutex>
 #include <stdexcept>
-#include <system_error>
 
+#include "core/FileAccess.h"
 #include "core/FileErrors.h"
 #include "register/AddressTag.h"
 #include "register/StateRequest.h"
@@ -47,6 +46,17 @@ QString serialOf(CommandContext& ctx) {
         return {};
     }
 }
+
+// A backup that could not be written, with the errno behind it for the log.
+class BackupNotWritten : public std::runtime_error {
+public:
+    BackupNotWritten(const QString& text, int errorNumber)
+        : std::runtime_error(text.toStdString()), errorNumber_(errorNumber) {}
+    int errorNumber() const { return errorNumber_; }
+
+private:
+    int errorNumber_;
+};
 
 // Stamp and counter of a backup's name, for ordering by age; false for other files.
 bool ageOf(const QString& name, const QString& tag, QString& stamp, int& counter) {
@@ -98,15 +108,13 @@ QString backupTag(const QString& serial, const QString& address) {
 
 QString writeBackup(const QString& registerTable, const QString& folder, const QString& tag,
                     const QString& serial, const QDateTime& at) {
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error || !QFileInfo(folder).isDir())
-        throw std::runtime_error(
+    if (const FileResult made = makeFolder(folder); !made)
+        throw BackupNotWritten(
             QStringLiteral("не удалось создать папку резервных копий %1: %2; задайте папку в "
                            "KORSLENTA_BACKUP_DIR или запустите программу из папки, в которую "
                            "можно писать")
-                .arg(folder, whyNoFolder(folder, error.value()))
-                .toStdString());
+                .arg(folder, whyNoFolder(folder, made.errorNumber)),
+            made.errorNumber);
 
     ItemTable table;
     appendHeaders(table);
@@ -136,19 +144,14 @@ QString writeBackup(const QString& registerTable, const QString& folder, const Q
     QString file = dir.filePath(base + kSuffix);
     for (int n = 1; QFileInfo::exists(file); ++n)
         file = dir.filePath(base + u'-' + QString::number(n) + kSuffix);
-    bool saved = false;
+    const QString notWritten = QStringLiteral("резервная копия %1 не записана: %2");
+    FileResult saved;
     try {
         saved = saveGridToWorkbook(table, sheet, file, filled.codes + 1);
     } catch (const std::exception& e) {
-        throw std::runtime_error(QStringLiteral("резервная копия %1 не записана: %2")
-                                     .arg(file, QString::fromUtf8(e.what()))
-                                     .toStdString());
+        throw std::runtime_error(notWritten.arg(file, exceptionText(e)).toStdString());
     }
-    if (!saved)
-        throw std::runtime_error(
-            QStringLiteral("резервная копия %1 не записана (нет доступа к папке или нет места)")
-                .arg(file)
-                .toStdString());
+    if (!saved) throw BackupNotWritten(notWritten.arg(file, saved.failure), saved.errorNumber);
     return file;
 }
 
@@ -186,9 +189,11 @@ BeforeChange backupBeforeChange(CommandContext& ctx, const BackupSettings& setti
             pruneBackups(settings.folder, tag, settings.keep);
             return true;
         } catch (const std::exception& e) {
-            record.error = QStringLiteral("Изменение РРО отменено, ничего не отправлено: ") +
-                           QString::fromUtf8(e.what());
-            ctx.ui.log(record.error);
+            record.error =
+                QStringLiteral("Изменение РРО отменено, ничего не отправлено: ") + exceptionText(e);
+            const auto* notWritten = dynamic_cast<const BackupNotWritten*>(&e);
+            record.errorNumber = notWritten ? notWritten->errorNumber() : 0;
+            ctx.ui.log(withSystemErrorName(record.error, record.errorNumber));
             ctx.ui.messageBox(record.error, kCaptionError);
             return false;
         }

@@ -73,8 +73,9 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     logFile_ = std::make_unique<LogFile>(options_.logFile.isEmpty() ? defaultLogFilePath()
                                                                     : options_.logFile);
     ui_->addLogListener([this](const QString& line) {
-        logFile_->append(line, addressEdit_->text());
+        const std::optional<QString> fileFailed = logFile_->append(line, addressEdit_->text());
         if (logWindow_) logWindow_->appendLine(line);
+        if (fileFailed) ui_->log(*fileFailed);
     });
     wireCommands();
     arrangeTabOrder();

@@ -12,6 +12,7 @@
 #include "cli/Progress.h"
 #include "cli/RussianParser.h"
 #include "cli/Texts.h"
+#include "core/FileErrors.h"
 #include "register/discover/AddressRanges.h"
 #include "register/discover/Discover.h"
 
@@ -79,7 +80,7 @@ int DiscoverCommand::run(const GlobalOptions& globals) {
     try {
         settings = globals.settings();
     } catch (const std::runtime_error& e) {
-        printLine(stderr, QString::fromUtf8(e.what()));
+        printLine(stderr, exceptionText(e));
         return kExitUsage;
     }
     printEnvironmentProblems(settings);
@@ -124,7 +125,10 @@ int DiscoverCommand::run(const GlobalOptions& globals) {
             printLine(stdout, addresses[i] + u'\t' + field(r.model) + u'\t' + field(r.serial));
         }
     }
-    std::fflush(stdout);
+    if (const std::optional<QString> failure = standardOutputFailure()) {
+        printLine(stderr, ru(text::kStdoutNotWritten).arg(*failure));
+        return kExitNoneFound;
+    }
     if (globals.verbose())
         printLine(stderr, ru(text::kDiscoverTotals).arg(addresses.size()).arg(found));
     return found > 0 ? kExitFound : kExitNoneFound;
