@@ -1,13 +1,10 @@
 #include "cli/AddressFile.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
 #include <stdexcept>
 
 #include "cli/Texts.h"
-#include "core/FileErrors.h"
+#include "core/FileAccess.h"
 #include "register/RegisterLink.h"
 
 namespace korslenta::cli {
@@ -33,17 +30,12 @@ QStringList addressesFromText(const QByteArray& text) {
 }
 
 QStringList readAddressFile(const QString& fileName) {
-    QFile file;
-    errno = 0;
-    const bool opened = fileName == u"-"
-                            ? file.open(stdin, QIODevice::ReadOnly)
-                            : (file.setFileName(fileName), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        throw std::runtime_error(ru(text::kAddressFileUnreadable)
-                                     .arg(fileName, fileErrorText(file, errno))
-                                     .toStdString());
+    const FileContent content = fileName == u"-" ? readStandardInput() : readWholeFile(fileName);
+    if (!content.result)
+        throw std::runtime_error(
+            ru(text::kAddressFileUnreadable).arg(fileName, content.result.logText()).toStdString());
     try {
-        return addressesFromText(file.readAll());
+        return addressesFromText(content.bytes);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(
             (fileName + QStringLiteral(", ") + QString::fromUtf8(e.what())).toStdString());

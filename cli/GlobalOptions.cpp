@@ -15,6 +15,7 @@
 #include "cli/PrintLine.h"
 #include "cli/RussianParser.h"
 #include "cli/Texts.h"
+#include "core/FileAccess.h"
 #include "core/FileErrors.h"
 #include "register/RegisterLink.h"
 
@@ -22,13 +23,23 @@ namespace korslenta::cli {
 
 namespace {
 
+[[noreturn]] void refusePasswordFile(const QString& fileName, const FileResult& failure) {
+    throw std::runtime_error(
+        ru(text::kPasswordFileUnreadable).arg(fileName, failure.logText()).toStdString());
+}
+
 // The first line of standard input, read byte by byte so that nothing after it is taken from
 // a command that reads the rest (write -).
 QByteArray firstLineOfStdin() {
     QByteArray line;
     char c = 0;
-    while (::read(STDIN_FILENO, &c, 1) == 1 && c != '\n') line.append(c);
-    return line;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) refusePasswordFile(QStringLiteral("-"), {systemErrorText(errno), errno});
+        if (got == 0 || c == '\n') return line;
+        line.append(c);
+    }
 }
 
 // The password of a file: one line, its line end dropped. Like ssh with a key, a file that the
@@ -39,11 +50,8 @@ QString readPasswordFile(const QString& fileName) {
         content = firstLineOfStdin();
     } else {
         QFile file(fileName);
-        errno = 0;
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(ru(text::kPasswordFileUnreadable)
-                                         .arg(fileName, fileErrorText(file, errno))
-                                         .toStdString());
+        if (const FileResult opened = openForReading(file); !opened)
+            refusePasswordFile(fileName, opened);
         struct stat status {};
         if (::fstat(file.handle(), &status) == 0 && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
             throw std::runtime_error(
@@ -51,7 +59,9 @@ QString readPasswordFile(const QString& fileName) {
                     .arg(fileName,
                          QString::number(status.st_mode & 0777, 8).rightJustified(4, u'0'))
                     .toStdString());
-        content = file.readAll();
+        FileContent read = readRest(file);
+        if (!read.result) refusePasswordFile(fileName, read.result);
+        content = std::move(read.bytes);
         if (content.endsWith('\n')) content.chop(1);
         if (content.contains('\n'))
             throw std::runtime_error(ru(text::kPasswordFileLines).arg(fileName).toStdString());

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "cli/JobLines.h"
+#include "core/FileErrors.h"
 #include "register/plu/WritePluTable.h"
 #include "table/ItemTable.h"
 
@@ -136,7 +137,7 @@ void reportBackup(RegisterResult& r, const BackupRecord& record) {
         r.notes << kBackupWrittenLine + record.file;
         r.json[QStringLiteral("backup")] = record.file;
     }
-    if (!record.error.isEmpty()) fail(r, record.error);
+    if (!record.error.isEmpty()) fail(r, withSystemErrorName(record.error, record.errorNumber));
 }
 
 }  // namespace korslenta::cli

@@ -2,34 +2,26 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
 #include <stdexcept>
 
 #include "cli/TextTable.h"
 #include "cli/Texts.h"
+#include "core/FileAccess.h"
 #include "core/FileErrors.h"
 #include "register/AddressTag.h"
 #include "table/ItemTable.h"
+#include "workbook/WorkbookError.h"
 #include "workbook/write/WorkbookWriter.h"
 
 namespace korslenta::cli {
 
 namespace {
 
-// Writes the file whole or not at all; a write that fails on the way fails the commit.
-template <class Write>
-void writeFile(const QString& fileName, Write write) {
-    QSaveFile file(fileName);
-    errno = 0;
-    if (file.open(QIODevice::WriteOnly)) write(file);
-    if (!file.isOpen() || !file.commit()) {
-        const int errorNumber = errno;
-        throw std::runtime_error(ru(text::kFileNotWrittenBecause)
-                                     .arg(fileName, fileErrorText(file, errorNumber))
-                                     .toStdString());
-    }
+void throwUnlessWritten(const QString& fileName, const FileResult& written) {
+    if (!written)
+        throw std::runtime_error(
+            ru(text::kFileNotWrittenBecause).arg(fileName, written.logText()).toStdString());
 }
 
 }  // namespace
@@ -39,13 +31,20 @@ void saveTable(const ItemTable& table, int items, const QString& fileName, const
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     // Line by line: a table of long texts is never held whole a second time.
     if (suffix == u"csv")
-        return writeFile(fileName,
-                         [&](QIODevice& out) { writeCsv(out, table, items, csvSeparator); });
+        return throwUnlessWritten(fileName, writeWholeFile(fileName, [&](QIODevice& out) {
+                                      writeCsv(out, table, items, csvSeparator);
+                                  }));
     if (suffix == u"tsv" || suffix == u"txt")
-        return writeFile(fileName, [&](QIODevice& out) { writeTsv(out, table, items); });
+        return throwUnlessWritten(fileName, writeWholeFile(fileName, [&](QIODevice& out) {
+                                      writeTsv(out, table, items);
+                                  }));
     // A workbook holds the header and the items only, not the table's empty rows.
-    if (!saveGridToWorkbook(table, sheetName, fileName, items + 1))
-        throw std::runtime_error(ru(text::kFileNotWritten).arg(fileName).toStdString());
+    throwUnlessWritten(fileName, saveGridToWorkbook(table, sheetName, fileName, items + 1));
+}
+
+QString readFailureText(const std::exception& error) {
+    const auto* workbook = dynamic_cast<const WorkbookError*>(&error);
+    return withSystemErrorName(exceptionText(error), workbook ? workbook->errorNumber() : 0);
 }
 
 QJsonArray tableRows(const ItemTable& table, int items) {

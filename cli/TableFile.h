@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QString>
 
+#include <exception>
+
 namespace korslenta {
 class ItemTable;
 }
@@ -15,6 +17,10 @@ namespace korslenta::cli {
 // cannot.
 void saveTable(const ItemTable& table, int items, const QString& fileName, const QString& sheetName,
                QChar csvSeparator = u',');
+
+// Why a file of items could not be read (what readWorkbook threw), for standard error: the
+// cause in words, with the errno's name when the operating system gave one.
+QString readFailureText(const std::exception& error);
 
 // Item rows 1..items as JSON arrays of the eight cell texts.
 QJsonArray tableRows(const ItemTable& table, int items);

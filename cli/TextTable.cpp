@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "cli/Texts.h"
 #include "table/DelimitedText.h"
 #include "table/ItemTable.h"
 
@@ -77,7 +78,7 @@ WorkbookGrid tsvToGrid(const QString& text) {
     // Empty lines at the end do not count.
     while (!rows.empty() && rows.back().size() == 1 && rows.back().front().isEmpty())
         rows.pop_back();
-    if (rows.empty()) throw std::runtime_error("the text holds no line");
+    if (rows.empty()) throw std::runtime_error(text::kTextWithoutLines);
 
     int cols = 0;
     for (const QStringList& row : rows) cols = std::max(cols, static_cast<int>(row.size()));

@@ -127,7 +127,6 @@ inline constexpr char kReadFooter[] =
     "  korslenta-cli -a 192.168.0.2 read -o items.xlsx";
 inline constexpr char kReadNeedsFile[] = "чтение нескольких РРО требует -o ФАЙЛ (или --json)";
 inline constexpr char kNotFitted[] = "Не поместилось в таблицу: %1";
-inline constexpr char kFileNotWritten[] = "Не удалось записать файл %1";
 inline constexpr char kFileNotWrittenBecause[] = "Не удалось записать файл %1: %2";
 
 // Reading a price list in another program's layout (convert, write).
@@ -186,7 +185,9 @@ inline constexpr char kWriteFooter[] =
     "  korslenta-cli -a 192.168.0.2 write --dry-run items.xlsx\n"
     "  korslenta-cli -a 192.168.0.2 write --changed items.xlsx\n"
     "  korslenta-cli -a 192.168.0.2 read | korslenta-cli -a 192.168.0.3 write -";
-inline constexpr char kStdinUnreadable[] = "стандартный ввод не читается";
+inline constexpr char kStdinUnreadable[] = "стандартный ввод не читается: %1";
+inline constexpr char kStdoutNotWritten[] = "стандартный вывод не записан: %1";
+inline constexpr char kTextWithoutLines[] = "в тексте нет ни одной строки";
 inline constexpr char kFileUnreadable[] = "%1: файл не прочитан: %2";
 inline constexpr char kFileNames[] = "%1: %2";
 inline constexpr char kNoItemRows[] = "в файле нет строк с товарами под строкой заголовков";
@@ -272,21 +273,11 @@ inline constexpr char kProbeNoState[] = "ответ на /cgi/state без model
 // Addresses.
 inline constexpr char kNoAddressesInFiles[] = "в файлах -A нет ни одного адреса";
 
-// Address files and ranges.
+// Address files.
 inline constexpr char kAddressLineWithBlanks[] =
     "строка %1: «%2» — один адрес на строку, без пробелов внутри";
 inline constexpr char kAddressFileUnreadable[] = "файл адресов %1 не открыт: %2";
 inline constexpr char kAddressLineInvalid[] = "строка %1: %2";
-inline constexpr char kNotARange[] = "«%1» — не диапазон адресов: %2";
-inline constexpr char kNotIpv4[] = "«%1» не адрес IPv4 (четыре числа 0–255 через точку)";
-inline constexpr char kBadPrefix[] = "длина префикса после «/» — число от 0 до 32";
-inline constexpr char kBadRangeEnd[] = "после «-» нужен адрес или последнее число адреса (0–255)";
-inline constexpr char kRangeBackwards[] = "конец диапазона меньше начала";
-inline constexpr char kEmptyRange[] = "пустая строка";
-inline constexpr char kSlashAndDash[] = "«/» и «-» вместе";
-inline constexpr char kRangeTooLarge[] = "%1 адресов — больше, чем %2: разбейте сеть на части";
-inline constexpr char kRangeNeedsForce[] =
-    "%1 адресов — больше %2; проверьте диапазон или добавьте --force";
 
 // The plan of a write (--dry-run) and the verify after it.
 inline constexpr char kPlanItem[] = "  строка %1, код %2: %3";

@@ -23,8 +23,9 @@ enum class FailureCause {
 
 struct Failure {
     FailureCause cause = FailureCause::None;
-    int httpStatus = 0;  // the register's status for HttpStatus and AuthenticationFailed
-    QString reason;      // the cause in Russian words, for the user: never a password
+    int httpStatus = 0;   // the register's status for HttpStatus and AuthenticationFailed
+    QString reason;       // the cause in Russian words, for the user: never a password
+    int errorNumber = 0;  // the errno behind a file's failure, named in the log; else 0
 
     bool failed() const { return cause != FailureCause::None; }
 };

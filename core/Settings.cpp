@@ -4,8 +4,11 @@
 #include <QLocale>
 #include <QSettings>
 
+#include <cerrno>
 #include <cmath>
 #include <stdexcept>
+
+#include "core/FileErrors.h"
 
 namespace korslenta {
 
@@ -53,9 +56,13 @@ void writeAddress(const QString& directory, const QString& address) {
         // QSettings writes through a temporary file that replaces the old one only when complete.
         QSettings ini(path, QSettings::IniFormat);
         ini.setValue(kIpKey, address);
+        errno = 0;
         ini.sync();
         if (ini.status() == QSettings::NoError) return;
-        cause = QStringLiteral("нет права на запись или нет места");
+        // QSettings names no cause; the errno of its failed call (its lock file, the file beside
+        // prog.ini, a write or the rename) does.
+        const int errorNumber = errno;
+        cause = errorNumber ? systemErrorText(errorNumber) : QStringLiteral("файл не записан");
     }
     throw std::runtime_error(QStringLiteral("Не удалось сохранить prog.ini: %1 (%2)")
                                  .arg(QDir::toNativeSeparators(path), cause)

@@ -259,6 +259,9 @@ void HttpClient::setPostRepeatable(bool repeatable) {
 void HttpClient::setAnswerBasic(bool answer) {
     impl_->answerBasic = answer;
 }
+bool HttpClient::answeredDigest() const {
+    return impl_->heldNonce.has_value();
+}
 void HttpClient::refuseRequests(const HttpError& error) {
     impl_->refusal = error;
 }

@@ -32,6 +32,19 @@ enum class HttpFailure {
     Other                  // the connection broke or closed early, a refused method, no randomness
 };
 
+// What the operating system said of a failed connection or transfer: the errno of the socket
+// call that failed, or the name lookup's verdict on the host. Empty for failures of HTTP itself.
+struct SocketFault {
+    enum class Lookup {
+        none,
+        nameNotFound,  // the name servers know no such name
+        noAnswer,      // no name server answered (none configured, none reachable)
+        failed,        // the lookup failed otherwise
+    };
+    int errorNumber = 0;
+    Lookup lookup = Lookup::none;
+};
+
 // Every failure of a request: no connection, a time-out, an error status, a challenge that cannot
 // be answered, a malformed answer. what() is the client's own (English) message.
 class HttpError : public std::runtime_error {
@@ -39,17 +52,22 @@ public:
     HttpError(HttpFailure cause, const std::string& message, int status = 0,
               std::chrono::milliseconds limit = std::chrono::milliseconds(0))
         : std::runtime_error(message), cause_(cause), status_(status), limit_(limit) {}
+    HttpError(HttpFailure cause, const std::string& message, SocketFault fault)
+        : std::runtime_error(message), cause_(cause), status_(0), limit_(0), fault_(fault) {}
 
     HttpFailure cause() const { return cause_; }
     // The answer's HTTP status for Status and AuthenticationFailed (when a 401 arrived), else 0.
     int status() const { return status_; }
     // For TimedOut and ConnectTimedOut: the limit that ran out; otherwise 0.
     std::chrono::milliseconds limit() const { return limit_; }
+    // For Connect and Other: what the operating system said, when it said anything.
+    const SocketFault& socketFault() const { return fault_; }
 
 private:
     HttpFailure cause_;
     int status_;
     std::chrono::milliseconds limit_;
+    SocketFault fault_;
 };
 
 // What the authorization handler sees and fills while a 401 is answered.
@@ -108,6 +126,8 @@ public:
     // Whether a Basic challenge is answered (default yes). A client that knocks on doors it does
     // not know turns it off: Basic would hand the password in clear text to whoever asks.
     void setAnswerBasic(bool answer);
+    // Whether this client has answered a Digest challenge (the peer asks for a login).
+    bool answeredDigest() const;
     // Every request of this client fails with this error before anything is sent (an address
     // found wrong before the client was made).
     void refuseRequests(const HttpError& error);

@@ -29,6 +29,25 @@ asio::io_context& threadLoop() {
     return io;
 }
 
+// The operating system's words for a failed socket operation or name lookup, as data.
+SocketFault faultOf(const error_code& ec) {
+    if (ec.category() == asio::error::get_netdb_category()) {
+        if (ec == asio::error::host_not_found) return {0, SocketFault::Lookup::nameNotFound};
+        if (ec == asio::error::host_not_found_try_again) return {0, SocketFault::Lookup::noAnswer};
+        return {0, SocketFault::Lookup::failed};
+    }
+    if (ec.category() == asio::error::get_addrinfo_category())
+        return {0, SocketFault::Lookup::failed};
+    if (ec.category() == boost::system::system_category() ||
+        ec.category() == boost::system::generic_category())
+        return {ec.value(), SocketFault::Lookup::none};
+    return {};
+}
+
+[[noreturn]] void socketFailed(HttpFailure cause, const error_code& ec) {
+    throw HttpError(cause, "Socket Error: " + ec.message(), faultOf(ec));
+}
+
 }  // namespace
 
 struct HttpConnection::Impl {
@@ -141,7 +160,7 @@ void HttpConnection::open(const std::string& host, std::uint16_t port) {
         HttpFailure::ConnectTimedOut);
     if (result) {
         impl_->closeSocket();
-        throw HttpError(HttpFailure::Connect, "Socket Error: " + result.message());
+        socketFailed(HttpFailure::Connect, result);
     }
     error_code ignored;
     impl_->socket.set_option(tcp::no_delay(true), ignored);
@@ -179,7 +198,7 @@ void HttpConnection::write(const char* data, std::size_t size) {
     impl_->runForPeer("Write timed out.");
     if (result) {
         impl_->closeSocket();
-        throw HttpError(HttpFailure::Other, "Socket Error: " + result.message());
+        socketFailed(HttpFailure::Other, result);
     }
 }
 
@@ -195,7 +214,7 @@ std::size_t HttpConnection::readSome(char* data, std::size_t size) {
     if (result == asio::error::eof) return 0;
     if (result) {
         impl_->closeSocket();
-        throw HttpError(HttpFailure::Other, "Socket Error: " + result.message());
+        socketFailed(HttpFailure::Other, result);
     }
     return received;
 }

@@ -2,8 +2,10 @@
 
 #include <QLocale>
 
+#include "core/FileErrors.h"
 #include "http/HostPort.h"
 
+#include <cerrno>
 #include <thread>
 #include <utility>
 
@@ -80,6 +82,32 @@ QString seconds(std::chrono::milliseconds limit) {
     return QLocale(QLocale::Russian).toString(limit.count() / 1000.0, 'g', 3);
 }
 
+// Why no connection came about: the name lookup's verdict, or the operating system's cause.
+QString connectFailureText(const SocketFault& fault) {
+    switch (fault.lookup) {
+        case SocketFault::Lookup::nameNotFound:
+            return QStringLiteral("имя не найдено в DNS");
+        case SocketFault::Lookup::noAnswer:
+            return QStringLiteral("DNS не ответил: имя не проверено");
+        case SocketFault::Lookup::failed:
+            return QStringLiteral("имя не разрешено через DNS");
+        case SocketFault::Lookup::none:
+            break;
+    }
+    // A refusal is the register's own answer (nothing listens on the port): it stands alone.
+    if (fault.errorNumber == ECONNREFUSED) return systemErrorText(ECONNREFUSED);
+    const QString notConnected = QStringLiteral("соединение не установлено");
+    if (fault.errorNumber == 0) return notConnected;
+    // What the system refuses to connect to as given is nearly always a link-local IPv6 address
+    // without the network it lies on.
+    if (fault.errorNumber == EINVAL)
+        return notConnected +
+               QStringLiteral(
+                   ": адрес не годится для соединения (адресу fe80::… нужен сетевой интерфейс: "
+                   "[fe80::2%eth0])");
+    return notConnected + QStringLiteral(": ") + systemErrorText(fault.errorNumber);
+}
+
 }  // namespace
 
 Failure failureOf(const HttpError& error) {
@@ -92,10 +120,7 @@ Failure failureOf(const HttpError& error) {
                                            : HostPortError::Part::host,
                                        QString::fromStdString(error.what()))};
         case HttpFailure::Connect:
-            return {FailureCause::NoConnection, 0,
-                    QString::fromUtf8(error.what()).contains(QStringLiteral("refused"))
-                        ? QStringLiteral("соединение отклонено")
-                        : QStringLiteral("соединение не установлено")};
+            return {FailureCause::NoConnection, 0, connectFailureText(error.socketFault())};
         case HttpFailure::ConnectTimedOut:
             return {
                 FailureCause::NoConnection, 0,
@@ -134,7 +159,10 @@ Failure failureOf(const HttpError& error) {
         case HttpFailure::Other:
             break;
     }
-    return {FailureCause::Other, 0, QStringLiteral("соединение прервано")};
+    const int errorNumber = error.socketFault().errorNumber;
+    QString reason = QStringLiteral("соединение прервано");
+    if (errorNumber != 0) reason += QStringLiteral(": ") + systemErrorText(errorNumber);
+    return {FailureCause::Other, 0, reason};
 }
 
 bool RegisterLink::askNewCredentials(CommandUi& ui, const HttpError& error) {
@@ -174,7 +202,7 @@ std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Fail
             }
             failure = failureOf(error);
         } catch (const std::exception& error) {
-            failure = {FailureCause::Other, 0, QString::fromUtf8(error.what())};
+            failure = {FailureCause::Other, 0, exceptionText(error)};
         }
         commonFailureReport(ctx.ui, failure);
         return std::nullopt;

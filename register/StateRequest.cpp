@@ -1,5 +1,7 @@
 #include "register/StateRequest.h"
 
+#include <QScopeGuard>
+
 namespace korslenta {
 
 namespace {
@@ -20,9 +22,13 @@ std::optional<QString> requestState(CommandContext& ctx, Failure& failure) {
     return guardedGet(ctx, kStatePath, failure);
 }
 
-QString requestState(RegisterLink& link, CommandUi& ui) {
+QString requestState(RegisterLink& link, CommandUi& ui, bool* digestAnswered) {
     ClientRelease release(link);
     HttpClient& client = newStateClient(link, ui);
+    // Told before the client is released, whether the request succeeds or throws.
+    const auto tell = qScopeGuard([&] {
+        if (digestAnswered) *digestAnswered = client.answeredDigest();
+    });
     return client.getJoiningUtf8Pairs(link.baseUrl() + kStatePath);
 }
 

@@ -15,6 +15,8 @@ namespace korslenta {
 // Guarded: a failure runs the common failure report, is kept in `failure` and gives nothing.
 std::optional<QString> requestState(CommandContext& ctx, Failure& failure);
 // Unguarded: a failure leaves as HttpError, for callers that tell its kinds apart themselves.
-QString requestState(RegisterLink& link, CommandUi& ui);
+// digestAnswered, when given, tells whether the register asked for Digest and got an answer,
+// also when the request then failed.
+QString requestState(RegisterLink& link, CommandUi& ui, bool* digestAnswered = nullptr);
 
 }  // namespace korslenta

@@ -4,9 +4,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <stdexcept>
 
+#include "core/FileAccess.h"
+#include "core/FileErrors.h"
 #include "register/AddressTag.h"
 #include "register/StateRequest.h"
 #include "register/StateValues.h"
@@ -44,6 +47,17 @@ QString serialOf(CommandContext& ctx) {
     }
 }
 
+// A backup that could not be written, with the errno behind it for the log.
+class BackupNotWritten : public std::runtime_error {
+public:
+    BackupNotWritten(const QString& text, int errorNumber)
+        : std::runtime_error(text.toStdString()), errorNumber_(errorNumber) {}
+    int errorNumber() const { return errorNumber_; }
+
+private:
+    int errorNumber_;
+};
+
 // Stamp and counter of a backup's name, for ordering by age; false for other files.
 bool ageOf(const QString& name, const QString& tag, QString& stamp, int& counter) {
     if (!name.startsWith(tag + u'-') || !name.endsWith(kSuffix)) return false;
@@ -56,6 +70,23 @@ bool ageOf(const QString& name, const QString& tag, QString& stamp, int& counter
     bool ok = false;
     counter = rest.mid(kStampLength + 1).toInt(&ok);
     return ok;
+}
+
+// Why a folder could not be made, naming the part of its path in the way: a file where a folder
+// must be, or the nearest folder above it that exists and takes no new folder.
+QString whyNoFolder(const QString& folder, int error) {
+    QString existing = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing) break;
+        existing = parent;
+    }
+    if (QFileInfo(existing).exists() && !QFileInfo(existing).isDir())
+        return QStringLiteral("«%1» — файл, а не папка").arg(existing);
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("нет прав на запись в папку %1").arg(existing);
+    if (error == EROFS) return QStringLiteral("папка %1 на диске только для чтения").arg(existing);
+    return systemErrorText(error);
 }
 
 }  // namespace
@@ -77,10 +108,13 @@ QString backupTag(const QString& serial, const QString& address) {
 
 QString writeBackup(const QString& registerTable, const QString& folder, const QString& tag,
                     const QString& serial, const QDateTime& at) {
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("не удалось создать папку резервных копий %1")
-                                     .arg(folder)
-                                     .toStdString());
+    if (const FileResult made = makeFolder(folder); !made)
+        throw BackupNotWritten(
+            QStringLiteral("не удалось создать папку резервных копий %1: %2; задайте папку в "
+                           "KORSLENTA_BACKUP_DIR или запустите программу из папки, в которую "
+                           "можно писать")
+                .arg(folder, whyNoFolder(folder, made.errorNumber)),
+            made.errorNumber);
 
     ItemTable table;
     appendHeaders(table);
@@ -110,19 +144,14 @@ QString writeBackup(const QString& registerTable, const QString& folder, const Q
     QString file = dir.filePath(base + kSuffix);
     for (int n = 1; QFileInfo::exists(file); ++n)
         file = dir.filePath(base + u'-' + QString::number(n) + kSuffix);
-    bool saved = false;
+    const QString notWritten = QStringLiteral("резервная копия %1 не записана: %2");
+    FileResult saved;
     try {
         saved = saveGridToWorkbook(table, sheet, file, filled.codes + 1);
     } catch (const std::exception& e) {
-        throw std::runtime_error(QStringLiteral("резервная копия %1 не записана: %2")
-                                     .arg(file, QString::fromUtf8(e.what()))
-                                     .toStdString());
+        throw std::runtime_error(notWritten.arg(file, exceptionText(e)).toStdString());
     }
-    if (!saved)
-        throw std::runtime_error(
-            QStringLiteral("резервная копия %1 не записана (нет доступа к папке или нет места)")
-                .arg(file)
-                .toStdString());
+    if (!saved) throw BackupNotWritten(notWritten.arg(file, saved.failure), saved.errorNumber);
     return file;
 }
 
@@ -160,9 +189,11 @@ BeforeChange backupBeforeChange(CommandContext& ctx, const BackupSettings& setti
             pruneBackups(settings.folder, tag, settings.keep);
             return true;
         } catch (const std::exception& e) {
-            record.error = QStringLiteral("Изменение РРО отменено, ничего не отправлено: ") +
-                           QString::fromUtf8(e.what());
-            ctx.ui.log(record.error);
+            record.error =
+                QStringLiteral("Изменение РРО отменено, ничего не отправлено: ") + exceptionText(e);
+            const auto* notWritten = dynamic_cast<const BackupNotWritten*>(&e);
+            record.errorNumber = notWritten ? notWritten->errorNumber() : 0;
+            ctx.ui.log(withSystemErrorName(record.error, record.errorNumber));
             ctx.ui.messageBox(record.error, kCaptionError);
             return false;
         }

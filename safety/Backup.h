@@ -36,8 +36,9 @@ inline const QString kBackupWrittenLine = QStringLiteral("резервная к�
 
 // What the backup hook did.
 struct BackupRecord {
-    QString file;   // the backup written
-    QString error;  // why none could be written: the command then sent nothing
+    QString file;         // the backup written
+    QString error;        // why none could be written: the command then sent nothing
+    int errorNumber = 0;  // the errno behind that, named in the log; else 0
 };
 
 // The hook for writePluTable and deleteAllPlu: asks the register for its serial (GET /cgi/state),

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "core/FileErrors.h"
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/WorkbookReader.h"
@@ -16,20 +17,25 @@ const QString kNotRead = QStringLiteral("Файл не прочитан");
 
 // The box of a failed workbook command names the cause in the user's words.
 void reportWorkbookFailure(CommandUi& ui, const QString& what, const Failure& failure) {
-    ui.log(QStringLiteral("причина: ") + failure.reason);
+    ui.log(QStringLiteral("причина: ") + withSystemErrorName(failure.reason, failure.errorNumber));
     ui.messageBox(what + QStringLiteral(": ") + failure.reason, kCaptionError);
 }
 
 }  // namespace
 
 Failure workbookFailure(const std::exception& error) {
-    const QString reason = QString::fromUtf8(error.what());
+    const QString reason = exceptionText(error);
     if (const auto* workbook = dynamic_cast<const WorkbookError*>(&error)) {
         const bool cell = workbook->kind() == WorkbookError::Kind::ErrorValue ||
                           workbook->kind() == WorkbookError::Kind::NoCachedValue;
-        return {cell ? FailureCause::CellErrorValue : FailureCause::FileUnreadable, 0, reason};
+        return {cell ? FailureCause::CellErrorValue : FailureCause::FileUnreadable, 0, reason,
+                workbook->errorNumber()};
     }
     return {FailureCause::Other, 0, reason};
+}
+
+void reportUnreadWorkbook(CommandUi& ui, const Failure& failure) {
+    reportWorkbookFailure(ui, kNotRead, failure);
 }
 
 ExportOutcome saveWorkbook(CommandUi& ui, const ItemTable& table, const QString& fileName,
@@ -37,14 +43,16 @@ ExportOutcome saveWorkbook(CommandUi& ui, const ItemTable& table, const QString&
     ExportOutcome outcome;
     try {
         ui.log(QStringLiteral("запись файла"));
-        outcome.saved = saveGridToWorkbook(table, ui.serialCaption(), fileName, rowLimit);
+        const FileResult saved = saveGridToWorkbook(table, ui.serialCaption(), fileName, rowLimit);
+        outcome.saved = bool(saved);
         if (outcome.saved) {
             ui.messageBox(QStringLiteral("Данные записаны"), kCaptionProgram);
         } else {
             // The old file, if any, is as it was; a silent end would pass for a saved file.
-            outcome.failure = {FailureCause::FileNotWritten, 0,
-                               QStringLiteral("нет доступа к папке или диск полон (%1)")
-                                   .arg(QDir::toNativeSeparators(fileName))};
+            outcome.failure = {
+                FailureCause::FileNotWritten, 0,
+                QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + saved.failure,
+                saved.errorNumber};
             reportWorkbookFailure(ui, kNotWritten, outcome.failure);
         }
     } catch (const std::exception& error) {
@@ -85,7 +93,7 @@ ImportOutcome loadWorkbook(CommandUi& ui, ItemTable& table, const QString& fileN
         ui.messageBox(QStringLiteral("Данные считаны"), kCaptionProgram);
     } catch (const std::exception& error) {
         outcome.failure = workbookFailure(error);
-        reportWorkbookFailure(ui, kNotRead, outcome.failure);
+        reportUnreadWorkbook(ui, outcome.failure);
     }
     return outcome;
 }

@@ -46,4 +46,8 @@ void logPriceList(CommandUi& ui, const PriceList& list);
 // The failure of a workbook read or save as data, from what the workbook code threw.
 Failure workbookFailure(const std::exception& error);
 
+// Tells of a workbook that could not be read as loadWorkbook does: the cause in the log (with the
+// errno's name) and the box "Файл не прочитан: …".
+void reportUnreadWorkbook(CommandUi& ui, const Failure& failure);
+
 }  // namespace korslenta

@@ -1,5 +1,6 @@
 #include "workbook/WorkbookError.h"
 
+#include "core/FileAccess.h"
 #include "workbook/CellReference.h"
 
 namespace korslenta {
@@ -9,6 +10,12 @@ WorkbookError::WorkbookError(Kind kind, const QString& reason, QString cell)
 
 WorkbookError WorkbookError::notFound() {
     return {Kind::NotFound, QStringLiteral("файл не найден")};
+}
+
+WorkbookError WorkbookError::unreadable(const FileResult& failure) {
+    WorkbookError error(Kind::NotFound, failure.failure);
+    error.errorNumber_ = failure.errorNumber;
+    return error;
 }
 
 WorkbookError WorkbookError::notAWorkbook(const QString& detail) {

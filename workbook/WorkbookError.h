@@ -6,6 +6,8 @@
 
 namespace korslenta {
 
+struct FileResult;
+
 // Why a workbook could not be read. what() is the reason in Russian, as the user reads it after
 // "файл не прочитан: " or in the log; kind() lets a caller tell the reasons apart.
 class WorkbookError : public std::runtime_error {
@@ -26,8 +28,12 @@ public:
     // NoCachedValue.
     const QString& cell() const { return cell_; }
     QString reason() const { return QString::fromUtf8(what()); }
+    // The errno behind a file that could not be opened or read, for the log; else 0.
+    int errorNumber() const { return errorNumber_; }
 
     static WorkbookError notFound();
+    // The file is there but could not be opened or read (NotFound, with the cause).
+    static WorkbookError unreadable(const FileResult& failure);
     static WorkbookError notAWorkbook(const QString& detail = {});
     static WorkbookError damaged(const QString& detail);
     static WorkbookError tooLarge(const QString& detail);
@@ -38,6 +44,7 @@ public:
 private:
     Kind kind_;
     QString cell_;
+    int errorNumber_ = 0;
 };
 
 // Gives up on a workbook whose structure is broken: throws WorkbookError (Damaged) naming what.

@@ -1,10 +1,10 @@
 #include "workbook/WorkbookReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <string_view>
 
+#include "core/FileAccess.h"
 #include "workbook/WorkbookFormat.h"
 #include "workbook/csv/CsvImport.h"
 #include "workbook/html/HtmlTableImport.h"
@@ -23,16 +23,10 @@ std::string_view viewOf(const QByteArray& content) {
 }
 
 QByteArray fileContent(const QString& path) {
-    QFile file(path);
     if (!QFileInfo::exists(path)) throw WorkbookError::notFound();
-    if (QFileInfo(path).isDir())
-        throw WorkbookError(WorkbookError::Kind::NotFound, QStringLiteral("это папка, а не файл"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw WorkbookError(WorkbookError::Kind::NotFound, QStringLiteral("файл не открывается"));
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw WorkbookError(WorkbookError::Kind::NotFound, QStringLiteral("файл не читается"));
-    return content;
+    FileContent content = readWholeFile(path);
+    if (!content.result) throw WorkbookError::unreadable(content.result);
+    return std::move(content.bytes);
 }
 
 }  // namespace

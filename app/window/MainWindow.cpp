@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include "app/window/log/LogFile.h"
 #include "app/window/log/LogPane.h"
 #include "app/window/log/LogWindow.h"
+#include "app/window/registers/AddressHistory.h"
 #include "app/window/unsaved/UnsavedWork.h"
 #include "core/Settings.h"
 
@@ -61,6 +63,7 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
         options_.userSettingsFile.isEmpty()
             ? std::make_unique<QSettings>(QStringLiteral("korslenta"), QStringLiteral("korslenta"))
             : std::make_unique<QSettings>(options_.userSettingsFile, QSettings::IniFormat);
+    addressHistory_ = std::make_unique<AddressHistory>(*settings_);
     setAcceptDrops(true);
 
     setWindowTitle(kWindowCaption);
@@ -77,8 +80,9 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
                                              ? QDir(options_.stateDir).filePath(kLogFileName)
                                              : options_.logFile);
     ui_->addLogListener([this](const QString& line) {
-        logFile_->append(line, addressEdit_->text());
+        const std::optional<QString> fileFailed = logFile_->append(line, addressEdit_->text());
         if (logWindow_) logWindow_->appendLine(line);
+        if (fileFailed) ui_->log(*fileFailed);
     });
     wireCommands();
     arrangeTabOrder();
@@ -251,6 +255,16 @@ void MainWindow::showEvent(QShowEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == surface_ && event->type() == QEvent::MouseButtonPress) switchEditingOff();
     if (watched == surface_ && event->type() == QEvent::Resize) followSurfaceSize();
+    // The address field opens its drop-down as a combo box does: Alt+Down, F4, or Down.
+    if (watched == addressEdit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down &&
+                                                        (key->modifiers() & ~Qt::AltModifier) == 0);
+        if (opens) {
+            showAddressHistory();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

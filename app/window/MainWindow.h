@@ -11,6 +11,7 @@
 // | FormClose                 | saveAddressAndOpenDeveloperPage          |                        |
 // | FormClick                 | switchEditingOff                         |                        |
 // | edt1                      | addressEdit                              | the address            |
+// | (none)                    | addressHistoryButton, showAddressHistory | the registers reached  |
 // | Label1                    | modelLabel                               | "Марка", the model     |
 // | Label2                    | counterLabel                             | "0", the counter       |
 // | Label3                    | serialLabel                              | the serial number      |
@@ -52,6 +53,7 @@
 // | N13                       | settingsMenu                             | "Настройка"            |
 // | N15, N15Click             | registerPcAction, registerPc             | "Регистрация ПК в РРО" |
 // | N16, N16Click             | unregisterPcAction, unregisterPc         | "Отмена Регистрации"   |
+// | (none)                    | findRegistersAction, findRegisters       | "Найти в сети…"        |
 // | N14                       | helpMenu                                 | "Справка"              |
 // | N17, N17Click             | connectionHelpAction, showConnectionHelp | "Подключение"          |
 // | N18, N18Click             | registerErrorsAction, showRegisterErrors | "Ошибки РРО"           |
@@ -83,6 +85,7 @@
 #include "app/window/commands/WindowUi.h"
 #include "app/window/dialogs/FileDialogSettings.h"
 #include "app/window/help/PageOpener.h"
+#include "app/window/registers/DiscoverDialog.h"
 #include "http/Cancellation.h"
 #include "register/RegisterLink.h"
 #include "table/ItemTable.h"
@@ -94,9 +97,11 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSettings;
+class QToolButton;
 
 namespace korslenta {
 
+class AddressHistory;
 class CommandRunner;
 class ItemGrid;
 class SearchBar;
@@ -124,6 +129,9 @@ struct WindowOptions {
                                // columns kept)
     // Each register's user and password; empty: the desktop's keyring (KeyringCredentialStore).
     std::shared_ptr<CredentialStore> credentials;
+    // Where "Найти в сети…" looks; empty: the /24 networks of this PC (localNetworkRanges) on
+    // port 80.
+    std::function<DiscoverScope()> discoverScope;
 };
 
 // The window's own state: the item table and the register link (the base URL and the current
@@ -201,6 +209,14 @@ private:
     void saveAddressAndOpenDeveloperPage();
     void switchEditingOff();
 
+    // Registers at hand: the drop-down of the registers reached, each connect that named one and
+    // each read joining it, and the search of this PC's networks.
+    void showAddressHistory();
+    void fillAddressHistoryMenu();
+    void rememberRegister(const QString& address);
+    void findRegisters();
+    QString knownModel() const;
+
     // Register commands.
     void connectToRegister();
     void readTable();
@@ -255,6 +271,7 @@ private:
     std::unique_ptr<CommandRunner> runner_;
     std::unique_ptr<LogFile> logFile_;
     std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<AddressHistory> addressHistory_;
     std::unique_ptr<UnsavedWork> unsaved_;
     LogWindow* logWindow_ = nullptr;  // made when first opened
     bool centred_ = false;
@@ -277,6 +294,8 @@ private:
     QPushButton* deleteAllButton_ = nullptr;
     QPushButton* writeButton_ = nullptr;
     QLineEdit* addressEdit_ = nullptr;
+    QToolButton* addressHistoryButton_ = nullptr;
+    QMenu* addressHistoryMenu_ = nullptr;
     SearchBar* searchBar_ = nullptr;
     FileDialogSettings openDialog_;
     FileDialogSettings saveDialog_;
@@ -312,6 +331,7 @@ private:
     QMenu* registerMenu_ = nullptr;
     QAction* checkWriteAction_ = nullptr;
     QAction* restoreAction_ = nullptr;
+    QAction* findRegistersAction_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QAction* logWindowAction_ = nullptr;
     QAction* cancelAction_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "app/window/MainWindow.h"
 #include "app/window/commands/CommandRunner.h"
@@ -121,6 +122,17 @@ void MainWindow::buildControls() {
     addressEdit_->setGeometry(25, 8, 121, 25);
     addressEdit_->setFont(addressFont());
     setTextColour(addressEdit_, QPalette::Text, Qt::blue);
+    addressEdit_->installEventFilter(this);
+    // The registers reached, in the margin left of the field: an arrow inside the field would
+    // take the room of the last characters of an address with a port.
+    addressHistoryButton_ = new QToolButton(surface_);
+    addressHistoryButton_->setObjectName(QStringLiteral("addressHistoryButton"));
+    addressHistoryButton_->setArrowType(Qt::DownArrow);
+    addressHistoryButton_->setGeometry(4, 8, 20, 25);
+    addressHistoryButton_->setFocusPolicy(Qt::NoFocus);
+    addressHistoryButton_->setToolTip(QStringLiteral("Недавние РРО (Alt+↓)"));
+    addressHistoryMenu_ = new QMenu(addressHistoryButton_);
+    addressHistoryMenu_->setObjectName(QStringLiteral("addressHistoryMenu"));
 
     // Hidden until Ctrl+F; above every other control.
     searchBar_ = new SearchBar(*itemGrid_, surface_);
@@ -187,6 +199,9 @@ void MainWindow::buildMenus() {
                                      QStringLiteral("Записать изменения"), &W::writeChanges);
     restoreAction_ = addCommand(registerMenu_, this, "restoreAction",
                                 QStringLiteral("Восстановить из копии…"), &W::restoreFromBackup);
+    registerMenu_->addSeparator();
+    findRegistersAction_ = addCommand(registerMenu_, this, "findRegistersAction",
+                                      QStringLiteral("Найти в сети…"), &W::findRegisters);
 
     // Not disabled while a command runs: the log is most wanted then.
     viewMenu_ = addMenu(bar, "viewMenu", QStringLiteral("Вид"));
@@ -247,12 +262,14 @@ void MainWindow::wireCommands() {
     connect(deleteAllButton_, &QPushButton::clicked, this, &MainWindow::deleteAll);
     connect(addressEdit_, &QLineEdit::returnPressed, this, &MainWindow::connectToRegister);
     connect(addressEdit_, &QLineEdit::textChanged, this, &MainWindow::forgetRegister);
+    connect(addressHistoryButton_, &QToolButton::clicked, this, &MainWindow::showAddressHistory);
     itemGrid_->setHistory(&state_->history);
     connect(itemGrid_, &ItemGrid::edited, this, &MainWindow::updateUndoActions);
     updateUndoActions();
 
-    for (QWidget* button : {connectButton_, readButton_, deleteAllButton_, writeButton_})
-        runner_->guard(button);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             connectButton_, readButton_, deleteAllButton_, writeButton_, addressHistoryButton_})
+        runner_->guard(control);
     for (QMenu* menu : {fileMenu_, editMenu_, registerMenu_, settingsMenu_, helpMenu_})
         runner_->guard(menu->menuAction());
     for (QAction* action : gridMenu_->actions()) runner_->guard(action);

@@ -1,5 +1,7 @@
 // The register commands: each hands the window's state to the core on a thread of its own; the
 // core shows what the command has to say through the window's CommandUi.
+#include <QLineEdit>
+
 #include "app/window/MainWindow.h"
 #include "app/window/unsaved/UnsavedWork.h"
 #include "register/ConnectCommands.h"
@@ -30,18 +32,28 @@ bool holdsWholeTable(const WriteOutcome& write, const ItemTable& table) {
 
 }  // namespace
 
+// A connect that named the register, and a read that brought its table, put it first among the
+// registers reached.
 void MainWindow::connectToRegister() {
-    runInBackground(TableUse::None, [](CommandContext& ctx) { connectRegister(ctx); });
+    const QString address = addressEdit_->text();
+    bool named = false;
+    runInBackground(TableUse::None, [&named](CommandContext& ctx) {
+        const ConnectOutcome outcome = connectRegister(ctx);
+        named = outcome.answered && !(outcome.model.isEmpty() && outcome.serial.isEmpty());
+    });
+    if (named) rememberRegister(address);
 }
 
 void MainWindow::readTable() {
     if (!mayReplaceUnsavedTable(QStringLiteral("Считать таблицу из РРО вместо них?"))) return;
-    ReadOutcome read;
+    const QString address = addressEdit_->text();
+    bool read = false;
     runInBackground(
-        TableUse::Changes, [&read](CommandContext& ctx) { read = readPluTable(ctx); },
+        TableUse::Changes, [&read](CommandContext& ctx) { read = readPluTable(ctx).answered; },
         [&] {
-            if (read.answered) unsaved_->markClean();
+            if (read) unsaved_->markClean();
         });
+    if (read) rememberRegister(address);
 }
 
 void MainWindow::writeTable() {

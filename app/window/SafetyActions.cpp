@@ -13,6 +13,7 @@
 #include "safety/Restore.h"
 #include "safety/WritePlan.h"
 #include "workbook/GridImport.h"
+#include "workbook/WorkbookCommands.h"
 #include "workbook/WorkbookReader.h"
 
 namespace korslenta {
@@ -60,7 +61,12 @@ void MainWindow::restoreFromBackup() {
         file = restoreDialog_.choose(this, backupFolder(state_->startDir));
         if (file.isEmpty()) return;
         // Read before the question: a file that is no workbook stops here, nothing asked.
-        importGrid(items, readWorkbook(file));
+        try {
+            importGrid(items, readWorkbook(file));
+        } catch (const std::exception& error) {
+            reportUnreadWorkbook(ui(), workbookFailure(error));
+            return;
+        }
         confirmed = options_.ask(
             this,
             QStringLiteral("Восстановить таблицу товаров %1 из копии «%2»?\n\nТаблица, "

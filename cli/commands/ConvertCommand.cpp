@@ -1,6 +1,5 @@
 #include "cli/commands/ConvertCommand.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include "cli/TextTable.h"
 #include "cli/Texts.h"
 #include "cli/WriteItems.h"
+#include "core/FileAccess.h"
+#include "core/FileErrors.h"
 #include "table/ItemTable.h"
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookReader.h"
@@ -29,7 +30,7 @@ int ConvertCommand::run(const GlobalOptions&) {
     try {
         sheet = readWorkbook(input);
     } catch (const std::exception& e) {
-        printLine(stderr, ru(text::kFileUnreadable).arg(input, QString::fromUtf8(e.what())));
+        printLine(stderr, ru(text::kFileUnreadable).arg(input, readFailureText(e)));
         return kExitUsage;
     }
     WorkbookGrid grid;
@@ -49,8 +50,12 @@ int ConvertCommand::run(const GlobalOptions&) {
     importGrid(table, grid);
     const int items = grid.rows - 1;
     if (output_.empty()) {
-        QFile out;
-        if (out.open(stdout, QIODevice::WriteOnly)) writeTsv(out, table, items);
+        const FileResult written =
+            writeStandardOutput([&](QIODevice& out) { writeTsv(out, table, items); });
+        if (!written) {
+            printLine(stderr, ru(text::kStdoutNotWritten).arg(written.logText()));
+            return kExitUsage;
+        }
         return status;
     }
     const QString output = QString::fromStdString(output_);
@@ -62,7 +67,7 @@ int ConvertCommand::run(const GlobalOptions&) {
     try {
         saveTable(table, items, output, QStringLiteral("PLU"), u';');
     } catch (const std::exception& e) {
-        printLine(stderr, QString::fromUtf8(e.what()));
+        printLine(stderr, exceptionText(e));
         return kExitUsage;
     }
     return status;

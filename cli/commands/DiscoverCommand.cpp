@@ -4,15 +4,17 @@
 #include <QJsonObject>
 
 #include <unistd.h>
+#include <atomic>
 #include <cstdio>
 
-#include "cli/AddressRanges.h"
-#include "cli/Discover.h"
 #include "cli/GlobalOptions.h"
 #include "cli/PrintLine.h"
 #include "cli/Progress.h"
 #include "cli/RussianParser.h"
 #include "cli/Texts.h"
+#include "core/FileErrors.h"
+#include "register/discover/AddressRanges.h"
+#include "register/discover/Discover.h"
 
 namespace korslenta::cli {
 
@@ -27,6 +29,23 @@ QString field(QString value) {
     for (QChar& c : value)
         if (c == u'\t' || c == u'\n' || c == u'\r') c = u' ';
     return value;
+}
+
+// Why an address that answered HTTP is no register, for -v.
+QString refusalText(const ProbeResult& r) {
+    switch (r.refusal) {
+        case ProbeResult::Refusal::credentials:
+            return ru(text::kProbeCredentials);
+        case ProbeResult::Refusal::digestAlgorithm:
+            return ru(text::kProbeDigestAlgorithm).arg(r.detail);
+        case ProbeResult::Refusal::status:
+            return ru(text::kProbeStatus).arg(r.status);
+        case ProbeResult::Refusal::noState:
+            return ru(text::kProbeNoState);
+        case ProbeResult::Refusal::none:
+            break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -61,24 +80,27 @@ int DiscoverCommand::run(const GlobalOptions& globals) {
     try {
         settings = globals.settings();
     } catch (const std::runtime_error& e) {
-        printLine(stderr, QString::fromUtf8(e.what()));
+        printLine(stderr, exceptionText(e));
         return kExitUsage;
     }
     printEnvironmentProblems(settings);
-    // A scan asks devices it does not know: Basic would give each of them the password.
-    settings.answerBasic = false;
-    if (!globals.connectTimeoutGiven()) settings.connectTimeout = kConnectTimeout;
-    if (!globals.readTimeoutGiven()) settings.readTimeout = kReadTimeout;
+    settings = discoverSettings(settings);
+    if (!globals.connectTimeoutGiven()) settings.connectTimeout = kDiscoverConnectTimeout;
+    if (!globals.readTimeoutGiven()) settings.readTimeout = kDiscoverReadTimeout;
     Progress progress(isatty(STDERR_FILENO) != 0);
+    const QString progressLabel = ru(text::kDiscoverProgress);
+    progress.setTotal(progressLabel, int(addresses.size()));
+    std::atomic<int> done{0};
     const std::vector<ProbeResult> results = discoverRegisters(
-        addresses, settings, globals.jobsGiven() ? globals.jobs() : kJobs, &progress);
+        addresses, settings, globals.jobsGiven() ? globals.jobs() : kDiscoverJobs,
+        [&](qsizetype, const ProbeResult&) { progress.update(progressLabel, ++done); });
     progress.clear();
 
     int found = 0;
     for (qsizetype i = 0; i < addresses.size(); ++i) {
         const ProbeResult& r = results[std::size_t(i)];
         if (r.kind == ProbeResult::Kind::notRegister && globals.verbose())
-            printLine(stderr, ru(text::kNotRegister).arg(addresses[i], r.reason));
+            printLine(stderr, ru(text::kNotRegister).arg(addresses[i], refusalText(r)));
         if (r.kind == ProbeResult::Kind::basicLogin) {
             // Maybe a register behind a login: listed, but not asked with the password.
             ++found;
@@ -103,7 +125,10 @@ int DiscoverCommand::run(const GlobalOptions& globals) {
             printLine(stdout, addresses[i] + u'\t' + field(r.model) + u'\t' + field(r.serial));
         }
     }
-    std::fflush(stdout);
+    if (const std::optional<QString> failure = standardOutputFailure()) {
+        printLine(stderr, ru(text::kStdoutNotWritten).arg(*failure));
+        return kExitNoneFound;
+    }
     if (globals.verbose())
         printLine(stderr, ru(text::kDiscoverTotals).arg(addresses.size()).arg(found));
     return found > 0 ? kExitFound : kExitNoneFound;

@@ -10,6 +10,7 @@
 #include "cli/GlobalOptions.h"
 #include "cli/PrintLine.h"
 #include "cli/Texts.h"
+#include "core/FileErrors.h"
 
 namespace korslenta::cli {
 
@@ -35,7 +36,10 @@ int report(const std::vector<RegisterResult>& results, bool json) {
         for (const QString& e : r.errors)
             printLine(stderr, ru(text::kRegisterLine).arg(r.address, e));
     }
-    std::fflush(stdout);
+    if (const std::optional<QString> failure = standardOutputFailure()) {
+        printLine(stderr, ru(text::kStdoutNotWritten).arg(*failure));
+        status = kExitRegisterFailed;
+    }
     return status;
 }
 
@@ -48,7 +52,7 @@ int FleetCommand::run(const GlobalOptions& globals) {
         addresses = globals.registerAddresses();
         settings = globals.settings();
     } catch (const std::runtime_error& e) {
-        printLine(stderr, QString::fromUtf8(e.what()));
+        printLine(stderr, exceptionText(e));
         return kExitUsage;
     }
     printEnvironmentProblems(settings);

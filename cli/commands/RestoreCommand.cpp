@@ -4,6 +4,7 @@
 
 #include "cli/JobLines.h"
 #include "cli/SafetyReport.h"
+#include "cli/TableFile.h"
 #include "cli/Texts.h"
 #include "safety/Restore.h"
 #include "table/ItemTable.h"
@@ -31,7 +32,7 @@ std::optional<Stop> RestoreCommand::prepare(const QStringList&, const GlobalOpti
         }
         if (probe.text(0, 1).isEmpty()) throw std::runtime_error(text::kNoItemsInFile);
     } catch (const std::exception& e) {
-        return Stop{kExitUsage, ru(text::kRestoreRefused).arg(file, QString::fromUtf8(e.what()))};
+        return Stop{kExitUsage, ru(text::kRestoreRefused).arg(file, readFailureText(e))};
     }
     return std::nullopt;
 }

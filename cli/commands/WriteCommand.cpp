@@ -1,6 +1,5 @@
 #include "cli/commands/WriteCommand.h"
 
-#include <QFile>
 #include <QJsonArray>
 
 #include <stdexcept>
@@ -8,9 +7,11 @@
 #include "cli/JobLines.h"
 #include "cli/RegisterSerial.h"
 #include "cli/SafetyReport.h"
+#include "cli/TableFile.h"
 #include "cli/TextTable.h"
 #include "cli/Texts.h"
 #include "cli/WriteItems.h"
+#include "core/FileAccess.h"
 #include "register/plu/FetchPluTable.h"
 #include "register/plu/WritePluTable.h"
 #include "safety/WritePlan.h"
@@ -25,9 +26,11 @@ namespace {
 // text with a header line on standard input.
 WorkbookGrid loadItems(const std::string& input) {
     if (input == "-") {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) throw std::runtime_error(text::kStdinUnreadable);
-        return tsvToGrid(QString::fromUtf8(in.readAll()));
+        const FileContent content = readStandardInput();
+        if (!content.result)
+            throw std::runtime_error(
+                ru(text::kStdinUnreadable).arg(content.result.logText()).toStdString());
+        return tsvToGrid(QString::fromUtf8(content.bytes));
     }
     return readWorkbook(QString::fromStdString(input));
 }
@@ -60,7 +63,7 @@ std::optional<Stop> WriteCommand::prepare(const QStringList&, const GlobalOption
     try {
         sheet = loadItems(inputFile_);
     } catch (const std::exception& e) {
-        return Stop{kExitUsage, ru(text::kFileUnreadable).arg(file, QString::fromUtf8(e.what()))};
+        return Stop{kExitUsage, ru(text::kFileUnreadable).arg(file, readFailureText(e))};
     }
     try {
         items_ = list_.read(std::move(sheet), file).items;

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace korslenta::testing {
 
 struct CliRun {
@@ -44,16 +46,29 @@ inline QString writeFile(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
+// Where and how a run differs from a plain one.
+struct CliRunOptions {
+    QString workingDirectory;    // empty: the test's own
+    QString standardInputFile;   // instead of the input given
+    QString standardOutputFile;  // instead of a pipe (/dev/full for a full disk)
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    std::function<void()> inChild;  // runs in the child right before the program starts
+};
+
 // Runs korslenta-cli with the arguments (and optional standard input) and waits for it.
 inline CliRun runCli(const QStringList& arguments, const QByteArray& input = {},
-                     int timeoutMs = 60000) {
+                     int timeoutMs = 60000, CliRunOptions options = {}) {
     QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment& environment = options.environment;
     if (!environment.contains(QStringLiteral("KORSLENTA_BACKUP_DIR")))
         environment.insert(QStringLiteral("KORSLENTA_BACKUP_DIR"), testBackupFolder());
     p.setProcessEnvironment(environment);
     p.setProgram(QStringLiteral(KORSLENTA_CLI_PATH));
     p.setArguments(arguments);
+    if (!options.workingDirectory.isEmpty()) p.setWorkingDirectory(options.workingDirectory);
+    if (!options.standardInputFile.isEmpty()) p.setStandardInputFile(options.standardInputFile);
+    if (!options.standardOutputFile.isEmpty()) p.setStandardOutputFile(options.standardOutputFile);
+    if (options.inChild) p.setChildProcessModifier(options.inChild);
     p.start();
     p.waitForStarted(5000);
     if (!input.isEmpty()) p.write(input);

@@ -38,6 +38,29 @@ TEST(Settings, UnwritableDirectoryThrowsWithThePath) {
     }
 }
 
+TEST(Settings, AnUnwrittenProgIniNamesItsCause) {
+    QTemporaryDir dir;
+    const QString folderInstead = dir.filePath(QStringLiteral("held"));
+    ASSERT_TRUE(QDir().mkpath(folderInstead + QStringLiteral("/prog.ini")));
+    const struct {
+        QString directory;
+        QString cause;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("absent")), QStringLiteral("папки нет")},
+        {folderInstead, QStringLiteral("это папка, а не файл")},
+    };
+    for (const auto& c : cases) {
+        try {
+            writeAddress(c.directory, QStringLiteral("1.2.3.4"));
+            ADD_FAILURE() << "no exception for " << c.directory.toStdString();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Не удалось сохранить prog.ini: %1 (%2)")
+                          .arg(QDir(c.directory).filePath(QStringLiteral("prog.ini")), c.cause));
+        }
+    }
+}
+
 TEST(Settings, EnvironmentGivesCredentialsAndTimeLimits) {
     qputenv("KORSLENTA_USER", "7");
     qputenv("KORSLENTA_READ_TIMEOUT", "1.5");

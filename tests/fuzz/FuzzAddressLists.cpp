@@ -8,8 +8,9 @@
 #include <stdexcept>
 
 #include "cli/AddressFile.h"
-#include "cli/AddressRanges.h"
+#include "register/discover/AddressRanges.h"
 
+using namespace korslenta;
 using namespace korslenta::cli;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

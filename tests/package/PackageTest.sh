@@ -51,7 +51,8 @@ done
 dpkg-deb -x "$deb" "$work/root"
 desktop=$work/root/usr/share/applications/korslenta.desktop
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
-grep -qx 'Exec=korslenta' "$desktop" || fail "desktop entry does not start korslenta"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ "$exec_line" = 'korslenta --desktop %f' ] || fail "desktop entry starts: $exec_line"
 grep -qx 'Icon=korslenta' "$desktop" || fail "desktop entry names another icon"
 grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/korslenta.svg" || fail "icon is no SVG"
 grep -q 'Подключение к РРО' "$work/root/usr/share/korslenta/Help.html" || fail "Help.html"
@@ -62,6 +63,17 @@ if command -v help2man >/dev/null; then
   zcat "$work/root/usr/share/man/man1/korslenta-cli.1.gz" | grep -q '^\.SH ОБЗОР' || fail "man page synopsis"
   zcat "$work/root/usr/share/man/man1/register-emulator.1.gz" | grep -q '^\.SH OPTIONS' || fail "emulator man page"
 fi
+# Started as the menu starts it, the window works in ~/korslenta, which it makes.
+home=$work/home
+mkdir -p "$home"
+read -r -a command <<<"${exec_line% %f}"
+(cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen \
+   KORSLENTA_NO_BROWSER=1 "$work/root/usr/bin/${command[0]}" "${command[@]:1}" >/dev/null 2>&1) &
+window=$!
+for _ in $(seq 100); do [ -d "$home/korslenta" ] && break; sleep 0.1; done
+kill "$window" 2>/dev/null || true
+wait "$window" 2>/dev/null || true
+[ -d "$home/korslenta" ] || fail "the menu's start made no ~/korslenta"
 for program in korslenta korslenta-cli register-emulator; do
   file "$work/root/usr/bin/$program" | grep -q 'ELF 64-bit' || fail "$program is not a program"
 done

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 
 #include "tests/reliability/TableSnapshot.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TmpfsMount.h"
 #include "workbook/WorkbookCommands.h"
 #include "workbook/WorkbookReader.h"
 
@@ -234,27 +234,6 @@ TEST(ImportUnderAWrongExtension, AWorkbookIsReadByItsContentWhateverItsName) {
 
 // ---- export ---------------------------------------------------------------------------------
 
-// A tmpfs mounted for the test's lifetime; tests skip where mounting is not permitted.
-class TmpfsMount {
-public:
-    TmpfsMount(const QString& at, const char* options, unsigned long flags)
-        : path_(QFile::encodeName(at)) {
-        mounted_ = ::mount("tmpfs", path_.constData(), "tmpfs", flags, options) == 0;
-    }
-    ~TmpfsMount() {
-        if (mounted_) ::umount2(path_.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    // Write-protects a mount made writable, so that it can be filled first.
-    bool remountReadOnly() {
-        return ::mount("tmpfs", path_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray path_;
-    bool mounted_ = false;
-};
-
 // A table whose workbook is far beyond 64 KiB even packed: names that do not compress.
 void fillLargeTable(ItemTable& table) {
     appendHeaders(table);
@@ -332,6 +311,26 @@ TEST(ExportOntoAFullDisk, SmallTmpfsKeepsTheOldFileAndNoTemporary) {
     EXPECT_EQ(everyEntry(folder.path()), QStringList{QStringLiteral("items.xlsx")});
 }
 
+// Runs `saveAndCheck` in a child process whose files may not grow beyond `bytes` (no mount
+// rights needed); it succeeds when the child's check held.
+::testing::AssertionResult inAChildWithAFileSizeLimit(rlim_t bytes,
+                                                      const std::function<bool()>& saveAndCheck) {
+    const pid_t child = ::fork();
+    if (child < 0) return ::testing::AssertionFailure() << "no child process";
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(saveAndCheck() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return ::testing::AssertionFailure() << "the saving process died";
+    if (WEXITSTATUS(status) != 0)
+        return ::testing::AssertionFailure() << "the failed save said something else";
+    return ::testing::AssertionSuccess();
+}
+
 // Without mount rights: a child process whose files may not grow beyond 64 KiB.
 TEST(ExportOntoAFullDisk, FileSizeLimitKeepsTheOldFileAndNoTemporary) {
     QTemporaryDir folder;
@@ -340,20 +339,33 @@ TEST(ExportOntoAFullDisk, FileSizeLimitKeepsTheOldFileAndNoTemporary) {
     ItemTable table;
     fillLargeTable(table);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
-        const rlimit limit{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(inAChildWithAFileSizeLimit(64 * 1024, [&] {
         const SaveResult result = save(table, target);
-        ::_exit(result.log == kSaveLog && failedWithAReason(result.boxes, "Файл не записан") ? 0
-                                                                                             : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the saving process died";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save said something";
+        return result.log == kSaveLog && failedWithAReason(result.boxes, "Файл не записан");
+    }));
+    EXPECT_EQ(contentOf(target), kOldWorkbook);
+    EXPECT_EQ(everyEntry(folder.path()), QStringList{QStringLiteral("items.xlsx")});
+}
+
+// A workbook that waits in Qt's write buffer meets the limit only at the flush, after every write
+// was taken: the old file stays, and the box names the cause.
+TEST(ExportOntoAFullDisk, AWorkbookSmallerThanTheWriteBufferIsNotCommittedShort) {
+    QTemporaryDir folder;
+    const QString target = folder.path() + QStringLiteral("/items.xlsx");
+    writeFile(target, kOldWorkbook);
+    ItemTable table;
+    fillTechnicianTable(table, 10);
+
+    EXPECT_TRUE(inAChildWithAFileSizeLimit(1024, [&] {
+        RecordingUi ui;
+        saveWorkbook(ui, table, target);
+        const QStringList logged{
+            kSaveLog.front(),
+            QStringLiteral("причина: ") + target + QStringLiteral(": файл слишком велик (EFBIG)")};
+        return ui.boxes.size() == 1 && ui.logLines == logged &&
+               ui.boxes[0].text == QStringLiteral("Файл не записан: ") + target +
+                                       QStringLiteral(": файл слишком велик");
+    }));
     EXPECT_EQ(contentOf(target), kOldWorkbook);
     EXPECT_EQ(everyEntry(folder.path()), QStringList{QStringLiteral("items.xlsx")});
 }

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <stdexcept>
+
 #include "register/plu/DeleteAllPlu.h"
 #include "register/plu/WritePluTable.h"
 #include "safety/Backup.h"
@@ -106,6 +110,42 @@ TEST(Backup, OneThatCannotBeWrittenStopsTheCommandBeforeAnythingIsSent) {
         ASSERT_FALSE(s.ui.boxes.empty());
         EXPECT_EQ(s.ui.boxes.back().caption, QStringLiteral("Ошибка"));
     }
+}
+
+// A folder that cannot be made is refused with where and why, and with the way out.
+TEST(Backup, AFolderThatCannotBeMadeSaysWhereAndWhy) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString locked = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const struct {
+        QString folder;
+        QString why;
+        bool asRoot;  // root writes into every folder
+    } cases[] = {
+        {file.fileName(), QStringLiteral("«%1» — файл, а не папка").arg(file.fileName()), true},
+        {dir.filePath("file/backups"),
+         QStringLiteral("«%1» — файл, а не папка").arg(file.fileName()), true},
+        {locked + "/a/backups", QStringLiteral("нет прав на запись в папку %1").arg(locked), false},
+    };
+    for (const auto& c : cases) {
+        if (!c.asRoot && ::geteuid() == 0) continue;
+        try {
+            writeBackup(QStringLiteral("[]"), c.folder, QStringLiteral("ПБ01"), {});
+            ADD_FAILURE() << "written into " << c.folder.toStdString();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("не удалось создать папку резервных копий %1: %2; задайте "
+                                     "папку в KORSLENTA_BACKUP_DIR или запустите программу из "
+                                     "папки, в которую можно писать")
+                          .arg(c.folder, c.why));
+        }
+    }
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(Backup, NamesNeverOverwriteAndKeepPrunesTheOldest) {

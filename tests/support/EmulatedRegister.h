@@ -10,29 +10,39 @@
 
 namespace korslenta::testing {
 
-// The emulator in-process on a free loopback port, keeping its request log.
+// The emulator in-process on a loopback port (a free one unless given), keeping its request log.
 struct EmulatedRegister {
     explicit EmulatedRegister(emulator::FaultKind fault = emulator::FaultKind::none,
                               emulator::Authenticator::Settings auth = {})
-        : core([this, fault, &auth] {
+        : EmulatedRegister([&] {
               emulator::RegisterOptions o;
               o.fault.kind = fault;
               o.auth = auth;
-              o.log = [this](const std::string& line) {
+              return o;
+          }()) {}
+
+    explicit EmulatedRegister(emulator::RegisterOptions options,
+                              emulator::ListenAddress listen = {"127.0.0.1", 0})
+        : core([this, &options] {
+              options.log = [this](const std::string& line) {
                   std::lock_guard lock(mutex);
                   requests << QString::fromStdString(line);
               };
-              return o;
+              return std::move(options);
           }()),
-          server(core, [] {
+          server(core, [&listen] {
               emulator::ServerOptions o;
-              o.listen.port = 0;
+              o.listen = listen;
               return o;
           }()) {
         server.start();
     }
 
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
+    QString address() const {
+        return QStringLiteral("%1:%2")
+            .arg(QString::fromStdString(server.address()))
+            .arg(server.port());
+    }
     QString tableText() const { return QString::fromStdString(core.tableText()); }
     // The log lines of the requests so far: "peer METHOD target override status ...".
     QStringList requestLog() {

@@ -123,6 +123,14 @@ struct RecordingPeer::Impl {
             } else {
                 asio::write(socket, asio::buffer(answer->bytes), ec);
             }
+            if (!ec && answer->resetAfter) {
+                // A close that lingers for no time is a reset; the peer's end may be shutting
+                // the socket down meanwhile.
+                std::lock_guard lock(mutex);
+                socket.set_option(asio::socket_base::linger(true, 0), ec);
+                socket.close(ec);
+                return;
+            }
             if (ec || answer->closeAfter) {
                 if (!ec && answer->closeDelay.count() > 0) pause(answer->closeDelay);
                 break;

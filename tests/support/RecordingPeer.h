@@ -31,6 +31,7 @@ public:
         std::chrono::milliseconds dripEvery{0};  // send one byte at a time, this long apart
         // With closeAfter: wait this long after sending before closing, reading nothing more.
         std::chrono::milliseconds closeDelay{0};
+        bool resetAfter = false;  // reset the connection (RST) once it is sent
     };
 
     struct Request {

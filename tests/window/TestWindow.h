@@ -67,17 +67,22 @@ struct TestWindow {
         QString path;
     };
 
+    // `userSettings`: the user's settings file, shared by windows that are given the same one;
+    // the user's state folder lies beside it.
     explicit TestWindow(const QString& startDir = {},
                         std::shared_ptr<korslenta::CredentialStore> credentials =
                             std::make_shared<korslenta::SessionCredentialStore>(),
-                        const QString& userHome = {}) {
-        const QDir home(userHome.isEmpty() ? dir.path() : userHome);
+                        const QString& userSettings = {}) {
         korslenta::WindowOptions options;
         options.credentials = std::move(credentials);
         options.startDir = startDir.isEmpty() ? dir.path() : startDir;
         options.logFile = dir.filePath(QStringLiteral("korslenta.log"));
-        options.userSettingsFile = home.filePath(QStringLiteral("user.ini"));
-        options.stateDir = home.filePath(QStringLiteral("state"));
+        options.userSettingsFile =
+            userSettings.isEmpty() ? dir.filePath(QStringLiteral("user.ini")) : userSettings;
+        options.stateDir =
+            QFileInfo(options.userSettingsFile).dir().filePath(QStringLiteral("state"));
+        // A search looks where the test says, never on this machine's networks.
+        options.discoverScope = [this] { return discoverScope; };
         options.messageBox = [this](QWidget*, const QString& text, const QString& caption,
                                     const QString& details) {
             boxes.push_back({text, caption, details});
@@ -94,7 +99,8 @@ struct TestWindow {
         form = std::make_unique<korslenta::MainWindow>(options);
     }
     explicit TestWindow(const UserHome& home)
-        : TestWindow({}, std::make_shared<korslenta::SessionCredentialStore>(), home.path) {}
+        : TestWindow({}, std::make_shared<korslenta::SessionCredentialStore>(),
+                     QDir(home.path).filePath(QStringLiteral("user.ini"))) {}
 
     korslenta::ItemTable& table() { return form->table(); }
     korslenta::ItemGrid& grid() { return child<korslenta::ItemGrid>("itemGrid"); }
@@ -143,5 +149,6 @@ struct TestWindow {
     std::function<bool(const QString& question)> askAnswers;  // none: every question gets "Нет"
     QStringList saveQuestions;  // "Сохранить изменения?" as asked
     korslenta::SaveAnswer saveAnswer = korslenta::SaveAnswer::cancel;
+    korslenta::DiscoverScope discoverScope{{QStringLiteral("127.0.0.1")}, 1};  // nobody there
     std::unique_ptr<korslenta::MainWindow> form;
 };

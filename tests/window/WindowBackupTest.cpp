@@ -128,6 +128,23 @@ private slots:
         QCOMPARE(backups.entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 1);
     }
 
+    // A backup that cannot be read stops the restore before its question, with the cause.
+    void restoreOfAnUnreadableFileAsksNothing() {
+        TestWindow w;
+        const QString file = w.dir.filePath(QStringLiteral("пустая.xlsx"));
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        bool asked = false;
+        w.askAnswers = [&](const QString&) { return asked = true; };
+
+        chooseInFileDialog(file);
+        w.action("restoreAction").trigger();
+
+        QVERIFY(!asked);
+        QCOMPARE(w.boxes.size(), size_t(1));
+        QCOMPARE(w.boxes[0].text, QStringLiteral("Файл не прочитан: файл пуст"));
+        QCOMPARE(w.boxes[0].caption, QStringLiteral("Ошибка"));
+    }
+
     // A table the register holds as it is: "Записать" is off and says why; the checkbox hides
     // every row that would stay as it is.
     void planWithNothingToWrite() {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -115,6 +116,38 @@ private slots:
         }
         w.action("connectionHelpAction").trigger();  // raised again, not made twice
         QCOMPARE(w.form->findChildren<QTextBrowser*>().size(), 2);
+    }
+
+    // The help page names every command of the menus and every button by its caption, and the
+    // keys of each, so that a command added later is not left out of it.
+    void helpNamesEveryCommand() {
+        TestWindow w;
+        w.action("connectionHelpAction").trigger();
+        const QString help = w.form->findChild<QTextBrowser*>("help:Help")->toPlainText();
+        QStringList missing;
+        const auto expect = [&](const QString& text) {
+            if (!help.contains(text)) missing << text;
+        };
+        std::function<void(const QMenu&)> walk = [&](const QMenu& menu) {
+            expect(menu.title().remove(u'&'));
+            for (const QAction* action : menu.actions()) {
+                if (action->isSeparator()) continue;
+                if (action->menu()) {
+                    walk(*action->menu());
+                    continue;
+                }
+                expect(action->text().remove(u'&'));
+                for (const QKeySequence& keys : action->shortcuts())
+                    expect(
+                        keys.toString().replace(QStringLiteral("Del"), QStringLiteral("Delete")));
+            }
+        };
+        for (const QAction* bar : w.form->menuBar()->actions())
+            if (bar->menu()) walk(*bar->menu());
+        walk(w.child<QMenu>("gridMenu"));
+        for (const char* button : {"connectButton", "readButton", "writeButton", "deleteAllButton"})
+            expect(w.button(button).text());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
     }
 
     void undoAfterEachTableWideCommand_data() {

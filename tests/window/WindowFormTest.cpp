@@ -1,6 +1,7 @@
 // Start-up, close, help commands and the command wrapper of the real main window.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 
 #include <stdexcept>
 
+#include "app/window/StartArguments.h"
 #include "core/Settings.h"
 #include "tests/window/TestWindow.h"
 
@@ -52,6 +54,48 @@ private slots:
         QVERIFY(w.boxes[0].text.startsWith(QStringLiteral("Не удалось сохранить prog.ini: ")));
         QCOMPARE(w.boxes[0].caption, QStringLiteral("Ошибка"));
         QCOMPARE(w.opened.size(), size_t(1));  // the developer page all the same
+    }
+
+    // The menu entry's --desktop works in ~/korslenta, made when missing; from a shell the
+    // current folder stays the start folder. A file is named relative to where it was started.
+    void startFolderOfTheMenuEntryAndOfAShell() {
+        QTemporaryDir home;
+        QTemporaryDir here;
+        const QString desktop = QDir(home.path()).filePath("korslenta");
+        const QString file = QDir(here.path()).filePath("items.xlsx");
+        const struct {
+            QStringList arguments;
+            QString startDir;
+            QString file;
+        } cases[] = {
+            {{"korslenta"}, {}, {}},
+            {{"korslenta", "items.xlsx"}, {}, file},
+            {{"korslenta", "--desktop"}, desktop, {}},
+            {{"korslenta", "--desktop", "items.xlsx"}, desktop, file},
+            {{"korslenta", "--desktop", "/srv/price.ods"}, desktop, "/srv/price.ods"},
+        };
+        for (const auto& c : cases) {
+            const korslenta::StartArguments start =
+                korslenta::readStartArguments(c.arguments, here.path(), home.path());
+            const QByteArray label = c.arguments.join(u' ').toUtf8();
+            QVERIFY2(start.startDir == c.startDir, label);
+            QVERIFY2(start.file == c.file, label);
+            QVERIFY2(start.problem.isEmpty(), label);
+        }
+        QVERIFY(QFileInfo(desktop).isDir());
+
+        // A file where the folder should be: the window stays where it was started, and says so.
+        QTemporaryDir blocked;
+        QFile inTheWay(QDir(blocked.path()).filePath("korslenta"));
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        inTheWay.close();
+        const korslenta::StartArguments start =
+            korslenta::readStartArguments({"korslenta", "--desktop"}, here.path(), blocked.path());
+        QCOMPARE(start.startDir, QString());
+        QCOMPARE(start.problem,
+                 QStringLiteral("папка %1 недоступна (это файл, а не папка): prog.ini и "
+                                "резервные копии — в %2")
+                     .arg(inTheWay.fileName(), here.path()));
     }
 
     void helpPagesComeFromTheStartDirectory() {

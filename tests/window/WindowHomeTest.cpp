@@ -144,7 +144,7 @@ private slots:
             {"connectButton", {152, 8, 75, 25}},   {"readButton", {448, 8, 75, 25}},
             {"logPane", {8, 360, 809, 217}},       {"itemGrid", {8, 46, 809, 533}},
             {"deleteAllButton", {726, 8, 75, 25}}, {"writeButton", {561, 8, 74, 25}},
-            {"addressEdit", {25, 8, 121, 25}},
+            {"addressEdit", {25, 8, 121, 25}},     {"addressHistoryButton", {4, 8, 20, 25}},
         };
         QCOMPARE(w.form->centralWidget()->size(), QSize(828, 587));
         for (const auto& c : controls) QCOMPARE(w.child<QWidget>(c.name).geometry(), c.rect);

@@ -215,6 +215,32 @@ private slots:
         QVERIFY(QFileInfo(big).size() < 4 * 1024 * 1024);
     }
 
+    // A log file that cannot be written costs the window its lines there, and the first one
+    // tells why.
+    void unwritableLogFileSaysWhyOnce() {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const struct {
+            QString path;
+            QString cause;
+        } cases[] = {
+            {dir.path(), QStringLiteral("это папка, а не файл (EISDIR)")},
+            {plain + QStringLiteral("/korslenta.log"),
+             QStringLiteral("это файл, а не папка (EEXIST)")},
+        };
+        for (const auto& c : cases) {
+            korslenta::LogFile log(c.path);
+            QCOMPARE(
+                log.append(QStringLiteral("запуск программы")),
+                std::optional<QString>(
+                    QStringLiteral("журнал не записывается в файл %1: %2").arg(c.path, c.cause)));
+            QCOMPARE(log.append(QStringLiteral("ответ РРО:")), std::optional<QString>());
+        }
+    }
+
     // The pane lies beneath the grid at the window's sizes; here it is raised above it, as any
     // pane that can be seen, next to a plain text box of the same size and font.
     void aSeenPaneShowsItsEndAsAPlainTextBoxWould() {

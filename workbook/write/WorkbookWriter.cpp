@@ -2,7 +2,7 @@
 #include "workbook/write/WorkbookWriter.h"
 
 #include <QDateTime>
-#include <QSaveFile>
+#include <QIODevice>
 
 #include <stdexcept>
 #include <string>
@@ -158,8 +158,8 @@ void checkSheetName(const QString& sheetName) {
         throw std::invalid_argument("имя листа начинается или кончается апострофом");
 }
 
-bool saveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName,
-                        int rowLimit) {
+FileResult saveGridToWorkbook(const ItemTable& table, const QString& sheetName,
+                              const QString& fileName, int rowLimit) {
     checkSheetName(sheetName);
     // The whole package is made before the file is touched: what the format cannot hold throws
     // here, and a failed write below is only ever a failed save.
@@ -173,14 +173,10 @@ bool saveGridToWorkbook(const ItemTable& table, const QString& sheetName, const 
     package.add("xl/styles.xml", styles());
     package.add("xl/worksheets/sheet1.xml", worksheetXml(table, rowLimit));
 
-    // Written beside the target and renamed over it only when every byte is there (a full disk or
-    // a size limit is a failed save), so a failed save leaves an existing file as it was.
     const std::string bytes = package.finish();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) return false;  // the destructor drops the file
-    return file.commit();
+    return writeWholeFile(fileName, [&bytes](QIODevice& file) {
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    });
 }
 
 }  // namespace korslenta

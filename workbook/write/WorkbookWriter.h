@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "core/FileAccess.h"
+
 namespace korslenta {
 
 class ItemTable;
@@ -17,10 +19,11 @@ void checkSheetName(const QString& sheetName);
 // value is a text, also one that looks like a number or a formula.
 //
 // Throws, before anything is written, on a sheet name the format refuses and on a cell text
-// the format cannot hold. Returns false when the save itself fails (missing folder, no write
-// permission, full disk): the workbook is written to a temporary file beside fileName and
-// renamed over it only when complete, so a failed save leaves an existing file as it was.
-bool saveGridToWorkbook(const ItemTable& table, const QString& sheetName, const QString& fileName,
-                        int rowLimit = 0);
+// the format cannot hold. Returns a failed result, with its cause, when the save itself fails
+// (missing folder, no write permission, full disk): the workbook is written to a temporary file
+// beside fileName and renamed over it only when complete, so a failed save leaves an existing
+// file as it was.
+FileResult saveGridToWorkbook(const ItemTable& table, const QString& sheetName,
+                              const QString& fileName, int rowLimit = 0);
 
 }  // namespace korslenta

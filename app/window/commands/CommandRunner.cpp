@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "core/CommandUi.h"
+#include "core/FileErrors.h"
 
 namespace korslenta {
 
@@ -21,7 +22,7 @@ bool CommandRunner::run(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& e) {
-        reportFailure(QString::fromUtf8(e.what()));
+        reportFailure(exceptionText(e));
     } catch (...) {
         reportFailure(QStringLiteral("Неизвестная ошибка"));
     }

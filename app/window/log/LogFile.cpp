@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <utility>
+
 namespace korslenta {
 
 LogFile::LogFile(const QString& path) : path_(path), file_(path) {}
@@ -12,11 +15,21 @@ bool LogFile::open() {
     if (file_.isOpen()) return true;
     if (failed_) return false;
     constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    failed_ = !QDir().mkpath(QFileInfo(path_).absolutePath()) ||
-              !file_.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly);
+    written_ = makeFolder(QFileInfo(path_).absolutePath());
+    if (written_) {
+        errno = 0;
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly))
+            written_ = failureOf(file_);
+    }
+    failed_ = !written_;
     // A file left by an older version may be readable by others.
     if (!failed_ && file_.permissions() != kOwnerOnly) file_.setPermissions(kOwnerOnly);
     return !failed_;
+}
+
+std::optional<QString> LogFile::failure() {
+    if (written_ || std::exchange(failureTold_, true)) return std::nullopt;
+    return QStringLiteral("журнал не записывается в файл %1: %2").arg(path_, written_.logText());
 }
 
 void LogFile::rotate() {
@@ -27,11 +40,11 @@ void LogFile::rotate() {
     QFile::rename(path_, rotated(1));
 }
 
-void LogFile::append(const QString& line, const QString& address) {
-    if (!open()) return;
+std::optional<QString> LogFile::append(const QString& line, const QString& address) {
+    if (!open()) return failure();
     if (file_.size() >= kRotateBytes) {
         rotate();
-        if (!open()) return;
+        if (!open()) return failure();
     }
     QString text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss "));
     if (!address.isEmpty() && (line.startsWith(QStringLiteral("Get запрос ")) ||
@@ -39,8 +52,14 @@ void LogFile::append(const QString& line, const QString& address) {
         text += QStringLiteral("РРО ") + address + QStringLiteral(": ");
     text += line;
     text += u'\n';
-    file_.write(text.toUtf8());
-    file_.flush();
+    errno = 0;
+    const QByteArray bytes = text.toUtf8();
+    if (file_.write(bytes) == bytes.size() && file_.flush()) return std::nullopt;
+    written_ = failureOf(file_);
+    // A full disk may take the next line again; the file stays open for it, and the pane says
+    // once why lines are missing.
+    file_.unsetError();
+    return failure();
 }
 
 }  // namespace korslenta

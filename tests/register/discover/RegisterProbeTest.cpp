@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "cli/RegisterProbe.h"
 #include "register/ConnectCommands.h"
+#include "register/discover/RegisterProbe.h"
 #include "tests/support/LinkFixture.h"
 
 using namespace korslenta;
-using namespace korslenta::cli;
 using namespace korslenta::testing;
 
 namespace {
@@ -29,30 +28,37 @@ TEST(RegisterProbe, SendsWhatTheConnectCommandSends) {
     EXPECT_EQ(requests[2].raw(), requests[0].raw());
     EXPECT_EQ(requests[3].raw(), requests[1].raw());  // the same answer to the challenge
     EXPECT_EQ(probe.kind, ProbeResult::Kind::cashRegister);
+    EXPECT_FALSE(probe.digest);  // a Basic login
     EXPECT_EQ(probe.model, f.ui.model);
     EXPECT_EQ(probe.serial, f.ui.serial);
     EXPECT_EQ(probe.serial, QStringLiteral("ПБ01"));
 }
 
 TEST(RegisterProbe, SortsOutWhatAnswers) {
+    using Kind = ProbeResult::Kind;
+    using Refusal = ProbeResult::Refusal;
     struct Case {
         std::vector<std::string> answers;
-        ProbeResult::Kind kind;
-        const char* reason;  // a piece of it
+        Kind kind;
+        Refusal refusal;
+        const char* detail;  // the status or the algorithm
     };
-    using Kind = ProbeResult::Kind;
     const Case cases[] = {
-        {{answer200("<html>router</html>", "text/html")}, Kind::notRegister, "без model и serial"},
-        {{answer200("{\"model\":\"M\"}")}, Kind::notRegister, "без model и serial"},
-        {{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}, Kind::notRegister, "404"},
+        {{answer200("<html>router</html>", "text/html")}, Kind::notRegister, Refusal::noState, ""},
+        {{answer200("{\"model\":\"M\"}")}, Kind::notRegister, Refusal::noState, ""},
+        {{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"},
+         Kind::notRegister,
+         Refusal::status,
+         "404"},
         // Challenged again after the answer: the credentials do not fit.
-        {{kBasic401, kBasic401, kBasic401, kBasic401}, Kind::notRegister, "401: учётные"},
+        {{kBasic401, kBasic401, kBasic401, kBasic401}, Kind::notRegister, Refusal::credentials, ""},
         {{"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\", "
           "algorithm=SHA-512-256\r\nContent-Length: 0\r\n\r\n"},
          Kind::notRegister,
+         Refusal::digestAlgorithm,
          "SHA-512-256"},
-        {{"SSH-2.0-OpenSSH_9.2\r\n"}, Kind::nothing, ""},
-        {{}, Kind::nothing, ""},  // the connection closes without an answer
+        {{"SSH-2.0-OpenSSH_9.2\r\n"}, Kind::nothing, Refusal::none, ""},
+        {{}, Kind::nothing, Refusal::none, ""},  // the connection closes without an answer
     };
     for (const Case& c : cases) {
         RecordingPeer peer;
@@ -61,8 +67,9 @@ TEST(RegisterProbe, SortsOutWhatAnswers) {
             probeRegister(QString::fromStdString(peer.address()), quickSettings());
         const std::string label = c.answers.empty() ? "closed" : c.answers[0].substr(0, 30);
         EXPECT_EQ(r.kind, c.kind) << label;
-        EXPECT_TRUE(r.reason.contains(QString::fromUtf8(c.reason)))
-            << label << " " << r.reason.toStdString();
+        EXPECT_EQ(r.refusal, c.refusal) << label;
+        const QString detail = c.refusal == Refusal::status ? QString::number(r.status) : r.detail;
+        EXPECT_EQ(detail, QString::fromUtf8(c.detail)) << label;
     }
 }
 
@@ -88,6 +95,7 @@ TEST(RegisterProbe, AScanNeverAnswersBasic) {
              answer200("{\"model\":\"M\",\"serial\":\"S\"}")});
         const ProbeResult r = probeRegister(QString::fromStdString(peer.address()), scan);
         EXPECT_EQ(r.kind, ProbeResult::Kind::cashRegister);
+        EXPECT_TRUE(r.digest);
         const auto requests = peer.requests();
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_NE(requests[1].head.find("Authorization: Digest "), std::string::npos);

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace korslenta::cli {
+namespace korslenta {
 
 // A RANGE the user typed that names no addresses; what() is a Russian sentence naming the text.
 class AddressRangeError : public std::runtime_error {
@@ -39,4 +39,4 @@ std::vector<std::uint32_t> expandAddressRanges(const QStringList& ranges, bool f
 
 QString ipv4Text(std::uint32_t address);
 
-}  // namespace korslenta::cli
+}  // namespace korslenta

@@ -1,17 +1,30 @@
-#include "cli/AddressRanges.h"
+#include "register/discover/AddressRanges.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "cli/Texts.h"
 #include "http/HostPort.h"
 
-namespace korslenta::cli {
+namespace korslenta {
 
 namespace {
 
+// What is wrong with a range, in the words of the one who typed it.
+const QString kNotARange = QStringLiteral("«%1» — не диапазон адресов: %2");
+const QString kNotIpv4 = QStringLiteral("«%1» не адрес IPv4 (четыре числа 0–255 через точку)");
+const QString kBadPrefix = QStringLiteral("длина префикса после «/» — число от 0 до 32");
+const QString kBadRangeEnd =
+    QStringLiteral("после «-» нужен адрес или последнее число адреса (0–255)");
+const QString kRangeBackwards = QStringLiteral("конец диапазона меньше начала");
+const QString kEmptyRange = QStringLiteral("пустая строка");
+const QString kSlashAndDash = QStringLiteral("«/» и «-» вместе");
+const QString kRangeTooLarge =
+    QStringLiteral("%1 адресов — больше, чем %2: разбейте сеть на части");
+const QString kRangeNeedsForce =
+    QStringLiteral("%1 адресов — больше %2; проверьте диапазон или добавьте --force");
+
 [[noreturn]] void refuse(const QString& text, const QString& why) {
-    throw AddressRangeError(ru(text::kNotARange).arg(text, why).toStdString());
+    throw AddressRangeError(kNotARange.arg(text, why).toStdString());
 }
 
 // A decimal part 0-255: one to three digits, no leading zero.
@@ -30,7 +43,7 @@ std::optional<std::uint32_t> octet(QStringView part) {
 // The addresses of a range are read as the one address parser reads an IPv4 address.
 std::uint32_t addressOrRefuse(const QString& whole, QStringView part) {
     const auto address = parseIpv4(part);
-    if (!address) refuse(whole, ru(text::kNotIpv4).arg(part.toString()));
+    if (!address) refuse(whole, kNotIpv4.arg(part.toString()));
     return *address;
 }
 
@@ -41,7 +54,7 @@ Ipv4Range cidr(const QString& text, qsizetype slash) {
     const int bits = bitsText.toInt(&ok);
     const bool digitsOnly =
         std::all_of(bitsText.begin(), bitsText.end(), [](QChar c) { return c.isDigit(); });
-    if (!ok || !digitsOnly || bits < 0 || bits > 32) refuse(text, ru(text::kBadPrefix));
+    if (!ok || !digitsOnly || bits < 0 || bits > 32) refuse(text, kBadPrefix);
     const std::uint32_t hostMask = bits == 0 ? 0xFFFFFFFFu : (std::uint32_t(1) << (32 - bits)) - 1;
     return {address & ~hostMask, address | hostMask};
 }
@@ -54,20 +67,20 @@ Ipv4Range span(const QString& text, qsizetype dash) {
         last = addressOrRefuse(text, endText);
     } else {
         const auto lastPart = octet(endText);
-        if (!lastPart) refuse(text, ru(text::kBadRangeEnd));
+        if (!lastPart) refuse(text, kBadRangeEnd);
         last = (first & 0xFFFFFF00u) | *lastPart;
     }
-    if (last < first) refuse(text, ru(text::kRangeBackwards));
+    if (last < first) refuse(text, kRangeBackwards);
     return {first, last};
 }
 
 }  // namespace
 
 Ipv4Range parseAddressRange(const QString& text) {
-    if (text.isEmpty()) refuse(text, ru(text::kEmptyRange));
+    if (text.isEmpty()) refuse(text, kEmptyRange);
     const qsizetype slash = text.indexOf(u'/');
     const qsizetype dash = text.indexOf(u'-');
-    if (slash >= 0 && dash >= 0) refuse(text, ru(text::kSlashAndDash));
+    if (slash >= 0 && dash >= 0) refuse(text, kSlashAndDash);
     if (slash >= 0) return cidr(text, slash);
     if (dash >= 0) return span(text, dash);
     const std::uint32_t address = addressOrRefuse(text, text);
@@ -82,11 +95,10 @@ std::vector<std::uint32_t> expandAddressRanges(const QStringList& ranges, bool f
         total += parsed.back().size();
     }
     if (total > kMaxAddressesForced)
-        throw AddressRangeError(
-            ru(text::kRangeTooLarge).arg(total).arg(kMaxAddressesForced).toStdString());
+        throw AddressRangeError(kRangeTooLarge.arg(total).arg(kMaxAddressesForced).toStdString());
     if (total > kMaxAddressesUnforced && !force)
         throw AddressRangeError(
-            ru(text::kRangeNeedsForce).arg(total).arg(kMaxAddressesUnforced).toStdString());
+            kRangeNeedsForce.arg(total).arg(kMaxAddressesUnforced).toStdString());
 
     std::vector<std::uint32_t> addresses;
     addresses.reserve(std::size_t(total));
@@ -106,4 +118,4 @@ QString ipv4Text(std::uint32_t address) {
         .arg(address & 0xFF);
 }
 
-}  // namespace korslenta::cli
+}  // namespace korslenta

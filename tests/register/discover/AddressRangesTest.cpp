@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "cli/AddressFile.h"
-#include "cli/AddressRanges.h"
-#include "cli/Discover.h"
+#include "register/discover/AddressRanges.h"
+#include "register/discover/Discover.h"
 
-using namespace korslenta::cli;
+using namespace korslenta;
 
 TEST(AddressRanges, ParsesEachForm) {
     struct Case {
@@ -84,17 +83,4 @@ TEST(AddressRanges, AddressesInOrderEachOnceWithThePortWhenNotEighty) {
         QStringList({"9.255.255.255", "10.0.0.2", "10.0.0.8", "10.0.0.9", "10.0.0.10"}));
     EXPECT_EQ(discoveryAddresses({"127.0.0.1-2"}, 8080, false),
               QStringList({"127.0.0.1:8080", "127.0.0.2:8080"}));
-}
-
-TEST(AddressFile, OneAddressALineCommentsAndDiscoverLines) {
-    EXPECT_EQ(addressesFromText("# shop 12\n192.168.0.2\r\n\n  10.0.0.5:8080  # back room\n"
-                                "127.0.0.2:81\tЛента-Т\tПБ00000042\nregister.local\n"),
-              QStringList({"192.168.0.2", "10.0.0.5:8080", "127.0.0.2:81", "register.local"}));
-    EXPECT_TRUE(addressesFromText("# nothing here\n\n").isEmpty());
-    try {
-        addressesFromText("192.168.0.2\n192.168.0.3 192.168.0.4\n");
-        ADD_FAILURE() << "two addresses on one line accepted";
-    } catch (const std::runtime_error& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("строка 2:")) << e.what();
-    }
 }
