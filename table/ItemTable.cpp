@@ -12,6 +12,13 @@ void appendHeaders(ItemTable& table) {
         table.append(c, QString::fromUtf16(kColumnHeaders[c]));
 }
 
+int countCodes(const ItemTable& table) {
+    int codes = 0;
+    for (int row = table.fixedRows(); row < table.rowCount(); ++row)
+        if (!table.textRef(kCodeColumn, row).isEmpty()) ++codes;
+    return codes;
+}
+
 namespace {
 
 // Drops the empty cells below a column's last text or mark, storage and all.

@@ -143,4 +143,7 @@ extern const char16_t* const kColumnHeaders[ItemTable::kDefaultColCount];
 // Start-up's step: append the headers to columns 0 to 7 of the (empty) table.
 void appendHeaders(ItemTable& table);
 
+// The rows below the fixed rows, within the row count, whose code cell holds a text.
+int countCodes(const ItemTable& table);
+
 }  // namespace korslenta

@@ -72,11 +72,7 @@ void MainWindow::forgetRegister() {
 }
 
 void MainWindow::countCodes() {
-    int codes = 0;
-    const ItemTable& table = state_->table;
-    for (int row = table.fixedRows(); row < table.rowCount(); ++row)
-        if (!table.textRef(kCodeColumn, row).isEmpty()) ++codes;
-    ui_->setCounter(codes);
+    ui_->setCounter(korslenta::countCodes(state_->table));
 }
 
 }  // namespace korslenta

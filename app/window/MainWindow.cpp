@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -22,11 +23,14 @@
 #include "app/window/BuildInfo.h"
 #include "app/window/commands/BackgroundCommand.h"
 #include "app/window/commands/CommandRunner.h"
+#include "app/window/desktop/LayoutMemory.h"
+#include "app/window/desktop/StateFolder.h"
 #include "app/window/grid/ItemGrid.h"
 #include "app/window/log/LogFile.h"
 #include "app/window/log/LogPane.h"
 #include "app/window/log/LogWindow.h"
 #include "app/window/registers/AddressHistory.h"
+#include "app/window/unsaved/UnsavedWork.h"
 #include "core/Settings.h"
 
 namespace korslenta {
@@ -48,6 +52,8 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     if (options_.startDir.isEmpty()) options_.startDir = QDir::currentPath();
     if (!options_.messageBox) options_.messageBox = modalMessageBox();
     if (!options_.ask) options_.ask = modalQuestion();
+    if (!options_.askToSave) options_.askToSave = modalSaveQuestion();
+    if (options_.stateDir.isEmpty()) options_.stateDir = defaultStateFolder();
     if (!options_.openUrl) options_.openUrl = desktopUrlOpener();
     state_->startDir = options_.startDir;
     credentials_ =
@@ -70,8 +76,9 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
         [this](const QString& user) { return askCredentials(user, true); },
         [this](const Credentials& credentials) { keepCredentials(credentials); });
     runner_ = std::make_unique<CommandRunner>(*ui_);
-    logFile_ = std::make_unique<LogFile>(options_.logFile.isEmpty() ? defaultLogFilePath()
-                                                                    : options_.logFile);
+    logFile_ = std::make_unique<LogFile>(options_.logFile.isEmpty()
+                                             ? QDir(options_.stateDir).filePath(kLogFileName)
+                                             : options_.logFile);
     ui_->addLogListener([this](const QString& line) {
         const std::optional<QString> fileFailed = logFile_->append(line, addressEdit_->text());
         if (logWindow_) logWindow_->appendLine(line);
@@ -80,6 +87,12 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
     wireCommands();
     arrangeTabOrder();
     startUp();
+    unsaved_ = std::make_unique<UnsavedWork>(
+        state_->table, options_.stateDir, [this](const QString& error) {
+            ui_->log(error.isEmpty()
+                         ? QStringLiteral("таблица снова сохраняется на случай сбоя")
+                         : QStringLiteral("таблица не сохраняется на случай сбоя: ") + error);
+        });
 }
 
 // The controls go first: the grid's model reads the table, which the state below owns.
@@ -96,8 +109,8 @@ void MainWindow::runCommand(const std::function<void()>& command) {
     }
 }
 
-void MainWindow::runInBackground(TableUse use,
-                                 const std::function<void(CommandContext&)>& command) {
+void MainWindow::runInBackground(TableUse use, const std::function<void(CommandContext&)>& command,
+                                 const std::function<void()>& afterwards) {
     runCommand([&] {
         ItemTable& table = state_->table;
         std::optional<TableHistory::Step> step;
@@ -139,6 +152,7 @@ void MainWindow::runInBackground(TableUse use,
         });
         takeResult();
         if (!commandTable.editing()) table.setEditing(false);
+        if (afterwards) afterwards();
     });
 }
 
@@ -173,6 +187,7 @@ void MainWindow::startUp() {
     for (int col = 0; col < ItemTable::kDefaultColCount; ++col)
         itemGrid_->setColumnWidth(col, kDesignColumnWidths[col]);
     itemGrid_->setColumnWidth(kNameColumn, kNameColumnWidth);
+    restoreColumnWidths(*settings_, *itemGrid_->horizontalHeader());
     appendHeaders(state_->table);
     addressEdit_->setText(readAddress(state_->startDir));
 }
@@ -209,7 +224,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
         return;
     }
+    if (!mayCloseOverUnsavedTable()) {
+        event->ignore();
+        return;
+    }
+    if (centred_) rememberLayout(*settings_, *this, *itemGrid_->horizontalHeader());
     saveAddressAndOpenDeveloperPage();
+    unsaved_->closing();
     event->accept();
 }
 
@@ -217,8 +238,12 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    // The menu bar's height is known only now; the client area keeps the design's size.
+    // Once the window can be seen behind the question.
+    QMetaObject::invokeMethod(this, &MainWindow::offerLeftTable, Qt::QueuedConnection);
+    // The menu bar's height is known only now; the client area keeps the design's size, unless
+    // the user gave the window another one last time.
     layout()->activate();
+    if (restoreWindowPlace(*settings_, *this)) return;
     resize(size() + (kClientSize - centralWidget()->size()));
     if (const QScreen* desktop = screen()) {
         QRect frame = frameGeometry();

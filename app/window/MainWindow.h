@@ -44,6 +44,8 @@
 // | N9, N9Click               | clearAction, clearItems                  | "Очистить"             |
 // | N21, N21Click             | undoAction, undo                         | "Отменить"             |
 // | (none)                    | clearCellsAction, clearSelectedCells     | "Очистить ячейки", Del |
+// | (none)                    | findAction, searchBar (SearchBar)        | "Найти…", Ctrl+F       |
+// | (none)                    | findNextAction, findPreviousAction       | "Найти далее", F3      |
 // | PopupMenu1                | gridMenu                                 | context menu           |
 // | N10, N10Click             | gridCopyAction, copySelection            | "Копировать"           |
 // | N11, N11Click             | gridPasteAction, pasteClipboard          | "Вставить"             |
@@ -102,9 +104,11 @@ namespace korslenta {
 class AddressHistory;
 class CommandRunner;
 class ItemGrid;
+class SearchBar;
 class LogFile;
 class LogPane;
 class LogWindow;
+class UnsavedWork;
 
 inline const QString kWindowCaption = QStringLiteral("Программирование РРО  КОРС-ЛЕНТА v1.0");
 inline constexpr QSize kClientSize(828, 587);
@@ -114,13 +118,15 @@ inline const QString kSampleSerial = QStringLiteral("ЗН12345678");
 
 // What a window is started with; tests replace the boxes and the page opener.
 struct WindowOptions {
-    QString startDir;               // empty: the current directory at start-up
-    MessageBoxFunction messageBox;  // empty: modal boxes
-    QuestionFunction ask;           // empty: modal questions
-    QString logFile;                // empty: defaultLogFilePath()
-    UrlOpener openUrl;              // empty: the desktop's opener
-    QString userSettingsFile;       // empty: the user's settings of korslenta (the price lists'
-                                    // columns kept)
+    QString startDir;                // empty: the current directory at start-up
+    MessageBoxFunction messageBox;   // empty: modal boxes
+    QuestionFunction ask;            // empty: modal questions
+    SaveQuestionFunction askToSave;  // empty: the modal "Сохранить изменения?"
+    QString stateDir;   // empty: defaultStateFolder(), for the log file and the table not saved
+    QString logFile;    // empty: korslenta.log in stateDir
+    UrlOpener openUrl;  // empty: the desktop's opener
+    QString userSettingsFile;  // empty: the user's settings of korslenta (the price lists'
+                               // columns kept)
     // Each register's user and password; empty: the desktop's keyring (KeyringCredentialStore).
     std::shared_ptr<CredentialStore> credentials;
     // Where "Найти в сети…" looks; empty: the /24 networks of this PC (localNetworkRanges) on
@@ -176,7 +182,9 @@ private:
         Reads,    // reads it (the grid is disabled, so nothing changes it meanwhile)
         Changes,  // replaces it: the command works on a copy that the table takes at the end
     };
-    void runInBackground(TableUse use, const std::function<void(CommandContext&)>& command);
+    // `afterwards` runs on the GUI thread once the window's table holds the command's result.
+    void runInBackground(TableUse use, const std::function<void(CommandContext&)>& command,
+                         const std::function<void()>& afterwards = {});
 
     void cancelCommand();
     // Each register's credentials: set from the menu, asked for when the register refuses the
@@ -215,6 +223,8 @@ private:
     void writeTable();
     // "Записать изменения": the write of only the rows the register does not hold as they are.
     void writeChanges();
+    // Either write, after the backup of the register's table.
+    void writeRows(bool changedOnly);
     void deleteAll();
     void registerPc();
     void unregisterPc();
@@ -222,6 +232,8 @@ private:
     void openWorkbook();
     void loadFile(const QString& fileName);
     void saveWorkbook();
+    // The save dialog, then the save; false when the dialog was cancelled or the save failed.
+    bool saveChosenWorkbook();
     // The last files opened or saved, newest first, kept in the user's settings.
     QStringList recentFiles() const;
     void rememberRecentFile(const QString& fileName);
@@ -239,6 +251,11 @@ private:
     void undo();
     void redo();
     void updateUndoActions();
+    // The table not saved: the questions before it is lost or replaced, and the table a window
+    // left when it ended without closing, offered back once this window is shown.
+    [[nodiscard]] bool mayCloseOverUnsavedTable();
+    [[nodiscard]] bool mayReplaceUnsavedTable(const QString& question);
+    void offerLeftTable();
     // Help.
     void showConnectionHelp();
     void showRegisterErrors();
@@ -255,6 +272,7 @@ private:
     std::unique_ptr<LogFile> logFile_;
     std::unique_ptr<QSettings> settings_;
     std::unique_ptr<AddressHistory> addressHistory_;
+    std::unique_ptr<UnsavedWork> unsaved_;
     LogWindow* logWindow_ = nullptr;  // made when first opened
     bool centred_ = false;
     bool closePending_ = false;
@@ -278,6 +296,7 @@ private:
     QLineEdit* addressEdit_ = nullptr;
     QToolButton* addressHistoryButton_ = nullptr;
     QMenu* addressHistoryMenu_ = nullptr;
+    SearchBar* searchBar_ = nullptr;
     FileDialogSettings openDialog_;
     FileDialogSettings saveDialog_;
     FileDialogSettings restoreDialog_;
@@ -294,6 +313,9 @@ private:
     QAction* pasteAction_ = nullptr;
     QAction* clearAction_ = nullptr;
     QAction* clearCellsAction_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* findNextAction_ = nullptr;
+    QAction* findPreviousAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QAction* writeChangesAction_ = nullptr;

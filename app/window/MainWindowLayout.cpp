@@ -11,6 +11,7 @@
 #include "app/window/commands/CommandRunner.h"
 #include "app/window/desktop/WindowFonts.h"
 #include "app/window/grid/ItemGrid.h"
+#include "app/window/grid/SearchBar.h"
 #include "app/window/log/LogPane.h"
 
 namespace korslenta {
@@ -133,6 +134,9 @@ void MainWindow::buildControls() {
     addressHistoryMenu_ = new QMenu(addressHistoryButton_);
     addressHistoryMenu_->setObjectName(QStringLiteral("addressHistoryMenu"));
 
+    // Hidden until Ctrl+F; above every other control.
+    searchBar_ = new SearchBar(*itemGrid_, surface_);
+
     openDialog_ = openDialogSettings();
     saveDialog_ = saveDialogSettings();
     restoreDialog_ = restoreDialogSettings();
@@ -176,6 +180,16 @@ void MainWindow::buildMenus() {
     clearCellsAction_ =
         addCommand(editMenu_, this, "clearCellsAction", QStringLiteral("Очистить ячейки"),
                    &W::clearSelectedCells, {QKeySequence(Qt::Key_Delete)});
+
+    // The search bar over the grid: a code or a name.
+    editMenu_->addSeparator();
+    findAction_ = addCommand(editMenu_, this, "findAction", QStringLiteral("Найти…"),
+                             [this] { searchBar_->open(); }, {QKeySequence::Find});
+    findNextAction_ = addCommand(editMenu_, this, "findNextAction", QStringLiteral("Найти далее"),
+                                 [this] { searchBar_->findNext(); }, {QKeySequence(Qt::Key_F3)});
+    findPreviousAction_ =
+        addCommand(editMenu_, this, "findPreviousAction", QStringLiteral("Найти ранее"),
+                   [this] { searchBar_->findPrevious(); }, {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
 
     // Commands of the register beyond the design's buttons.
     registerMenu_ = addMenu(bar, "registerMenu", QStringLiteral("РРО"));

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "app/window/MainWindow.h"
+#include "app/window/unsaved/UnsavedWork.h"
 #include "register/ConnectCommands.h"
 #include "register/plu/DeleteAllPlu.h"
 #include "register/plu/ReadPluTable.h"
@@ -10,6 +11,26 @@
 #include "safety/Backup.h"
 
 namespace korslenta {
+
+namespace {
+
+// The register took every row of the table and the table holds nothing the write left out (rows
+// below the first empty code, columns beyond the register's), so closing now loses nothing.
+bool holdsWholeTable(const WriteOutcome& write, const ItemTable& table) {
+    if (write.failure.failed() || !write.tableFetched || write.stoppedBeforeChange ||
+        write.cancelled || write.registerSilent || !write.cellsNotNumbers.isEmpty() ||
+        write.batchesWritten != write.batches || write.recordsRefused > 0 ||
+        write.unreadMismatched > 0 || !write.unconfirmed.isEmpty())
+        return false;
+    for (int col = 0; col < table.storedColumns(); ++col) {
+        const int firstLeftOut = col < ItemTable::kDefaultColCount ? write.rowsWalked + 1 : 1;
+        for (int row = firstLeftOut; row < table.storedRows(col); ++row)
+            if (!table.textRef(col, row).isEmpty()) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 // A connect that named the register, and a read that brought its table, put it first among the
 // registers reached.
@@ -24,27 +45,39 @@ void MainWindow::connectToRegister() {
 }
 
 void MainWindow::readTable() {
+    if (!mayReplaceUnsavedTable(QStringLiteral("Считать таблицу из РРО вместо них?"))) return;
     const QString address = addressEdit_->text();
     bool read = false;
-    runInBackground(TableUse::Changes,
-                    [&read](CommandContext& ctx) { read = readPluTable(ctx).answered; });
+    runInBackground(
+        TableUse::Changes, [&read](CommandContext& ctx) { read = readPluTable(ctx).answered; },
+        [&] {
+            if (read) unsaved_->markClean();
+        });
     if (read) rememberRegister(address);
 }
 
 void MainWindow::writeTable() {
-    runInBackground(TableUse::Reads, [this](CommandContext& ctx) {
-        // The window always keeps the register's table before it changes it.
-        BackupRecord backup;
-        writePluTable(ctx, backupBeforeChange(ctx, {backupFolder(state_->startDir)}, backup));
-    });
+    writeRows(false);
 }
 
 void MainWindow::writeChanges() {
-    runInBackground(TableUse::Reads, [this](CommandContext& ctx) {
-        BackupRecord backup;
-        writeChangedPluTable(ctx,
-                             backupBeforeChange(ctx, {backupFolder(state_->startDir)}, backup));
-    });
+    writeRows(true);
+}
+
+void MainWindow::writeRows(bool changedOnly) {
+    WriteOutcome write;
+    runInBackground(
+        TableUse::Reads,
+        [&](CommandContext& ctx) {
+            // The window always keeps the register's table before it changes it.
+            BackupRecord backup;
+            const BeforeChange before =
+                backupBeforeChange(ctx, {backupFolder(state_->startDir)}, backup);
+            write = changedOnly ? writeChangedPluTable(ctx, before) : writePluTable(ctx, before);
+        },
+        [&] {
+            if (holdsWholeTable(write, state_->table)) unsaved_->markClean();
+        });
 }
 
 void MainWindow::deleteAll() {

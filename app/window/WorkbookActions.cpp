@@ -10,6 +10,7 @@
 
 #include "app/window/MainWindow.h"
 #include "app/window/dialogs/ColumnMappingDialog.h"
+#include "app/window/unsaved/UnsavedWork.h"
 #include "workbook/WorkbookCommands.h"
 
 namespace korslenta {
@@ -41,6 +42,9 @@ void MainWindow::openFile(const QString& fileName) {
 }
 
 void MainWindow::loadFile(const QString& fileName) {
+    if (!mayReplaceUnsavedTable(
+            QStringLiteral("Открыть «%1» вместо них?").arg(QFileInfo(fileName).fileName())))
+        return;
     const auto step = rememberTable();
     // A price list not in the table's layout asks how to read its columns, unless the user kept
     // an answer for its headers.
@@ -48,16 +52,23 @@ void MainWindow::loadFile(const QString& fileName) {
         ui(), state_->table, fileName, [&](const WorkbookGrid& sheet, const ColumnMapping& found) {
             return askPriceListColumns(this, ui(), *settings_, sheet, found);
         });
-    if (loaded.loaded) rememberRecentFile(fileName);
+    if (!loaded.loaded) return;
+    rememberRecentFile(fileName);
+    // The table is the workbook's, which stays where it is: closing now loses nothing.
+    unsaved_->markClean();
 }
 
 void MainWindow::saveWorkbook() {
-    runCommand([this] {
-        const QString fileName = saveDialog_.choose(this, state_->startDir);
-        if (fileName.isEmpty()) return;
-        if (korslenta::saveWorkbook(ui(), state_->table, fileName).saved)
-            rememberRecentFile(fileName);
-    });
+    runCommand([this] { (void)saveChosenWorkbook(); });
+}
+
+bool MainWindow::saveChosenWorkbook() {
+    const QString fileName = saveDialog_.choose(this, state_->startDir);
+    if (fileName.isEmpty()) return false;
+    if (!korslenta::saveWorkbook(ui(), state_->table, fileName).saved) return false;
+    rememberRecentFile(fileName);
+    unsaved_->markClean();
+    return true;
 }
 
 QStringList MainWindow::recentFiles() const {

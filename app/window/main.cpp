@@ -19,7 +19,10 @@ int main(int argc, char* argv[]) {
     korslenta::MainWindow window(options);
     if (!start.problem.isEmpty()) window.ui().log(start.problem);
     window.show();
-    // A file named on the command line (a file manager's "Open with") opens as "Открыть" does.
-    if (!start.file.isEmpty()) window.openFile(start.file);
+    // A file named on the command line (a file manager's "Open with") opens as "Открыть" does,
+    // once the window has offered back a table a crash left (which the file would replace).
+    if (!start.file.isEmpty())
+        QMetaObject::invokeMethod(
+            &window, [&window, file = start.file] { window.openFile(file); }, Qt::QueuedConnection);
     return app.exec();
 }

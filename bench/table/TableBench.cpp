@@ -7,6 +7,7 @@
 #include <random>
 
 #include "table/ClipboardText.h"
+#include "table/ItemSearch.h"
 #include "table/ItemTable.h"
 #include "table/ShellSort.h"
 
@@ -68,5 +69,16 @@ void BM_PasteFullText(benchmark::State& state) {
 BENCHMARK(BM_PasteFullText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What the window's search does at every character typed: a name that only the last row holds,
+// and digits that over a thousand codes hold, one of them exactly.
+void BM_FindItemsFullTable(benchmark::State& state) {
+    ItemTable t;
+    fillFull(t);
+    t.setText(1, kItems, "Сыр Российский");
+    const QString text = state.range(0) == 0 ? QStringLiteral("сыр р") : QStringLiteral("14");
+    for (auto _ : state) benchmark::DoNotOptimize(findItems(t, text));
+}
+BENCHMARK(BM_FindItemsFullTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

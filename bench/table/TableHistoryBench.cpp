@@ -2,6 +2,11 @@
 // to bring back a snapshot, and the memory the history holds at its step limit. The goal for the
 // memory is under 100 MB; "history_MB" counts the snapshots' own bytes, "rss_MB" what the process
 // grew by while they were taken.
+//
+// The same tables kept against a crash: what the window does on its GUI thread soon after a
+// change (a snapshot compared with the clean table; the goal is well under a frame, so typing
+// never stalls), what its writer thread does with it (the file's bytes) and what a start that
+// finds such a file does (the read).
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -9,6 +14,7 @@
 #include <unistd.h>
 #include <fstream>
 
+#include "table/SnapshotFile.h"
 #include "table/TableHistory.h"
 
 using namespace korslenta;
@@ -84,6 +90,36 @@ void BM_HistoryMemoryAtTheStepLimit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HistoryMemoryAtTheStepLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_KeepCheckOnTheGuiThread(benchmark::State& state) {
+    ItemTable t;
+    fillFull(t, 1);
+    const TableSnapshot clean = TableSnapshot::of(t);
+    t.setText(1, kItems, QStringLiteral("Сыр"));
+    for (auto _ : state) {
+        TableSnapshot now = TableSnapshot::of(t);
+        benchmark::DoNotOptimize(now == clean);
+    }
+}
+BENCHMARK(BM_KeepCheckOnTheGuiThread)->Unit(benchmark::kMillisecond);
+
+void BM_UnsavedTableFileBytes(benchmark::State& state) {
+    ItemTable t;
+    fillFull(t, 1);
+    const TableSnapshot snapshot = TableSnapshot::of(t);
+    qsizetype size = 0;
+    for (auto _ : state) size = snapshotFileBytes(snapshot).size();
+    state.counters["file_MB"] = double(size) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_UnsavedTableFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_UnsavedTableFileRead(benchmark::State& state) {
+    ItemTable t;
+    fillFull(t, 1);
+    const QByteArray bytes = snapshotFileBytes(TableSnapshot::of(t));
+    for (auto _ : state) benchmark::DoNotOptimize(readSnapshotFile(bytes));
+}
+BENCHMARK(BM_UnsavedTableFileRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,14 +55,20 @@ inline void chooseInFileDialog(const QString& file) {
 
 // A real main window in a fresh start-up directory, with message boxes and opened pages recorded
 // instead of shown, and the registers' passwords kept in memory (never in the desktop's keyring).
+// The user's settings and state folder lie in the window's own folder, or in a folder the windows
+// of one user share.
 struct TestWindow {
     struct Box {
         QString text;
         QString caption;
         QString details;
     };
+    struct UserHome {
+        QString path;
+    };
 
-    // `userSettings`: the user's settings file, shared by windows that are given the same one.
+    // `userSettings`: the user's settings file, shared by windows that are given the same one;
+    // the user's state folder lies beside it.
     explicit TestWindow(const QString& startDir = {},
                         std::shared_ptr<korslenta::CredentialStore> credentials =
                             std::make_shared<korslenta::SessionCredentialStore>(),
@@ -72,6 +79,8 @@ struct TestWindow {
         options.logFile = dir.filePath(QStringLiteral("korslenta.log"));
         options.userSettingsFile =
             userSettings.isEmpty() ? dir.filePath(QStringLiteral("user.ini")) : userSettings;
+        options.stateDir =
+            QFileInfo(options.userSettingsFile).dir().filePath(QStringLiteral("state"));
         // A search looks where the test says, never on this machine's networks.
         options.discoverScope = [this] { return discoverScope; };
         options.messageBox = [this](QWidget*, const QString& text, const QString& caption,
@@ -83,8 +92,15 @@ struct TestWindow {
         options.ask = [this](QWidget*, const QString& text, const QString&) {
             return askAnswers && askAnswers(text);
         };
+        options.askToSave = [this](QWidget*, const QString& text, const QString&) {
+            saveQuestions << text;
+            return saveAnswer;
+        };
         form = std::make_unique<korslenta::MainWindow>(options);
     }
+    explicit TestWindow(const UserHome& home)
+        : TestWindow({}, std::make_shared<korslenta::SessionCredentialStore>(),
+                     QDir(home.path).filePath(QStringLiteral("user.ini"))) {}
 
     korslenta::ItemTable& table() { return form->table(); }
     korslenta::ItemGrid& grid() { return child<korslenta::ItemGrid>("itemGrid"); }
@@ -131,6 +147,8 @@ struct TestWindow {
     std::vector<QUrl> opened;
     std::function<void()> onBox;                              // called as each box is shown
     std::function<bool(const QString& question)> askAnswers;  // none: every question gets "Нет"
+    QStringList saveQuestions;  // "Сохранить изменения?" as asked
+    korslenta::SaveAnswer saveAnswer = korslenta::SaveAnswer::cancel;
     korslenta::DiscoverScope discoverScope{{QStringLiteral("127.0.0.1")}, 1};  // nobody there
     std::unique_ptr<korslenta::MainWindow> form;
 };

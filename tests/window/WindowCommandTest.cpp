@@ -44,6 +44,7 @@ private slots:
         w.table().setText(0, 1, QStringLiteral("7"));
         w.table().setText(1, 1, QStringLiteral("Соль"));
         w.table().setMarked(1, 1, true);
+        w.askAnswers = [](const QString&) { return true; };  // replace what the test typed
         const TableSnapshot before = TableSnapshot::of(w.table());
         w.address().setText(QString::fromStdString(peer.address()));
 
@@ -74,6 +75,38 @@ private slots:
         QVERIFY(w.grid().isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!w.action("cancelAction").isEnabled());
+    }
+
+    // Esc in the search bar closes the bar, and only that: the read goes on until Esc outside
+    // the bar stops it.
+    void escInTheSearchBarLeavesTheCommandRunning() {
+        RecordingPeer peer;
+        peer.setRepeatingAnswer(kNever);
+        TestWindow w;
+        QVERIFY(w.showActive());
+        w.address().setText(QString::fromStdString(peer.address()));
+        w.action("findAction").trigger();
+        auto& field = w.child<QLineEdit>("searchField");
+        QCOMPARE(QApplication::focusWidget(), &field);
+
+        int cancels = 0;
+        connect(&w.action("cancelAction"), &QAction::triggered, this, [&] { ++cancels; });
+        bool barClosed = false;
+        int cancelsInTheBar = -1;
+        once([&] { return peer.connectionCount() > 0; },
+             [&] {
+                 QTest::keyClick(&field, Qt::Key_Escape);
+                 barClosed = !w.child<QWidget>("searchBar").isVisible();
+                 cancelsInTheBar = cancels;
+                 QTest::keyClick(w.form.get(), Qt::Key_Escape);
+             });
+        w.button("readButton").click();
+
+        QVERIFY(barClosed);
+        QCOMPARE(cancelsInTheBar, 0);
+        QCOMPARE(cancels, 1);
+        QCOMPARE(w.boxes.size(), size_t(1));
+        QCOMPARE(w.boxes[0].text, QStringLiteral("Команда отменена: отменено пользователем"));
     }
 
     // The second batch hangs: the closing box names the rows that went out and the batch that

@@ -160,6 +160,7 @@ private slots:
     void undoAfterEachTableWideCommand() {
         QFETCH(QString, command);
         TestWindow w;
+        w.askAnswers = [](const QString&) { return true; };  // replace what the test typed
         auto& t = w.table();
         t.setText(0, 1, "1");
         t.setText(1, 1, "Хлеб");
@@ -235,8 +236,10 @@ private slots:
         QStringList items;
         for (QAction* action : w.child<QMenu>("editMenu").actions())
             items << action->text() + u' ' + action->shortcut().toString();
-        QCOMPARE(items, (QStringList{"Копировать Ctrl+C", "Вставить Ctrl+V", "Очистить ",
-                                     "Отменить Ctrl+Z", "Вернуть Ctrl+Y", "Очистить ячейки Del"}));
+        QCOMPARE(items,
+                 (QStringList{"Копировать Ctrl+C", "Вставить Ctrl+V", "Очистить ",
+                              "Отменить Ctrl+Z", "Вернуть Ctrl+Y", "Очистить ячейки Del", " ",
+                              "Найти… Ctrl+F", "Найти далее F3", "Найти ранее Shift+F3"}));
         QVERIFY(!w.action("undoAction").isEnabled());
         QVERIFY(!w.action("redoAction").isEnabled());
     }

@@ -1,12 +1,16 @@
 // The window as a technician used to Linux desktop programs expects it: the keys, files from the
 // command line and dropped on the window, the questions before work is lost, the layout as the
-// window grows, the registers reached before.
+// window grows and as the user left it, the search in the grid, the registers reached before.
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QSettings>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -155,6 +159,101 @@ private slots:
             QCOMPARE(w.child<QWidget>(c.name).geometry(),
                      grows ? c.rect.adjusted(0, 0, 300, 200) : c.rect);
         }
+    }
+
+    // The place and size of the window and the widths of the columns the user left are the next
+    // window's; a place off every screen there is now gives the design's size, centred.
+    void layoutIsKeptForTheNextWindow() {
+        QTemporaryDir home;
+        const QRect place(60, 40, 1000, 700);
+        {
+            TestWindow first(TestWindow::UserHome{home.path()});
+            QVERIFY(first.showActive());
+            first.form->setGeometry(place);
+            first.grid().horizontalHeader()->resizeSection(1, 420);
+            first.grid().horizontalHeader()->resizeSection(7, 90);
+            QTRY_COMPARE(first.form->geometry(), place);
+            QVERIFY(first.form->close());
+        }
+        {
+            TestWindow second(TestWindow::UserHome{home.path()});
+            QVERIFY(second.showActive());
+            QCOMPARE(second.form->geometry(), place);
+            QCOMPARE(second.grid().columnWidth(0), 64);
+            QCOMPARE(second.grid().columnWidth(1), 420);
+            QCOMPARE(second.grid().columnWidth(7), 90);
+            QCOMPARE(second.child<QWidget>("itemGrid").size(),
+                     place.size() - QSize(19, 54) - QSize(0, second.form->menuBar()->height()));
+        }
+        QSettings(QDir(home.path()).filePath("user.ini"), QSettings::IniFormat)
+            .setValue("window/geometry", QRect(-5000, -4000, 1000, 700));
+        TestWindow third(TestWindow::UserHome{home.path()});
+        QVERIFY(third.showActive());
+        QCOMPARE(third.form->centralWidget()->size(), QSize(828, 587));
+        const QPoint screenCentre = third.form->screen()->availableGeometry().center();
+        QVERIFY((third.form->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+        QCOMPARE(third.grid().columnWidth(1), 420);
+    }
+
+    // Ctrl+F opens the search bar: codes and names in any case, an exact code first; Enter and
+    // F3 go on, Shift+Enter and Shift+F3 back, round the ends; no match says so; Esc closes the
+    // bar and gives the grid the focus.
+    void searchBarFindsCodesAndNames() {
+        TestWindow w;
+        QVERIFY(w.showActive());
+        korslenta::ItemTable& t = w.table();
+        const struct {
+            int row;
+            const char* code;
+            const char* name;
+        } items[] = {{1, "112", "Батон ХЛЕБНЫЙ"},
+                     {2, "12", "Соль"},
+                     {3, "7", "хлебцы"},
+                     {4, "120", "Сыр"},
+                     {14000, "14000", "Хлеб"}};
+        for (const auto& item : items) {
+            t.setText(0, item.row, QString::fromUtf8(item.code));
+            t.setText(1, item.row, QString::fromUtf8(item.name));
+        }
+        w.grid().setFocus();
+        QTest::keyClick(&w.grid(), Qt::Key_F, Qt::ControlModifier);
+        auto& field = w.child<QLineEdit>("searchField");
+        auto& status = w.child<QLabel>("searchStatus");
+        QVERIFY(w.child<QWidget>("searchBar").isVisible());
+        QCOMPARE(QApplication::focusWidget(), &field);
+
+        w.type(QStringLiteral("ХЛЕБ"));
+        const auto at = [&] { return QPoint(w.grid().currentCol(), w.grid().currentRow()); };
+        QCOMPARE(at(), QPoint(1, 1));
+        QCOMPARE(status.text(), QStringLiteral("1 из 3"));
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QPoint cell;
+        } steps[] = {
+            {Qt::Key_Return, Qt::NoModifier, {1, 3}},
+            {Qt::Key_F3, Qt::NoModifier, {1, 14000}},
+            {Qt::Key_F3, Qt::NoModifier, {1, 1}},
+            {Qt::Key_F3, Qt::ShiftModifier, {1, 14000}},
+            {Qt::Key_Return, Qt::ShiftModifier, {1, 3}},
+        };
+        for (const auto& step : steps) {
+            QTest::keyClick(&field, step.key, step.modifiers);
+            QCOMPARE(at(), step.cell);
+        }
+        QCOMPARE(status.text(), QStringLiteral("2 из 3"));
+
+        field.setText(QStringLiteral("12"));
+        QCOMPARE(at(), QPoint(0, 2));  // the code itself before the codes that hold it
+        QCOMPARE(status.text(), QStringLiteral("1 из 3"));
+        field.setText(QStringLiteral("молоко"));
+        QCOMPARE(at(), QPoint(0, 2));
+        QCOMPARE(status.text(), QStringLiteral("Не найдено"));
+        QVERIFY(field.palette().color(QPalette::Base) != w.grid().palette().color(QPalette::Base));
+
+        QTest::keyClick(&field, Qt::Key_Escape);
+        QVERIFY(!w.child<QWidget>("searchBar").isVisible());
+        QCOMPARE(QApplication::focusWidget(), &w.grid());
     }
 
     // Delete empties the selected cells, texts and marks, and one undo brings them all back.

@@ -101,6 +101,7 @@ private slots:
         TestWindow w({}, store);
         w.address().setText(reg.address());
         w.table().setText(0, 1, QStringLiteral("42"));
+        w.askAnswers = [](const QString&) { return true; };  // replace what the test typed
         Typist typist({QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("8")});
 
         w.button("readButton").click();

@@ -50,6 +50,7 @@ class PriceListTest : public QObject {
 private slots:
     void dialogPrefilledFromTheHeadersFillsTheGridInOneStep() {
         TestWindow w;
+        w.askAnswers = [](const QString&) { return true; };  // replace what the test typed
         w.table().setText(0, 1, QStringLiteral("999"));
         const TableSnapshot before = TableSnapshot::of(w.table());
         bool asked = false;
@@ -91,6 +92,7 @@ private slots:
 
     void cancelLeavesTheTableAsItWas() {
         TestWindow w;
+        w.askAnswers = [](const QString&) { return true; };  // replace what the test typed
         w.table().setText(0, 1, QStringLiteral("999"));
         const TableSnapshot before = TableSnapshot::of(w.table());
         open(w, fixture("price_list.ods"), [](ColumnMappingDialog* dialog) { dialog->reject(); });
@@ -114,6 +116,7 @@ private slots:
         QCOMPARE(w.table().text(1, 1), QStringLiteral("4600000000036"));
 
         w.table().clearItemRows();
+        w.askAnswers = [](const QString&) { return true; };  // replace what the test typed
         bool asked = false;
         whenModal<ColumnMappingDialog>([&](ColumnMappingDialog* dialog) {
             asked = true;

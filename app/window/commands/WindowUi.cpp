@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QSpacerItem>
 
 #include "app/window/log/LogPane.h"
@@ -42,6 +43,28 @@ QuestionFunction modalQuestion() {
         box.setDefaultButton(QMessageBox::No);
         fitCaption(box);
         return box.exec() == QMessageBox::Yes;
+    };
+}
+
+SaveQuestionFunction modalSaveQuestion() {
+    return [](QWidget* parent, const QString& text, const QString& caption) {
+        QMessageBox box(QMessageBox::Question, caption, text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+        // Qt's own Russian for Discard is "Отклонить"; the desktop's programs say this.
+        box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        fitCaption(box);
+        switch (box.exec()) {
+            case QMessageBox::Save:
+                return SaveAnswer::save;
+            case QMessageBox::Discard:
+                return SaveAnswer::discard;
+            default:
+                return SaveAnswer::cancel;
+        }
     };
 }
 

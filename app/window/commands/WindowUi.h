@@ -34,6 +34,14 @@ using QuestionFunction =
 
 QuestionFunction modalQuestion();
 
+// Asks whether to save what would otherwise be lost, with the buttons "Сохранить", "Не
+// сохранять" and "Отмена" (also Esc and the title bar's close button).
+enum class SaveAnswer { save, discard, cancel };
+using SaveQuestionFunction =
+    std::function<SaveAnswer(QWidget* parent, const QString& text, const QString& caption)>;
+
+SaveQuestionFunction modalSaveQuestion();
+
 // How commands reach the window: the log pane, message boxes, the three labels, the address.
 struct WindowWidgets {
     QWidget* window = nullptr;

@@ -10,19 +10,31 @@
 
 namespace korslenta {
 
+namespace {
+
+constexpr int kSelectionFrame = 2;
+
+}  // namespace
+
 CellDelegate::CellDelegate(ItemGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
     if (!index.data(ItemTableModel::MarkRole).toBool()) return;
-    // Marked cells look the same whether selected, current or neither.
+    // Marked cells stay yellow with black text whether selected, current or neither; a selected
+    // one is framed in the selection's colour, or a mark the search found could not be told.
     painter->save();
     painter->fillRect(option.rect, kMarkColour);
     painter->setPen(Qt::black);
     painter->setFont(option.font);
     painter->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                       index.data(Qt::DisplayRole).toString());
+    if (option.state & QStyle::State_Selected) {
+        painter->setPen(QPen(option.palette.color(QPalette::Highlight), kSelectionFrame));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+    }
     painter->restore();
 }
 

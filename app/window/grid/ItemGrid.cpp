@@ -49,7 +49,9 @@ ItemGrid::ItemGrid(ItemTable& table, QWidget* parent)
     QHeaderView* header = horizontalHeader();
     header->setMinimumSectionSize(0);
     header->setDefaultSectionSize(kDefaultColumnWidth);
-    header->setSectionResizeMode(QHeaderView::Fixed);
+    // The user may widen a column by its header's edge (the widths are kept for the next run);
+    // the order of the columns is the register's.
+    header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionsMovable(false);
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
@@ -174,6 +176,8 @@ void ItemGrid::tabInEditor(QWidget* editor, bool forward) {
 }
 
 void ItemGrid::closeOpenEditor() {
+    // An editor closed by Enter lingers until it is deleted; it is no longer the view's.
+    if (state() != QAbstractItemView::EditingState) return;
     if (QWidget* editor = delegate_->openEditor()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);

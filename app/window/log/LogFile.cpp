@@ -9,13 +9,6 @@
 
 namespace korslenta {
 
-QString defaultLogFilePath() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::home().filePath(QStringLiteral(".local/state"));
-    return QDir(state).filePath(QStringLiteral("korslenta/korslenta.log"));
-}
-
 LogFile::LogFile(const QString& path) : path_(path), file_(path) {}
 
 bool LogFile::open() {

@@ -40,7 +40,7 @@ private:
     bool failureTold_ = false;
 };
 
-// Where the log file lies for this user.
-QString defaultLogFilePath();
+// Its name in the user's state folder.
+inline const QString kLogFileName = QStringLiteral("korslenta.log");
 
 }  // namespace korslenta
