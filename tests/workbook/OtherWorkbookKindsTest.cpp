@@ -92,6 +92,31 @@ TEST(OtherWorkbookKinds, MarkupIsNeverReadAsDelimitedText) {
     }
 }
 
+// A byte Windows-1251 lacks (0x98) in a page or spreadsheet said to be in it: the reader says
+// what it makes of the file, and libxml2 writes nothing of its own to standard error.
+TEST(OtherWorkbookKinds, UnconvertibleBytesLeaveStandardErrorAlone) {
+    QTemporaryDir dir;
+    const QByteArray cases[] = {
+        "<html><body><table><tr><td>\xC0\x98</td><td>b</td></tr></table>",
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table><Row>"
+        "<Cell><Data>\x98</Data></Cell></Row></Table></Worksheet></Workbook>",
+    };
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.toStdString());
+        QFile file(dir.filePath(QStringLiteral("price.xls")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        ::testing::internal::CaptureStderr();
+        try {
+            readWorkbook(file.fileName(), russianStyle());
+        } catch (const WorkbookError&) {
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+}
+
 TEST(OtherWorkbookKinds, RefusalsNameTheRealReason) {
     using Kind = WorkbookError::Kind;
     const struct {

@@ -18,6 +18,7 @@
 
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
+#include "workbook/QuietLibxmlErrors.h"
 #include "workbook/WorkbookError.h"
 
 namespace korslenta {
@@ -73,6 +74,19 @@ QString shownText(const std::string& raw) {
     return out.mid(from, to - from);
 }
 
+// Whether a page may declare its charset: only a meta element's "charset" attribute or the
+// "charset=" in its content does, so a page without those letters in any case declares none,
+// unless a character reference spells them inside the content.
+bool mayNameCharset(std::string_view content) {
+    constexpr std::string_view kCharset = "charset";
+    const auto sameLetter = [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+    };
+    return std::search(content.begin(), content.end(), kCharset.begin(), kCharset.end(),
+                       sameLetter) != content.end() ||
+           content.find("&#") != std::string_view::npos;
+}
+
 class Sax {
 public:
     // Parses the whole page in the given encoding (none: the parser's own choice, which follows
@@ -80,6 +94,7 @@ public:
     bool parse(std::string_view content, xmlCharEncoding encoding, const char* named) {
         static const bool initialized = (xmlInitParser(), true);
         (void)initialized;
+        const QuietLibxmlErrors keepStandardErrorClean;
         htmlSAXHandler sax{};
         sax.startElement = &Sax::start;
         sax.endElement = &Sax::end;
@@ -250,9 +265,12 @@ WorkbookGrid readHtmlTable(std::string_view content) {
     if (bytes.startsWith("\xFE\xFF"))
         return read(content.substr(2), XML_CHAR_ENCODING_UTF16BE, nullptr).second;
     if (bytes.isValidUtf8()) return read(content, XML_CHAR_ENCODING_UTF8, nullptr).second;
-    // Not UTF-8: the page's charset, else what Russian Windows programs write.
-    Sax sax;
-    if (sax.parse(content, XML_CHAR_ENCODING_NONE, nullptr)) return sax.finish();
+    // Not UTF-8: the page's charset, else what Russian Windows programs write. A page read
+    // through once for a charset it never names would be read twice.
+    if (mayNameCharset(content)) {
+        Sax sax;
+        if (sax.parse(content, XML_CHAR_ENCODING_NONE, nullptr)) return sax.finish();
+    }
     return read(content, XML_CHAR_ENCODING_NONE, "windows-1251").second;
 }
 
