@@ -92,26 +92,35 @@ TEST(OtherWorkbookKinds, MarkupIsNeverReadAsDelimitedText) {
     }
 }
 
-// A byte Windows-1251 lacks (0x98) in a page or spreadsheet said to be in it: the reader says
-// what it makes of the file, and libxml2 writes nothing of its own to standard error.
-TEST(OtherWorkbookKinds, UnconvertibleBytesLeaveStandardErrorAlone) {
+// The byte Windows-1251 leaves unassigned (0x98): a page in that code page is read whole, the byte
+// kept as the character Windows makes of it; a spreadsheet that says it is in that code page is
+// refused as the XML it is not. Either way libxml2 writes nothing of its own to standard error.
+TEST(OtherWorkbookKinds, TheByteWindows1251LeavesUnassigned) {
     QTemporaryDir dir;
-    const QByteArray cases[] = {
-        "<html><body><table><tr><td>\xC0\x98</td><td>b</td></tr></table>",
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table><Row>"
-        "<Cell><Data>\x98</Data></Cell></Row></Table></Worksheet></Workbook>",
+    const struct {
+        QByteArray content;
+        Rows expected;  // empty: refused as damaged
+    } cases[] = {
+        {"<html><body><table><tr><td>\xC0\x98</td><td>b</td></tr></table>",
+         {{QStringLiteral(u"А\u0098"), "b"}}},
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+         "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table><Row>"
+         "<Cell><Data>\x98</Data></Cell></Row></Table></Worksheet></Workbook>",
+         {}},
     };
-    for (const QByteArray& content : cases) {
-        SCOPED_TRACE(content.toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
         QFile file(dir.filePath(QStringLiteral("price.xls")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        file.write(c.content);
         file.close();
         ::testing::internal::CaptureStderr();
         try {
-            readWorkbook(file.fileName(), russianStyle());
-        } catch (const WorkbookError&) {
+            const Rows rows = rowsOf(readWorkbook(file.fileName(), russianStyle()));
+            EXPECT_EQ(rows, c.expected);
+        } catch (const WorkbookError& e) {
+            EXPECT_TRUE(c.expected.empty()) << e.what();
+            EXPECT_EQ(e.kind(), WorkbookError::Kind::Damaged);
         }
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
