@@ -39,10 +39,10 @@ void GridBuilder::put(std::int64_t row, std::int64_t col, QString text) {
 }
 
 void GridBuilder::widen(size_t cols) {
-    // Twice as wide at least, so that rows reaching further each (a page's cells that span many
-    // columns) move the rows above them a few times in all, not once a row; at most to a
-    // worksheet's width. finish() closes the rows up to the width used.
-    const size_t stride = std::min(std::max(cols, stride_ * 2), size_t(kWorksheetCols));
+    // By half at least, so that rows reaching one column further each do not move the texts once
+    // a row; at most to a worksheet's width. Each text is moved once into the wider rows, and only
+    // the new cells are made empty.
+    const size_t stride = std::min(std::max(cols, stride_ + stride_ / 2), size_t(kWorksheetCols));
     const size_t rows = stride_ == 0 ? 0 : cells_.size() / stride_;
     std::vector<QString> wider;
     wider.reserve(rows * stride);
