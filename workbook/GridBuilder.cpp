@@ -1,6 +1,7 @@
 #include "workbook/GridBuilder.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "workbook/CellReference.h"
 #include "workbook/WorkbookError.h"
@@ -39,13 +40,18 @@ void GridBuilder::put(std::int64_t row, std::int64_t col, QString text) {
 
 void GridBuilder::widen(size_t cols) {
     // By half at least, so that rows reaching one column further each do not move the texts once
-    // a row; at most to a worksheet's width.
+    // a row; at most to a worksheet's width. Each text is moved once into the wider rows, and only
+    // the new cells are made empty.
     const size_t stride = std::min(std::max(cols, stride_ + stride_ / 2), size_t(kWorksheetCols));
     const size_t rows = stride_ == 0 ? 0 : cells_.size() / stride_;
-    std::vector<QString> wider(rows * stride);
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t c = 0; c < stride_; ++c)
-            wider[r * stride + c] = std::move(cells_[r * stride_ + c]);
+    std::vector<QString> wider;
+    wider.reserve(rows * stride);
+    for (size_t r = 0; r < rows; ++r) {
+        const auto row = cells_.begin() + std::ptrdiff_t(r * stride_);
+        wider.insert(wider.end(), std::make_move_iterator(row),
+                     std::make_move_iterator(row + std::ptrdiff_t(stride_)));
+        wider.resize(wider.size() + (stride - stride_));
+    }
     cells_ = std::move(wider);
     stride_ = stride;
 }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -76,6 +77,36 @@ QString numberText(double value, const ValueTextFormat& format) {
         text = text.left(e) + u'E' + (sign == u'-' ? QStringLiteral("-") : QString()) + digits;
     }
     text.replace(u'.', format.decimalSeparator);
+    return text;
+}
+
+QString decimalNumberText(std::string_view decimals, const ValueTextFormat& format) {
+    std::string_view digits = decimals;
+    if (digits.starts_with('-')) digits.remove_prefix(1);
+    const std::size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+    const auto allDigits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || !allDigits(whole) || !allDigits(fraction)) return {};
+    if (point != std::string_view::npos && (fraction.empty() || fraction.back() == '0')) return {};
+    std::size_t significant = whole.size() + fraction.size();
+    if (whole == "0") {
+        // "0" itself, or a fraction below 1, whose leading zeros are no significant digits.
+        if (fraction.empty())
+            return digits.size() == decimals.size() ? QStringLiteral("0") : QString();
+        const std::size_t zeros = fraction.find_first_not_of('0');
+        if (zeros > 3) return {};
+        significant = fraction.size() - zeros;
+    } else if (whole.front() == '0') {
+        return {};
+    }
+    if (significant > 15) return {};
+    QString text = QString::fromLatin1(decimals.data(), qsizetype(decimals.size()));
+    if (point != std::string_view::npos)
+        text[qsizetype(decimals.size() - digits.size() + point)] = format.decimalSeparator;
     return text;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 
+#include <string_view>
+
 namespace korslenta {
 
 // How typed sheet values become cell texts, the way the platform's variant-to-text conversion
@@ -27,6 +29,11 @@ struct ValueTextFormat {
 };
 
 QString numberText(double value, const ValueTextFormat& format);
+// numberText() of the number a file writes in plain decimals ("-12.5"), taken from its digits
+// where they already are that text: at most 15 significant digits, no exponent, no zeros the
+// general format drops, no smaller than 0.0001 (below it the format turns to an exponent). A
+// null text for any other, which then goes through the number it stands for.
+QString decimalNumberText(std::string_view decimals, const ValueTextFormat& format);
 QString booleanText(bool value);
 // A null date means a value with no date part (a pure time of day).
 QString dateTimeText(const QDate& date, const QTime& time, const ValueTextFormat& format);

@@ -92,6 +92,40 @@ TEST(OtherWorkbookKinds, MarkupIsNeverReadAsDelimitedText) {
     }
 }
 
+// The byte Windows-1251 leaves unassigned (0x98): a page in that code page is read whole, the byte
+// kept as the character Windows makes of it; a spreadsheet that says it is in that code page is
+// refused as the XML it is not. Either way libxml2 writes nothing of its own to standard error.
+TEST(OtherWorkbookKinds, TheByteWindows1251LeavesUnassigned) {
+    QTemporaryDir dir;
+    const struct {
+        QByteArray content;
+        Rows expected;  // empty: refused as damaged
+    } cases[] = {
+        {"<html><body><table><tr><td>\xC0\x98</td><td>b</td></tr></table>",
+         {{QStringLiteral(u"А\u0098"), "b"}}},
+        {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+         "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table><Row>"
+         "<Cell><Data>\x98</Data></Cell></Row></Table></Worksheet></Workbook>",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        QFile file(dir.filePath(QStringLiteral("price.xls")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        ::testing::internal::CaptureStderr();
+        try {
+            const Rows rows = rowsOf(readWorkbook(file.fileName(), russianStyle()));
+            EXPECT_EQ(rows, c.expected);
+        } catch (const WorkbookError& e) {
+            EXPECT_TRUE(c.expected.empty()) << e.what();
+            EXPECT_EQ(e.kind(), WorkbookError::Kind::Damaged);
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+}
+
 TEST(OtherWorkbookKinds, RefusalsNameTheRealReason) {
     using Kind = WorkbookError::Kind;
     const struct {

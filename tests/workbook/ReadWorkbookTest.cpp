@@ -91,6 +91,10 @@ TEST(ReadWorkbook, WorkbooksOfOtherProgramsGiveEveryCellsText) {
         {"foreign.xls", libreOfficeSheet()},
         // E3's formula under the record id of BIFF4.
         {"formula_0406.xls", libreOfficeSheet()},
+        // Encrypted with Excel's default password, which opens them without asking: the older
+        // RC4 (LibreOffice) and CryptoAPI's (Apache POI), over many blocks of 1024 bytes.
+        {"default_password_rc4.xls", libreOfficeSheet()},
+        {"default_password_cryptoapi.xls", libreOfficeSheet()},
         // Absolute part names, dates as numbers under date formats; the same in the 1904 system.
         {"openpyxl.xlsx", openpyxlSheet()},
         {"openpyxl_1904.xlsx", openpyxlSheet()},
@@ -148,6 +152,11 @@ TEST(ReadWorkbook, FailuresSayWhyInRussian) {
         {fixture("xlwt_formulas.xls"), Kind::NoCachedValue, "C2",
          "ячейка C2 содержит формулу без сохранённого результата"},
         {dir.filePath(QStringLiteral("missing.xlsx")), Kind::NotFound, "", "файл не найден"},
+        // Encrypted as the default-password books are, with a password of the user's.
+        {fixture("other_password_rc4.xls"), Kind::NotAWorkbook, "",
+         "файл не является книгой: книга защищена паролем"},
+        {fixture("other_password_cryptoapi.xls"), Kind::NotAWorkbook, "",
+         "файл не является книгой: книга защищена паролем"},
         {folder, Kind::NotFound, "", "это папка"},
         {QStringLiteral(KORSLENTA_BAD_FILES "/document.docx"), Kind::NotAWorkbook, "",
          "файл не является книгой"},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "workbook/ValueText.h"
 
@@ -39,6 +42,63 @@ TEST(ValueText, NumbersInGeneralFormatWithFifteenDigits) {
     EXPECT_EQ(numberText(12.5, ValueTextFormat{}), QStringLiteral("12.5"));
     EXPECT_THROW(numberText(std::numeric_limits<double>::quiet_NaN(), russianStyle()),
                  std::domain_error);
+}
+
+// Where a number's decimals are taken as its text, they are the text its value gets; every
+// other writing is left to the value.
+TEST(ValueText, DecimalsTakenAsTheyStandOnlyWhereTheValueGivesThem) {
+    const char* taken[] = {"0",
+                           "101",
+                           "-5",
+                           "12.5",
+                           "0.15",
+                           "-0.5",
+                           "1234567.891",
+                           "0.1",
+                           "0.0001",
+                           "0.0012",
+                           "123456789012345",
+                           "0.123456789012345",
+                           "-99999.9999999999"};
+    const char* left[] = {"-0",
+                          "007",
+                          "1.50",
+                          "5.",
+                          ".5",
+                          "+5",
+                          "1e5",
+                          "1E5",
+                          "0.00001",
+                          "0.00",
+                          "1234567890123456",
+                          "0.1234567890123456",
+                          "12,5",
+                          "1 000",
+                          "",
+                          "-",
+                          "0x10",
+                          "1.2.3"};
+    for (const char* text : taken) {
+        const std::string_view decimals(text);
+        double value = 0;
+        std::from_chars(decimals.data(), decimals.data() + decimals.size(), value);
+        EXPECT_EQ(decimalNumberText(decimals, russianStyle()), numberText(value, russianStyle()))
+            << text;
+    }
+    for (const char* text : left)
+        EXPECT_TRUE(decimalNumberText(text, russianStyle()).isNull()) << text;
+    // Every whole number and two-place price up to a million, as registers and price lists
+    // hold them.
+    for (int i = 0; i < 1000000; i += 7) {
+        const std::string cents = std::to_string(100 + i % 100).substr(1);
+        const std::string decimals = std::to_string(i / 100) + "." + cents;
+        double value = 0;
+        std::from_chars(decimals.data(), decimals.data() + decimals.size(), value);
+        const QString text = decimalNumberText(decimals, russianStyle());
+        if (!text.isNull()) {
+            ASSERT_EQ(text, numberText(value, russianStyle())) << decimals;
+        }
+    }
 }
 
 TEST(ValueText, DatesTimesAndBooleans) {

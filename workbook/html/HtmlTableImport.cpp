@@ -4,10 +4,10 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +18,7 @@
 
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
+#include "workbook/QuietLibxmlErrors.h"
 #include "workbook/WorkbookError.h"
 
 namespace korslenta {
@@ -73,13 +74,27 @@ QString shownText(const std::string& raw) {
     return out.mid(from, to - from);
 }
 
+// Whether a page may declare its charset: only a meta element's "charset" attribute or the
+// "charset=" in its content does, so a page without those letters in any case declares none,
+// unless a character reference spells them inside the content.
+bool mayNameCharset(std::string_view content) {
+    constexpr std::string_view kCharset = "charset";
+    const auto sameLetter = [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+    };
+    return std::search(content.begin(), content.end(), kCharset.begin(), kCharset.end(),
+                       sameLetter) != content.end() ||
+           content.find("&#") != std::string_view::npos;
+}
+
 class Sax {
 public:
     // Parses the whole page in the given encoding (none: the parser's own choice, which follows
     // a charset the page declares). Returns false when that choice found nothing declared.
-    bool parse(std::string_view content, xmlCharEncoding encoding, const char* named) {
+    bool parse(std::string_view content, xmlCharEncoding encoding) {
         static const bool initialized = (xmlInitParser(), true);
         (void)initialized;
+        const QuietLibxmlErrors keepStandardErrorClean;
         htmlSAXHandler sax{};
         sax.startElement = &Sax::start;
         sax.endElement = &Sax::end;
@@ -93,14 +108,6 @@ public:
         const std::unique_ptr<htmlParserCtxt, void (*)(htmlParserCtxtPtr)> owner(
             parser_, &htmlFreeParserCtxt);
         htmlCtxtUseOptions(parser_, HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
-        if (named) {
-            xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(named);
-            if (!handler || xmlSwitchToEncoding(parser_, handler) != 0)
-                throw WorkbookError::notAWorkbook(
-                    QStringLiteral(
-                        "страница не в кодировке UTF-8, а кодировки %1 в этой сборке нет")
-                        .arg(QString::fromLatin1(named)));
-        }
         for (std::size_t at = 0; !done_;) {
             const std::size_t size = std::min(kChunk, content.size() - at);
             const bool last = at + size == content.size();
@@ -238,22 +245,31 @@ private:
 
 WorkbookGrid readHtmlTable(std::string_view content) {
     const QByteArrayView bytes(content.data(), qsizetype(content.size()));
-    const auto read = [&](std::string_view from, xmlCharEncoding encoding, const char* named) {
+    const auto read = [&](std::string_view from, xmlCharEncoding encoding) {
         Sax sax;
-        const bool declared = sax.parse(from, encoding, named);
-        return std::make_pair(declared, sax.finish());
+        sax.parse(from, encoding);
+        return sax.finish();
     };
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return read(content.substr(3), XML_CHAR_ENCODING_UTF8, nullptr).second;
-    if (bytes.startsWith("\xFF\xFE"))
-        return read(content.substr(2), XML_CHAR_ENCODING_UTF16LE, nullptr).second;
-    if (bytes.startsWith("\xFE\xFF"))
-        return read(content.substr(2), XML_CHAR_ENCODING_UTF16BE, nullptr).second;
-    if (bytes.isValidUtf8()) return read(content, XML_CHAR_ENCODING_UTF8, nullptr).second;
-    // Not UTF-8: the page's charset, else what Russian Windows programs write.
-    Sax sax;
-    if (sax.parse(content, XML_CHAR_ENCODING_NONE, nullptr)) return sax.finish();
-    return read(content, XML_CHAR_ENCODING_NONE, "windows-1251").second;
+    if (bytes.startsWith("\xEF\xBB\xBF")) return read(content.substr(3), XML_CHAR_ENCODING_UTF8);
+    if (bytes.startsWith("\xFF\xFE")) return read(content.substr(2), XML_CHAR_ENCODING_UTF16LE);
+    if (bytes.startsWith("\xFE\xFF")) return read(content.substr(2), XML_CHAR_ENCODING_UTF16BE);
+    if (bytes.isValidUtf8()) return read(content, XML_CHAR_ENCODING_UTF8);
+    // Not UTF-8: the page's charset, else what Russian Windows programs write. A page read
+    // through once for a charset it never names would be read twice.
+    if (mayNameCharset(content)) {
+        Sax sax;
+        if (sax.parse(content, XML_CHAR_ENCODING_NONE)) return sax.finish();
+    }
+    // Decoded as Windows decodes it, and as the delimited-text reader does: the one byte the
+    // code page leaves unassigned (0x98) stays a character of its own rather than ending the
+    // page there.
+    QStringDecoder windows1251("windows-1251");
+    if (!windows1251.isValid())
+        throw WorkbookError::notAWorkbook(QStringLiteral(
+            "страница не в кодировке UTF-8, а кодировки windows-1251 в этой сборке нет"));
+    const QByteArray utf8 = QString(windows1251(bytes)).toUtf8();
+    return read(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                XML_CHAR_ENCODING_UTF8);
 }
 
 }  // namespace korslenta

@@ -229,7 +229,12 @@ private:
     QString textOf(const Cell& cell) const {
         const std::string& type = cell.valueType;
         if (type == "float" || type == "percentage" || type == "currency") {
-            // Most cells: plain digits, read without a detour through UTF-16.
+            // Most cells: plain digits, often already their text, read without a detour through
+            // UTF-16.
+            if (!cell.error) {
+                QString text = decimalNumberText(cell.value, format_);
+                if (!text.isNull()) return text;
+            }
             double number = 0;
             if (!cell.error && plainNumber(cell.value, number)) return numberText(number, format_);
         }

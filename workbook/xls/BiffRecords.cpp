@@ -10,8 +10,6 @@ namespace korslenta {
 
 namespace {
 
-constexpr std::uint16_t kContinue = 0x003C;
-
 std::uint16_t u16At(std::string_view s, std::size_t at) {
     const std::optional<std::uint64_t> value = littleEndianAt(s, at, 2);
     if (!value) broken("запись BIFF выходит за конец потока");
@@ -42,7 +40,7 @@ bool BiffRecords::next(Record& record) {
         std::uint16_t type = 0;
         std::string_view data;
         if (!header(type, data)) break;
-        if (type != kContinue) {
+        if (type != biff::kContinue) {
             at_ = before;
             break;
         }

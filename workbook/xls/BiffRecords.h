@@ -9,6 +9,35 @@
 
 namespace korslenta {
 
+// The types of the records the readers look at.
+namespace biff {
+inline constexpr std::uint16_t kFormula = 0x0006;
+// The id BIFF4 gave FORMULA, which some writers still use in a BIFF8 stream for the same record.
+inline constexpr std::uint16_t kOldFormula = 0x0406;
+inline constexpr std::uint16_t kEof = 0x000A;
+inline constexpr std::uint16_t kDateMode = 0x0022;
+inline constexpr std::uint16_t kFilePass = 0x002F;
+inline constexpr std::uint16_t kContinue = 0x003C;
+inline constexpr std::uint16_t kBoundSheet = 0x0085;
+inline constexpr std::uint16_t kMulRk = 0x00BD;
+inline constexpr std::uint16_t kRString = 0x00D6;
+inline constexpr std::uint16_t kXf = 0x00E0;
+inline constexpr std::uint16_t kInterfaceHeader = 0x00E1;
+inline constexpr std::uint16_t kSst = 0x00FC;
+inline constexpr std::uint16_t kLabelSst = 0x00FD;
+inline constexpr std::uint16_t kRevisionHeader = 0x0138;  // RRDHead
+inline constexpr std::uint16_t kUserExclusive = 0x0194;   // UsrExcl
+inline constexpr std::uint16_t kFileLock = 0x0195;
+inline constexpr std::uint16_t kRevisionInfo = 0x0196;  // RRDInfo
+inline constexpr std::uint16_t kNumber = 0x0203;
+inline constexpr std::uint16_t kLabel = 0x0204;
+inline constexpr std::uint16_t kBoolErr = 0x0205;
+inline constexpr std::uint16_t kString = 0x0207;
+inline constexpr std::uint16_t kRk = 0x027E;
+inline constexpr std::uint16_t kFormat = 0x041E;
+inline constexpr std::uint16_t kBof = 0x0809;
+}  // namespace biff
+
 // The records of a BIFF8 stream (the Workbook stream of a legacy .xls): a type, a length and
 // the data, each length checked against the stream. A record too long for one piece goes on in
 // CONTINUE records, which next() hands over together with the record they continue.

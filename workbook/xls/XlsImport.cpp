@@ -13,32 +13,16 @@
 #include "workbook/WorkbookError.h"
 #include "workbook/ole2/CompoundFile.h"
 #include "workbook/xls/BiffRecords.h"
+#include "workbook/xls/EncryptedWorkbookStream.h"
 #include "workbook/xls/FormulaTokens.h"
 
 namespace korslenta {
 
 namespace {
 
-// Record types.
-constexpr std::uint16_t kFormula = 0x0006;
-// The id BIFF4 gave FORMULA, which some writers still use in a BIFF8 stream for the same record.
-constexpr std::uint16_t kOldFormula = 0x0406;
-constexpr std::uint16_t kEof = 0x000A;
-constexpr std::uint16_t kDateMode = 0x0022;
-constexpr std::uint16_t kFilePass = 0x002F;
-constexpr std::uint16_t kBoundSheet = 0x0085;
-constexpr std::uint16_t kMulRk = 0x00BD;
-constexpr std::uint16_t kRString = 0x00D6;
-constexpr std::uint16_t kXf = 0x00E0;
-constexpr std::uint16_t kSst = 0x00FC;
-constexpr std::uint16_t kLabelSst = 0x00FD;
-constexpr std::uint16_t kNumber = 0x0203;
-constexpr std::uint16_t kLabel = 0x0204;
-constexpr std::uint16_t kBoolErr = 0x0205;
-constexpr std::uint16_t kString = 0x0207;
-constexpr std::uint16_t kRk = 0x027E;
-constexpr std::uint16_t kFormat = 0x041E;
-constexpr std::uint16_t kBof = 0x0809;
+using namespace biff;
+
+// The version a BIFF8 stream gives in its BOF.
 constexpr std::uint16_t kBiff8 = 0x0600;
 
 QString errorName(std::uint8_t code) {
@@ -96,7 +80,8 @@ Globals readGlobals(std::string_view stream) {
         BiffReader data(record);
         switch (record.type) {
             case kFilePass:
-                throw WorkbookError::notAWorkbook(QStringLiteral("книга защищена паролем"));
+                // The stream was decrypted behind it before it was read.
+                break;
             case kDateMode:
                 if (data.u16() == 1) globals.dateOrigin = QDate(1904, 1, 1);
                 break;
@@ -291,7 +276,8 @@ WorkbookGrid readXls(std::string_view file, const ValueTextFormat& format) {
     const char16_t* name = compound.contains(u"Workbook") ? u"Workbook" : u"Book";
     if (!compound.contains(name))
         throw WorkbookError::notAWorkbook(QStringLiteral("в составном файле нет книги Excel"));
-    const std::string stream = compound.stream(name);
+    std::string stream = compound.stream(name);
+    decryptWorkbookStream(stream);
     const Globals globals = readGlobals(stream);
     return SheetReader(globals, format).read(stream);
 }

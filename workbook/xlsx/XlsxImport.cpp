@@ -369,11 +369,16 @@ private:
                     throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
                 return {};
             }
+            const bool date = cell.style >= 0 && size_t(cell.style) < dateStyles_.size() &&
+                              dateStyles_[size_t(cell.style)];
+            // Most cells' values are already their text.
+            if (!date) {
+                QString text = decimalNumberText(trimmed(cell.value), format_);
+                if (!text.isNull()) return text;
+            }
             double number = 0;
             if (!parsed(cell.value, number) || !std::isfinite(number))
                 broken(QStringLiteral("в ячейке %1 не число").arg(nameOf(cell)));
-            const bool date = cell.style >= 0 && size_t(cell.style) < dateStyles_.size() &&
-                              dateStyles_[size_t(cell.style)];
             return cellNumberText(number, date, origin_, format_);
         }
         if (t == "s") {

@@ -18,6 +18,7 @@
 
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
+#include "workbook/QuietLibxmlErrors.h"
 #include "workbook/WorkbookError.h"
 
 namespace korslenta {
@@ -76,6 +77,7 @@ public:
     void parse(std::string_view content) {
         static const bool initialized = (xmlInitParser(), true);
         (void)initialized;
+        const QuietLibxmlErrors keepStandardErrorClean;
         xmlSAXHandler sax{};
         sax.initialized = XML_SAX2_MAGIC;
         sax.startElementNs = &Sax::start;

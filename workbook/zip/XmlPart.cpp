@@ -26,10 +26,6 @@ namespace korslenta {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-// Parts of more packed bytes than this are inflated and parsed ahead of their reader, on threads
-// of their own: starting them is worth it only where there is much to inflate, and the packed
-// bytes are there to count, where the size an entry claims is only a claim.
-constexpr std::uint64_t kThreadedPart = 32 * 1024;
 
 // The parser hands names over as C strings from its dictionary, where each name has one address
 // for the parser's life; a sheet uses a few dozen names over and over, so their lengths are kept
@@ -156,19 +152,7 @@ XmlPart::XmlPart(const ZipArchive& archive, const ZipArchive::Entry& entry)
     : partName_(entry.name),
       size_(entry.size),
       reader_(archive.package(), entry),
-      parser_(std::make_unique<Parser>(*this)) {
-    if (entry.packedSize <= kThreadedPart) return;
-    inflating_ = std::make_unique<Relay<Piece>>([this](Piece& piece) {
-        inflate(piece);
-        return !piece.last;
-    });
-    parsing_ = std::make_unique<Relay<Batch>>([this](Batch& batch) {
-        const Piece* piece = inflating_->take();
-        if (!piece) return false;
-        parse(batch, *piece);
-        return !batch.last;
-    });
-}
+      parser_(std::make_unique<Parser>(*this)) {}
 
 XmlPart::~XmlPart() = default;
 
@@ -219,13 +203,9 @@ void XmlPart::parse(Batch& batch, const Piece& piece) {
 }
 
 void XmlPart::take() {
-    if (parsing_) {
-        current_ = parsing_->take();
-    } else {
-        inflate(piece_);
-        parse(batch_, piece_);
-        current_ = &batch_;
-    }
+    inflate(piece_);
+    parse(batch_, piece_);
+    current_ = &batch_;
     taken_ = 0;
     if (current_->failure) std::rethrow_exception(current_->failure);
 }

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "workbook/zip/Relay.h"
 #include "workbook/zip/ZipArchive.h"
 
 namespace korslenta {
@@ -20,8 +19,7 @@ namespace korslenta {
 // next() gives the next event and throws WorkbookError (Damaged) on malformed XML, a document
 // type declaration (no part of a workbook has one; refusing it keeps entity expansion out) or
 // a part that ends early; a fault of the package (a zip bomb, a wrong checksum) is thrown as
-// ZipArchive::Reader throws it. Events and failures reach the reader in the part's order, also
-// when the part is inflated and parsed ahead on threads of its own.
+// ZipArchive::Reader throws it. Events and failures reach the reader in the part's order.
 class XmlPart {
 public:
     enum class Event { Start, End, Text, EndOfPart };
@@ -106,14 +104,12 @@ private:
     int errorLine_ = 0;
     Batch* filling_ = nullptr;  // the parser's callbacks append here
 
-    // A small part is inflated and parsed a chunk at a time as its reader asks; a large one on
-    // two threads of their own, the inflating a chunk ahead of the parsing and that a chunk
-    // ahead of the reader, so that the three overlap.
+    // The part is inflated and parsed a chunk at a time as its reader asks, on the reader's
+    // thread: a chunk's events are still in the cache when they are taken, where threads that
+    // hand chunks to each other cost more time than they save.
     Piece piece_;
     Batch batch_;
-    std::unique_ptr<Relay<Piece>> inflating_;
-    std::unique_ptr<Relay<Batch>> parsing_;  // after inflating_: it takes from it until it stops
-    Batch* current_ = nullptr;               // the events being taken
+    Batch* current_ = nullptr;  // the events being taken
     std::size_t taken_ = 0;
 
     Event event_ = Event::EndOfPart;
