@@ -2,7 +2,6 @@
 
 #include "table/ItemTable.h"
 #include "table/NumberText.h"
-#include "table/ShortTexts.h"
 
 #include <algorithm>
 #include <stdexcept>

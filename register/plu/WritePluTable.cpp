@@ -35,7 +35,7 @@ HeldTable readHeldTable(CommandContext& ctx, bool changedOnly, WriteOutcome& out
     outcome.tableFetched = fetched.has_value();
     if (!fetched) return HeldTable();
     if (changedOnly) held.compared = compareTable(ctx.table, fetched->columns);
-    held.text = std::move(fetched->text);
+    held.text = fetched->text();
     const QStringList& codes = fetched->columns[kCodeColumn];
     held.codes.reserve(codes.size());
     for (const QString& code : std::as_const(codes)) {
