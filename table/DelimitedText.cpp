@@ -38,6 +38,7 @@ void DelimitedTextWriter::endLine() {
 DelimitedUtf8Writer::DelimitedUtf8Writer(DelimitedTextRules rules, qsizetype reserve)
     : rules_(rules),
       separator_(QStringView(&rules_.separator, 1).toUtf8()),
+      asciiSeparator_(rules_.separator.unicode() < 0x80),
       lineEnd_(rules_.lineEnd.toUtf8()) {
     out_.resize(reserve);
 }
@@ -48,9 +49,8 @@ QByteArray DelimitedUtf8Writer::take() {
     return std::move(out_);
 }
 
-char* DelimitedUtf8Writer::room(qsizetype bytes) {
-    if (out_.size() - used_ < bytes) out_.resize(std::max(2 * out_.size(), used_ + bytes));
-    return out_.data() + used_;
+void DelimitedUtf8Writer::grow(qsizetype bytes) {
+    out_.resize(std::max(2 * out_.size(), used_ + bytes));
 }
 
 char* DelimitedUtf8Writer::encode(QStringView text, char* put, bool quoted) const {
@@ -59,6 +59,11 @@ char* DelimitedUtf8Writer::encode(QStringView text, char* put, bool quoted) cons
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = units[i];
+        // Digits and letters, most of any table, need nothing but their byte.
+        if (u > u'"' && u < 0x80 && u != separator) {
+            *put++ = static_cast<char>(u);
+            continue;
+        }
         if (u < 0x80) {
             // What may need quotes is the quote, the separator and the line ends, all at or
             // below the quote but for other separators.
@@ -96,11 +101,14 @@ void DelimitedUtf8Writer::field(QStringView text) {
     // the separator before the field.
     char* const begin = room(separator_.size() + 3 * text.size() + 2);
     char* put = begin;
-    if (!lineStart_) put = std::copy(separator_.cbegin(), separator_.cend(), put);
+    if (asciiSeparator_ && !lineStart_)
+        *put++ = static_cast<char>(rules_.separator.unicode());
+    else if (!lineStart_)
+        put = std::copy(separator_.cbegin(), separator_.cend(), put);
     lineStart_ = false;
     // A separator outside ASCII is looked for apart: the encoding looks at ASCII units only.
     const bool otherSeparator =
-        rules_.quotes && rules_.separator.unicode() >= 0x80 && text.contains(rules_.separator);
+        !asciiSeparator_ && rules_.quotes && text.contains(rules_.separator);
     char* end = otherSeparator ? nullptr : encode(text, put, false);
     if (!end) {
         *put++ = '"';

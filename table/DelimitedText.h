@@ -65,10 +65,15 @@ private:
     // nullptr when the field is not quoted and holds what needs quotes.
     char* encode(QStringView text, char* put, bool quoted) const;
     // Where `bytes` more may be written.
-    char* room(qsizetype bytes);
+    char* room(qsizetype bytes) {
+        if (out_.size() - used_ < bytes) grow(bytes);
+        return out_.data() + used_;
+    }
+    void grow(qsizetype bytes);
 
     DelimitedTextRules rules_;
     QByteArray separator_;
+    bool asciiSeparator_ = false;  // separator_ is one byte, also rules_.separator
     QByteArray lineEnd_;
     QByteArray out_;  // written up to used_; room beyond it
     qsizetype used_ = 0;

@@ -145,19 +145,28 @@ void ItemTable::clearRow(int row) {
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
         CellColumn& column = columns_[c];
         if (row >= static_cast<int>(column.size())) continue;
-        Cell& cell = column[row];
-        if (cell.text.isEmpty() && !cell.marked) continue;
-        cell.text.clear();
-        cell.marked = false;
-        lowerHint(c, row);
-        notifyCell(c, row);
+        clearCell(c, row, column[row]);
     }
+}
+
+void ItemTable::clearCell(int col, int row, Cell& cell) {
+    if (cell.text.isEmpty() && !cell.marked) return;
+    cell.text.clear();
+    cell.marked = false;
+    lowerHint(col, row);
+    notifyCell(col, row);
 }
 
 void ItemTable::clearItemRows() {
     BulkUpdate bulk(*this);
     const int count = rowCount_;
-    for (int row = 1; row < count; ++row) clearRow(row);
+    // Column by column, as far as each column has storage: a column of headers alone (a new
+    // table's) holds nothing to clear below them.
+    for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
+        CellColumn& column = columns_[c];
+        const int rows = std::min(count, static_cast<int>(column.size()));
+        for (int row = 1; row < rows; ++row) clearCell(c, row, column[row]);
+    }
 }
 
 void ItemTable::exchange(int col, int rowA, int rowB) {

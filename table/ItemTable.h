@@ -127,6 +127,8 @@ private:
     }
     static const QString& emptyText();
     Cell& at(int col, int row);
+    // Empties a cell with a text or a mark.
+    void clearCell(int col, int row, Cell& cell);
     void lowerHint(int col, int row);
     void notifyCell(int col, int row);
     void notifyCounts();
