@@ -2,6 +2,7 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,12 +22,21 @@ Utf8Text::Utf8Text(QStringView text) {
     std::memset(end, 0, simdjson::SIMDJSON_PADDING);
 }
 
-Utf8Text::Utf8Text(QByteArrayView utf8) {
-    if (utf8.startsWith("\xEF\xBB\xBF")) utf8 = utf8.sliced(3);
-    size_ = std::size_t(utf8.size());
-    holdsNul_ = std::memchr(utf8.data(), 0, size_) != nullptr;
+Utf8Text::Utf8Text(const QByteArray& utf8) {
+    offset_ = utf8.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    size_ = std::size_t(utf8.size()) - offset_;
+    const char* const text = utf8.constData() + offset_;
+    holdsNul_ = std::memchr(text, 0, size_) != nullptr;
+    static_assert(kBodyRoom >= qsizetype(simdjson::SIMDJSON_PADDING));
+    const char* const padding = utf8.constData() + utf8.size();
+    if (utf8.capacity() - utf8.size() >= kBodyRoom &&
+        std::all_of(padding, padding + simdjson::SIMDJSON_PADDING, [](char c) { return c == 0; })) {
+        buffer_ = utf8;  // shared, not copied
+        return;
+    }
+    offset_ = 0;
     buffer_.resize(qsizetype(size_ + simdjson::SIMDJSON_PADDING));
-    std::memcpy(buffer_.data(), utf8.data(), size_);
+    std::memcpy(buffer_.data(), text, size_);
     std::memset(buffer_.data() + size_, 0, simdjson::SIMDJSON_PADDING);
 }
 
@@ -34,14 +44,14 @@ Utf8Text Utf8Text::of(const AnswerBody& answer) {
     const QByteArray& bytes = answer.bytes();
     if (answer.textIsUtf8Reading() &&
         simdjson::validate_utf8(bytes.constData(), std::size_t(bytes.size())))
-        return Utf8Text(QByteArrayView(bytes));
+        return Utf8Text(bytes);
     return Utf8Text(QStringView(answer.text()));
 }
 
 bool Utf8Text::iterate(ondemand::parser& parser, ondemand::document& document) const {
     if (holdsNul_) return false;
-    const simdjson::padded_string_view view(buffer_.constData(), size_,
-                                            std::size_t(buffer_.size()));
+    const simdjson::padded_string_view view(buffer_.constData() + offset_, size_,
+                                            size_ + simdjson::SIMDJSON_PADDING);
     return !parser.iterate(view).get(document);
 }
 

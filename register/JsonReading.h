@@ -6,6 +6,7 @@
 
 #include <simdjson.h>
 
+#include "http/AnswerHead.h"
 #include "http/AnswerText.h"
 
 #include <optional>
@@ -22,8 +23,9 @@ class Utf8Text {
 public:
     // The text encoded.
     explicit Utf8Text(QStringView text);
-    // Bytes that are UTF-8 already, as they are.
-    explicit Utf8Text(QByteArrayView utf8);
+    // Bytes that are UTF-8 already, as they are: in place when the block they stand in has the
+    // parser's padding of zeros behind them (a body read by its length, kBodyRoom), else copied.
+    explicit Utf8Text(const QByteArray& utf8);
     // A GET's answer as its text reads: its bytes where they are that text's UTF-8 (the usual
     // answer, without the text made at all), else the text encoded.
     static Utf8Text of(const AnswerBody& answer);
@@ -34,7 +36,8 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    QByteArray buffer_;
+    QByteArray buffer_;  // the text from offset_ on, its padding behind it
+    std::size_t offset_ = 0;
     std::size_t size_ = 0;
     bool holdsNul_ = false;
 };
