@@ -19,6 +19,7 @@ public:
     CliUi(QString address, LineSink logSink, CounterSink counterSink);
 
     void log(const QString& line) override;
+    bool keepsLog() const override { return bool(logSink_); }
     void messageBox(const QString&, const QString&) override {}
     void setModelCaption(const QString&) override {}
     void setCounterCaption(const QString& text) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@ struct RegisterResult {
     bool ok = true;
     QStringList errors;  // plain sentences, without the address
     QStringList notes;   // lines for standard error that are no failure (where a backup went)
+    QByteArray table;    // a table for standard output, as UTF-8, written before the text
     QString output;      // text for standard output
     QJsonObject json;    // command-specific members for --json
 };

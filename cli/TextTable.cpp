@@ -19,40 +19,45 @@ constexpr int kColumns = ItemTable::kDefaultColCount;
 // workbook import, which reads tab-separated files with RFC 4180 quotes as spreadsheet programs
 // write them.
 const DelimitedTextRules kTsv{u'\t', u"\n", false, true};
-// Hands the text of the header line and the item lines to `put` about `block` characters at a
-// time.
+// Hands the UTF-8 of the header line and the item lines to `put` about `block` bytes at a time.
 template <class Put>
 void forEachBlock(const ItemTable& table, int items, const DelimitedTextRules& rules,
                   qsizetype block, Put put) {
-    DelimitedTextWriter text(rules, block);
+    DelimitedUtf8Writer text(rules, block);
     for (int row = 0; row <= items; ++row) {
         for (int col = 0; col < kColumns; ++col) text.field(table.textRef(col, row));
         text.endLine();
         if (text.size() >= block) {
             put(text.take());
-            text = DelimitedTextWriter(rules, block);
+            text = DelimitedUtf8Writer(rules, block);
         }
     }
     if (text.size() > 0) put(text.take());
 }
 
-// Written as UTF-8 some hundred thousand characters at a time: a table of long texts is never
-// held whole a second time, nor each line made apart.
+// Written some hundred thousand bytes at a time: a table of long texts is never held whole a
+// second time, nor each line made apart.
 void writeBlocks(QIODevice& out, const ItemTable& table, int items,
                  const DelimitedTextRules& rules) {
     forEachBlock(table, items, rules, 128 * 1024,
-                 [&out](const QString& text) { out.write(text.toUtf8()); });
+                 [&out](const QByteArray& utf8) { out.write(utf8); });
 }
 
 }  // namespace
 
-QString tableToTsv(const ItemTable& table, int items) {
-    // Sized first, to be made in one block: a table of 15000 items is 120,000 fields.
+QByteArray tableToTsv(const ItemTable& table, int items) {
+    // Sized first, to be made in one block: a table of 15000 items is 120,000 fields, mostly
+    // digits, and its names take two bytes a letter.
     qsizetype size = 0;
     for (int row = 0; row <= items; ++row)
-        for (int col = 0; col < kColumns; ++col) size += table.textRef(col, row).size() + 1;
-    QString text;
-    forEachBlock(table, items, kTsv, size, [&text](const QString& block) { text += block; });
+        for (int col = 0; col < kColumns; ++col) size += 2 * table.textRef(col, row).size() + 1;
+    QByteArray text;
+    forEachBlock(table, items, kTsv, size + 64, [&text](QByteArray block) {
+        if (text.isEmpty())
+            text = std::move(block);
+        else
+            text += block;
+    });
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
@@ -11,9 +12,9 @@ class ItemTable;
 
 namespace korslenta::cli {
 
-// The header line and item rows 1..items of the table as tab-separated text, lines ended by LF,
-// a field between quotes (its quotes doubled) when it holds a tab, a quote, CR or LF.
-QString tableToTsv(const ItemTable& table, int items);
+// The header line and item rows 1..items of the table as tab-separated text in UTF-8, lines
+// ended by LF, a field between quotes (its quotes doubled) when it holds a tab, a quote, CR or LF.
+QByteArray tableToTsv(const ItemTable& table, int items);
 // The same written to out (UTF-8) a block of lines at a time, so that a table of long texts is
 // never held twice.
 void writeTsv(QIODevice& out, const ItemTable& table, int items);

@@ -26,6 +26,9 @@ public:
 
     // Appends one line to the log pane (a text with line breaks spans several lines).
     virtual void log(const QString& line) = 0;
+    // Whether log lines go anywhere: a front end that drops them spares a command making a long
+    // one (the register's whole answer) only to be dropped.
+    virtual bool keepsLog() const { return true; }
     // A modal box with one OK button and no icon; the result is not used.
     virtual void messageBox(const QString& text, const QString& caption) = 0;
     // The same box with a longer text the user can unfold; where there is no room for that, the

@@ -1,5 +1,6 @@
 #include "core/JsonWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korslenta {
@@ -10,65 +11,73 @@ bool needsEscape(char16_t c) {
     return c < 0x20 || c == u'"' || c == u'\\';
 }
 
-void appendEscaped(QByteArray& out, char16_t c) {
+char* putEscaped(char* put, char16_t c) {
+    const auto two = [&put](char second) {
+        *put++ = '\\';
+        *put++ = second;
+        return put;
+    };
     switch (c) {
         case u'"':
-            out.append("\\\"");
-            return;
+            return two('"');
         case u'\\':
-            out.append("\\\\");
-            return;
+            return two('\\');
         case u'\n':
-            out.append("\\n");
-            return;
+            return two('n');
         case u'\r':
-            out.append("\\r");
-            return;
+            return two('r');
         case u'\t':
-            out.append("\\t");
-            return;
+            return two('t');
         case u'\b':
-            out.append("\\b");
-            return;
+            return two('b');
         case u'\f':
-            out.append("\\f");
-            return;
+            return two('f');
     }
     static const char hex[] = "0123456789abcdef";
-    const char escaped[] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
-    out.append(escaped, sizeof escaped);
+    for (const char byte : {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]}) *put++ = byte;
+    return put;
 }
 
-// Appends the text as a JSON string: runs of plain ASCII byte by byte, other runs through the
-// UTF-8 encoder, escapes where JSON needs them.
-void appendString(QByteArray& out, QStringView text) {
-    out.append('"');
-    const char16_t* const begin = text.utf16();
-    const char16_t* const end = begin + text.size();
-    const char16_t* runStart = begin;
-    bool runAscii = true;
-    const auto appendRun = [&](const char16_t* runEnd) {
-        if (runAscii)
-            for (const char16_t* p = runStart; p < runEnd; ++p) out.append(char(*p));
-        else
-            out.append(QStringView(runStart, runEnd).toUtf8());
-    };
-    for (const char16_t* p = begin; p < end; ++p) {
-        const char16_t c = *p;
-        if (!needsEscape(c)) {
-            runAscii = runAscii && c < 0x80;
-            continue;
+// Writes the text as a JSON string in UTF-8 (a lone surrogate as "?", as QString::toUtf8 writes
+// it), escapes where JSON needs them; `put` has room for six bytes a unit and the quotes.
+char* putString(char* put, QStringView text) {
+    *put++ = '"';
+    const char16_t* const units = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c < 0x80) {
+            if (needsEscape(c))
+                put = putEscaped(put, c);
+            else
+                *put++ = char(c);
+        } else if (c < 0x800) {
+            *put++ = char(0xC0 | (c >> 6));
+            *put++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+            const char32_t cp = QChar::surrogateToUcs4(c, units[++i]);
+            *put++ = char(0xF0 | (cp >> 18));
+            *put++ = char(0x80 | ((cp >> 12) & 0x3F));
+            *put++ = char(0x80 | ((cp >> 6) & 0x3F));
+            *put++ = char(0x80 | (cp & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            *put++ = '?';
+        } else {
+            *put++ = char(0xE0 | (c >> 12));
+            *put++ = char(0x80 | ((c >> 6) & 0x3F));
+            *put++ = char(0x80 | (c & 0x3F));
         }
-        appendRun(p);
-        appendEscaped(out, c);
-        runStart = p + 1;
-        runAscii = true;
     }
-    appendRun(end);
-    out.append('"');
+    *put++ = '"';
+    return put;
 }
 
 }  // namespace
+
+char* JsonWriter::room(qsizetype bytes) {
+    if (out_.size() - used_ < bytes) out_.resize(std::max(2 * out_.size(), used_ + bytes + 256));
+    return out_.data() + used_;
+}
 
 void JsonWriter::beforeValue() {
     if (afterKey_) {
@@ -76,42 +85,54 @@ void JsonWriter::beforeValue() {
         return;
     }
     if (firstAtLevel_.empty()) return;
-    if (!firstAtLevel_.back()) out_.append(',');
+    if (!firstAtLevel_.back()) {
+        *room(1) = ',';
+        ++used_;
+    }
     firstAtLevel_.back() = false;
 }
 
 void JsonWriter::open(char bracket) {
     beforeValue();
-    out_.append(bracket);
+    *room(1) = bracket;
+    ++used_;
     firstAtLevel_.push_back(true);
 }
 
 void JsonWriter::close(char bracket) {
-    out_.append(bracket);
+    *room(1) = bracket;
+    ++used_;
     firstAtLevel_.pop_back();
 }
 
 void JsonWriter::key(std::string_view name) {
     beforeValue();
-    out_.append('"');
-    out_.append(name.data(), qsizetype(name.size()));
-    out_.append("\":");
+    char* put = room(qsizetype(name.size()) + 3);
+    *put++ = '"';
+    put = std::copy(name.begin(), name.end(), put);
+    *put++ = '"';
+    *put++ = ':';
+    written(put);
     afterKey_ = true;
 }
 
 void JsonWriter::string(QStringView text) {
     beforeValue();
-    appendString(out_, text);
+    written(putString(room(6 * text.size() + 2), text));
 }
 
 void JsonWriter::number(QStringView token) {
     beforeValue();
-    for (const QChar c : token) out_.append(char(c.unicode()));
+    char* put = room(token.size());
+    for (const QChar c : token) *put++ = char(c.unicode());
+    written(put);
 }
 
 QByteArray JsonWriter::take() {
     firstAtLevel_.clear();
     afterKey_ = false;
+    out_.truncate(used_);
+    used_ = 0;
     return std::exchange(out_, QByteArray());
 }
 

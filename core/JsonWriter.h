@@ -23,7 +23,6 @@ public:
     void string(QStringView text);
     void number(QStringView token);
 
-    const QByteArray& bytes() const { return out_; }
     // The text so far, leaving the writer empty.
     QByteArray take();
 
@@ -31,9 +30,13 @@ private:
     void beforeValue();
     void open(char bracket);
     void close(char bracket);
+    // Where `bytes` more may be written; written() then counts what was.
+    char* room(qsizetype bytes);
+    void written(const char* end) { used_ = end - out_.constData(); }
 
-    QByteArray out_;
-    std::vector<bool> firstAtLevel_;  // whether the next element of each open level is its first
+    QByteArray out_;  // written up to used_, room beyond it
+    qsizetype used_ = 0;
+    std::vector<char> firstAtLevel_;  // whether the next element of each open level is its first
     bool afterKey_ = false;
 };
 

@@ -49,6 +49,8 @@ namespace {
 // while the client keeps the connection.
 class Session : public std::enable_shared_from_this<Session> {
 public:
+    static constexpr std::size_t kReadRoom = 64 * 1024;
+
     Session(tcp::socket socket, RegisterCore& core, const ServerOptions& options)
         : stream_(std::move(socket)),
           timer_(stream_.get_executor()),
@@ -57,6 +59,10 @@ public:
         boost::system::error_code ec;
         const auto remote = stream_.socket().remote_endpoint(ec);
         peer_ = ec ? "?" : remote.address().to_string();
+        // Beast reads as much as the buffer has room for, at least 512 bytes, and the parser
+        // empties the buffer into the body after every read: without room made here, a body
+        // would come in 512-byte reads, each a trip through the executor.
+        buffer_.reserve(kReadRoom);
     }
 
     void run() {

@@ -11,6 +11,10 @@
 
 namespace korslenta {
 
+// The zeros a body read by its Content-Length has behind it, within its block (beyond its size):
+// a parser that reads ahead in blocks of bytes (simdjson) may then run over the body in place.
+inline constexpr qsizetype kBodyRoom = 64;
+
 // One answer of the register, as read off the wire.
 struct HttpAnswer {
     int status = 0;

@@ -113,7 +113,9 @@ void AnswerReader::readMultipart(HttpAnswer& answer, const std::string& boundary
 void AnswerReader::readExactly(HttpAnswer& answer, std::uint64_t length,
                                std::uint64_t maxBodySize) {
     if (length > maxBodySize) bodyTooLarge(maxBodySize);
-    answer.body = QByteArray(qsizetype(length), Qt::Uninitialized);
+    // Made with its room, zeroed, then cut to its size: the block keeps the room behind it.
+    answer.body = QByteArray(qsizetype(length) + kBodyRoom, Qt::Uninitialized);
+    std::fill_n(answer.body.data() + length, kBodyRoom, '\0');
     const std::size_t buffered = std::min<std::size_t>(pending_.size(), length);
     std::copy_n(pending_.data(), buffered, answer.body.data());
     pending_.erase(0, buffered);
@@ -122,6 +124,7 @@ void AnswerReader::readExactly(HttpAnswer& answer, std::uint64_t length,
         if (got == 0) closedEarly();
         have += got;
     }
+    answer.body.resize(qsizetype(length));
 }
 
 // Chunk sizes, extensions and trailers are Beast's to read; it is given a head that says no more

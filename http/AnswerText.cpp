@@ -99,13 +99,19 @@ bool namesLatin1(const std::string& name) {
     return name.empty() || name == "iso-8859-1" || name == "latin1" || name == "iso8859-1";
 }
 
+bool namesUtf8(const std::string& name) {
+    return name == "utf-8" || name == "utf8";
+}
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
 }  // namespace
 
 QString decodeWithCharset(const std::string& charset, const QByteArray& body) {
     const std::string name = toLowerAscii(charset);
     if (namesLatin1(name)) return oneCharacterPerByte(body);
     if (name == "us-ascii" || name == "ascii") return usAscii(body);
-    if (name == "utf-8" || name == "utf8") return QString::fromUtf8(body);
+    if (namesUtf8(name)) return QString::fromUtf8(body);
     QStringDecoder decoder(charset.c_str());
     if (!decoder.isValid()) return oneCharacterPerByte(body);
     return decoder.decode(body);
@@ -120,10 +126,23 @@ QString answerTextJoiningUtf8Pairs(const std::optional<std::string>& contentType
     const std::string charset = answerCharset(contentType, body);
     // Joining the bytes of well-formed UTF-8 read one character per byte gives what a UTF-8
     // decoder gives, except that the decoder drops a byte order mark the join keeps.
-    if (namesLatin1(toLowerAscii(charset)) && !body.startsWith("\xEF\xBB\xBF") &&
+    if (namesLatin1(toLowerAscii(charset)) && !body.startsWith(kUtf8Bom) &&
         QByteArrayView(body).isValidUtf8())
         return QString::fromUtf8(body);
     return decodeUtf8Pairs(decodeWithCharset(charset, body));
+}
+
+QString AnswerBody::text() const {
+    return answerTextJoiningUtf8Pairs(contentType_, bytes_);
+}
+
+bool AnswerBody::textIsUtf8Reading() const {
+    if (bytes_.startsWith(kUtf8Bom)) return false;
+    const std::string charset = toLowerAscii(answerCharset(contentType_, bytes_));
+    if (namesLatin1(charset)) return true;
+    // Decoded first, the join then takes a character of U+0080..U+00FF (whose UTF-8 leads with
+    // 0xC2 or 0xC3) for a byte; without one it changes nothing.
+    return namesUtf8(charset) && !bytes_.contains('\xC2') && !bytes_.contains('\xC3');
 }
 
 }  // namespace korslenta

@@ -27,4 +27,27 @@ QString answerText(const std::optional<std::string>& contentType, const QByteArr
 QString answerTextJoiningUtf8Pairs(const std::optional<std::string>& contentType,
                                    const QByteArray& body);
 
+// A GET's answer as it came (its content coding undone): the body's bytes and media type. The
+// text is made only when asked for; a reader of UTF-8 may take the bytes themselves where they
+// are that text's UTF-8.
+class AnswerBody {
+public:
+    AnswerBody() = default;
+    AnswerBody(std::optional<std::string> contentType, QByteArray bytes)
+        : contentType_(std::move(contentType)), bytes_(std::move(bytes)) {}
+
+    const std::optional<std::string>& contentType() const { return contentType_; }
+    const QByteArray& bytes() const { return bytes_; }
+    // answerTextJoiningUtf8Pairs: what a GET answers.
+    QString text() const;
+    // Whether text() is the bytes read as UTF-8 whenever they are well-formed UTF-8, so that
+    // they are its UTF-8 then: the usual answer (no charset or ISO-8859-1; UTF-8 holding no
+    // character the join would touch), without a byte order mark.
+    bool textIsUtf8Reading() const;
+
+private:
+    std::optional<std::string> contentType_;
+    QByteArray bytes_;
+};
+
 }  // namespace korslenta

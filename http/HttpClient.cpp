@@ -57,8 +57,12 @@ struct HttpClient::Impl {
         QString uri;
     };
 
-    QString perform(const QString& method, const QString& url, BodyKind kind,
-                    const QByteArray& body, bool joinUtf8Pairs = false);
+    AnswerBody perform(const QString& method, const QString& url, BodyKind kind,
+                       const QByteArray& body);
+    QString post(const QString& url, BodyKind kind, const QByteArray& body) {
+        const AnswerBody answer = perform(QStringLiteral("POST"), url, kind, body);
+        return answerText(answer.contentType(), answer.bytes());
+    }
     HttpAnswer exchange(const RequestHead& head, const QByteArray& body, bool repeatable);
     HttpAnswer sendAndRead(const QByteArray& request);
     void keepOrClose(const HttpAnswer& answer, bool http11);
@@ -69,8 +73,8 @@ struct HttpClient::Impl {
     }
 };
 
-QString HttpClient::Impl::perform(const QString& method, const QString& url, BodyKind kind,
-                                  const QByteArray& body, bool joinUtf8Pairs) {
+AnswerBody HttpClient::Impl::perform(const QString& method, const QString& url, BodyKind kind,
+                                     const QByteArray& body) {
     if (refusal) throw *refusal;
     RequestHead head;
     head.method = method;
@@ -93,10 +97,9 @@ QString HttpClient::Impl::perform(const QString& method, const QString& url, Bod
         keepOrClose(answer, head.http11);
 
         if (answer.status >= 200 && answer.status <= 299) {
-            const QByteArray bytes = decodeContentCoding(answer.field("Content-Encoding"),
-                                                         answer.body, std::uint64_t(kMaxBodySize));
-            return joinUtf8Pairs ? answerTextJoiningUtf8Pairs(answer.field("Content-Type"), bytes)
-                                 : answerText(answer.field("Content-Type"), bytes);
+            return AnswerBody(answer.field("Content-Type"),
+                              decodeContentCoding(answer.field("Content-Encoding"), answer.body,
+                                                  std::uint64_t(kMaxBodySize)));
         }
         if (answer.status != 401 || repeats == kMaxAuthRetries) throw statusError(answer);
         head.authorization = answerChallenge(answer, target);
@@ -266,16 +269,20 @@ void HttpClient::refuseRequests(const HttpError& error) {
     impl_->refusal = error;
 }
 
+AnswerBody HttpClient::get(const QString& url) {
+    return impl_->perform(QStringLiteral("GET"), url, BodyKind::none, {});
+}
+
 QString HttpClient::getJoiningUtf8Pairs(const QString& url) {
-    return impl_->perform(QStringLiteral("GET"), url, BodyKind::none, {}, true);
+    return get(url).text();
 }
 
 QString HttpClient::post(const QString& url, const QStringList& lines) {
-    return impl_->perform(QStringLiteral("POST"), url, BodyKind::list, listBody(lines));
+    return impl_->post(url, BodyKind::list, listBody(lines));
 }
 
 QString HttpClient::post(const QString& url, const QByteArray& stream) {
-    return impl_->perform(QStringLiteral("POST"), url, BodyKind::stream, stream);
+    return impl_->post(url, BodyKind::stream, stream);
 }
 
 }  // namespace korslenta

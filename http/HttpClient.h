@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "http/AnswerText.h"
+
 namespace korslenta {
 
 class Cancellation;
@@ -132,7 +134,9 @@ public:
     // found wrong before the client was made).
     void refuseRequests(const HttpError& error);
 
-    // Each returns the answer body as text or throws HttpError.
+    // Each returns the answer body as text (a GET's also as it came) or throws HttpError.
+    // A GET's answer as it came, its text made when asked for (AnswerBody::text).
+    AnswerBody get(const QString& url);
     // A GET's answer: the charset rules applied, then decodeUtf8Pairs (without the intermediate
     // text where the answer allows).
     QString getJoiningUtf8Pairs(const QString& url);

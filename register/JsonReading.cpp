@@ -2,6 +2,7 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,10 +22,36 @@ Utf8Text::Utf8Text(QStringView text) {
     std::memset(end, 0, simdjson::SIMDJSON_PADDING);
 }
 
+Utf8Text::Utf8Text(const QByteArray& utf8) {
+    offset_ = utf8.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    size_ = std::size_t(utf8.size()) - offset_;
+    const char* const text = utf8.constData() + offset_;
+    holdsNul_ = std::memchr(text, 0, size_) != nullptr;
+    static_assert(kBodyRoom >= qsizetype(simdjson::SIMDJSON_PADDING));
+    const char* const padding = utf8.constData() + utf8.size();
+    if (utf8.capacity() - utf8.size() >= kBodyRoom &&
+        std::all_of(padding, padding + simdjson::SIMDJSON_PADDING, [](char c) { return c == 0; })) {
+        buffer_ = utf8;  // shared, not copied
+        return;
+    }
+    offset_ = 0;
+    buffer_.resize(qsizetype(size_ + simdjson::SIMDJSON_PADDING));
+    std::memcpy(buffer_.data(), text, size_);
+    std::memset(buffer_.data() + size_, 0, simdjson::SIMDJSON_PADDING);
+}
+
+Utf8Text Utf8Text::of(const AnswerBody& answer) {
+    const QByteArray& bytes = answer.bytes();
+    if (answer.textIsUtf8Reading() &&
+        simdjson::validate_utf8(bytes.constData(), std::size_t(bytes.size())))
+        return Utf8Text(bytes);
+    return Utf8Text(QStringView(answer.text()));
+}
+
 bool Utf8Text::iterate(ondemand::parser& parser, ondemand::document& document) const {
     if (holdsNul_) return false;
-    const simdjson::padded_string_view view(buffer_.constData(), size_,
-                                            std::size_t(buffer_.size()));
+    const simdjson::padded_string_view view(buffer_.constData() + offset_, size_,
+                                            size_ + simdjson::SIMDJSON_PADDING);
     return !parser.iterate(view).get(document);
 }
 
@@ -40,16 +67,18 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// A number's token, as the register wrote it, when it is a number a double holds. The parser's
-// own reading gives up on some numbers JSON allows, such as a zero with an exponent of many
-// digits: those stand when their text is such a number. Left unread, the value is stepped over
-// with the member or element that holds it, or ends a document that is this one number.
-template <class Number>
-std::optional<std::string_view> numberTokenOf(Number& number, std::string_view token) {
+// A number's token, as the register wrote it, when it is a number a double holds: its text by
+// JSON's grammar, and read only where an exponent or its length could take it past a double (the
+// parser's own reading gives up on some numbers JSON allows, such as a zero with an exponent of
+// many digits). Left unread, the value is stepped over with the member or element that holds it,
+// or ends a document that is this one number.
+std::optional<std::string_view> numberTokenOf(std::string_view token) {
     while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);
-    double read = 0;
-    if (!number.get_double().get(read)) return token;
-    if (!isNumberText(token)) return std::nullopt;
+    const NumberShape shape = numberShape(token);
+    if (shape == NumberShape::none) return std::nullopt;
+    // Without an exponent, no more than 308 characters hold no more than 308 digits before the
+    // point: below 10^308, which a double holds.
+    if (shape == NumberShape::plain && token.size() <= 308) return token;
     const std::string text(token);
     if (!std::isfinite(std::strtod(text.c_str(), nullptr))) return std::nullopt;
     return token;
@@ -84,7 +113,7 @@ bool walkScalarDocument(ondemand::document& document, ondemand::json_type type) 
             // A number the parser's own reading gave up on is not passed over: it ends the
             // document when its token, blanks included, runs into the zeros Utf8Text puts behind
             // the text (which holds no NUL), and no second value follows it.
-            return numberTokenOf(document, token) && token.data()[token.size()] == '\0';
+            return numberTokenOf(token) && token.data()[token.size()] == '\0';
         }
         case ondemand::json_type::boolean: {
             bool flag = false;
@@ -142,20 +171,72 @@ bool walkDocument(ondemand::document& document, Visitor& visitor) {
     return walkScalarDocument(document, type);
 }
 
-bool isWholeJson(QStringView text) {
-    const Utf8Text utf8(text);
+bool isWholeJson(const Utf8Text& text) {
     ondemand::parser parser;
     ondemand::document document;
-    if (!utf8.iterate(parser, document)) return false;
+    if (!text.iterate(parser, document)) return false;
     NoVisitor none;
     return walkDocument(document, none);
 }
 
+bool isWholeJson(QStringView text) {
+    return isWholeJson(Utf8Text(text));
+}
+
 std::optional<std::string_view> numberToken(ondemand::value& value) {
-    return numberTokenOf(value, value.raw_json_token());
+    return numberTokenOf(value.raw_json_token());
+}
+
+std::optional<std::string_view> numberToken(std::string_view rawToken) {
+    return numberTokenOf(rawToken);
+}
+
+QString textOfCheckedUtf8(std::string_view utf8) {
+    // A short text (a name) is decoded on the stack and copied once; a long one is counted first.
+    constexpr std::size_t kShort = 256;
+    char16_t local[kShort];
+    std::size_t units = utf8.size();
+    QString text;
+    char16_t* begin = local;
+    if (utf8.size() > kShort) {
+        units = 0;
+        for (const char byte : utf8)
+            units += std::size_t((uchar(byte) & 0xC0) != 0x80) + std::size_t(uchar(byte) >= 0xF0);
+        text = QString(qsizetype(units), Qt::Uninitialized);
+        begin = reinterpret_cast<char16_t*>(text.data());
+    }
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    char16_t* put = begin;
+    for (std::size_t i = 0; i < size;) {
+        const unsigned lead = bytes[i];
+        if (lead < 0x80) {
+            *put++ = char16_t(lead);
+            ++i;
+        } else if (lead < 0xE0) {
+            *put++ = char16_t(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+            i += 2;
+        } else if (lead < 0xF0) {
+            *put++ = char16_t(((lead & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) |
+                              (bytes[i + 2] & 0x3F));
+            i += 3;
+        } else {
+            const char32_t cp = ((lead & 0x07) << 18) | ((bytes[i + 1] & 0x3F) << 12) |
+                                ((bytes[i + 2] & 0x3F) << 6) | (bytes[i + 3] & 0x3F);
+            *put++ = QChar::highSurrogate(cp);
+            *put++ = QChar::lowSurrogate(cp);
+            i += 4;
+        }
+    }
+    if (begin == local) return QString(reinterpret_cast<const QChar*>(local), put - local);
+    return text;
 }
 
 bool isNumberText(std::string_view text) {
+    return numberShape(text) != NumberShape::none;
+}
+
+NumberShape numberShape(std::string_view text) {
     std::size_t at = 0;
     const auto digits = [&] {
         const std::size_t from = at;
@@ -166,17 +247,17 @@ bool isNumberText(std::string_view text) {
     if (at < text.size() && text[at] == '0')
         ++at;
     else if (digits() == 0)
-        return false;
+        return NumberShape::none;
     if (at < text.size() && text[at] == '.') {
         ++at;
-        if (digits() == 0) return false;
+        if (digits() == 0) return NumberShape::none;
     }
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-        if (digits() == 0) return false;
-    }
-    return at == text.size();
+    if (at == text.size()) return NumberShape::plain;
+    if (text[at] != 'e' && text[at] != 'E') return NumberShape::none;
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return NumberShape::none;
+    return at == text.size() ? NumberShape::exponent : NumberShape::none;
 }
 
 Scalar scalarText(ondemand::value& value, QString* text) {

@@ -6,6 +6,9 @@
 
 #include <simdjson.h>
 
+#include "http/AnswerHead.h"
+#include "http/AnswerText.h"
+
 #include <optional>
 #include <string_view>
 
@@ -14,17 +17,27 @@
 // every other value to its end, so that the walk is the whole-JSON check as well.
 namespace korslenta::json {
 
-// The answer text as the parser reads it: UTF-8 with the parser's padding behind it, encoded
-// straight into one buffer. A leading byte-order mark is no part of the JSON text and is left out.
+// The answer text as the parser reads it: UTF-8 with the parser's padding behind it, in one
+// buffer. A leading byte-order mark is no part of the JSON text and is left out.
 class Utf8Text {
 public:
+    // The text encoded.
     explicit Utf8Text(QStringView text);
+    // Bytes that are UTF-8 already, as they are: in place when the block they stand in has the
+    // parser's padding of zeros behind them (a body read by its length, kBodyRoom), else copied.
+    explicit Utf8Text(const QByteArray& utf8);
+    // A GET's answer as its text reads: its bytes where they are that text's UTF-8 (the usual
+    // answer, without the text made at all), else the text encoded.
+    static Utf8Text of(const AnswerBody& answer);
+
     // Starts the parser on the text; false when it cannot be JSON. A NUL is never part of a JSON
     // text, and the parser would take it for the end of one.
     bool iterate(simdjson::ondemand::parser& parser, simdjson::ondemand::document& document) const;
+    std::size_t size() const { return size_; }
 
 private:
-    QByteArray buffer_;
+    QByteArray buffer_;  // the text from offset_ on, its padding behind it
+    std::size_t offset_ = 0;
     std::size_t size_ = 0;
     bool holdsNul_ = false;
 };
@@ -54,6 +67,7 @@ bool skipValue(simdjson::ondemand::value value);
 // Reads a whole document: its value, then nothing but blanks to the end. False when the text is
 // not one JSON text.
 bool walkDocument(simdjson::ondemand::document& document, Visitor& visitor);
+bool isWholeJson(const Utf8Text& text);
 bool isWholeJson(QStringView text);
 
 // Whether nothing but blanks follows the document's value, once that is read.
@@ -62,9 +76,18 @@ bool endsAfterValue(simdjson::ondemand::document& document);
 // The text of a number exactly as the register wrote it (its token, without the blanks after it),
 // read to its end; nothing when it is no JSON number or beyond what a double holds.
 std::optional<std::string_view> numberToken(simdjson::ondemand::value& value);
+// The same from the value's raw token (the parser's raw_json_token).
+std::optional<std::string_view> numberToken(std::string_view rawToken);
+
+// The text of a string the parser has read: well-formed UTF-8 (stage one of the parser checks
+// the whole answer), decoded without checking it again.
+QString textOfCheckedUtf8(std::string_view utf8);
 
 // Whether the whole text is one JSON number, nothing before or after it.
 bool isNumberText(std::string_view text);
+// The same, telling a number with an exponent from one without.
+enum class NumberShape { none, plain, exponent };
+NumberShape numberShape(std::string_view text);
 
 // The value of a member we show as text: a string decoded, a number as its token, true, false
 // and null as written; nothing for an array or an object (left unread) or for no JSON. A null

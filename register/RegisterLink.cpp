@@ -189,9 +189,16 @@ void RegisterLink::requestAnswered(CommandUi& ui) {
 }
 
 std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Failure& failure) {
+    std::optional<AnswerBody> answer = guardedGetAnswer(ctx, path, failure);
+    if (!answer) return std::nullopt;
+    return answer->text();
+}
+
+std::optional<AnswerBody> guardedGetAnswer(CommandContext& ctx, const QString& path,
+                                           Failure& failure) {
     for (;;) {
         try {
-            QString answer = ctx.link.client()->getJoiningUtf8Pairs(ctx.link.baseUrl() + path);
+            AnswerBody answer = ctx.link.client()->get(ctx.link.baseUrl() + path);
             ctx.link.requestAnswered(ctx.ui);
             return answer;
         } catch (const HttpError& error) {

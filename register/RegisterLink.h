@@ -112,5 +112,8 @@ Failure failureOf(const HttpError& error);
 // decodeUtf8Pairs. A failure runs the common failure report, is kept in `failure` and gives
 // nothing.
 std::optional<QString> guardedGet(CommandContext& ctx, const QString& path, Failure& failure);
+// The same answer as it came, for a reader that takes its bytes (AnswerBody).
+std::optional<AnswerBody> guardedGetAnswer(CommandContext& ctx, const QString& path,
+                                           Failure& failure);
 
 }  // namespace korslenta

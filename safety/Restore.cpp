@@ -20,6 +20,7 @@ public:
     explicit StepsUi(CommandUi& ui) : ui_(ui) {}
 
     void log(const QString& line) override { ui_.log(line); }
+    bool keepsLog() const override { return ui_.keepsLog(); }
     void messageBox(const QString&, const QString&) override {}
     void detailedMessageBox(const QString&, const QString&, const QString&) override {}
     void setModelCaption(const QString& text) override { ui_.setModelCaption(text); }

@@ -35,6 +35,96 @@ void DelimitedTextWriter::endLine() {
     lineStart_ = true;
 }
 
+DelimitedUtf8Writer::DelimitedUtf8Writer(DelimitedTextRules rules, qsizetype reserve)
+    : rules_(rules),
+      separator_(QStringView(&rules_.separator, 1).toUtf8()),
+      asciiSeparator_(rules_.separator.unicode() < 0x80),
+      lineEnd_(rules_.lineEnd.toUtf8()) {
+    out_.resize(reserve);
+}
+
+QByteArray DelimitedUtf8Writer::take() {
+    out_.truncate(used_);
+    used_ = 0;
+    return std::move(out_);
+}
+
+void DelimitedUtf8Writer::grow(qsizetype bytes) {
+    out_.resize(std::max(2 * out_.size(), used_ + bytes));
+}
+
+char* DelimitedUtf8Writer::encode(QStringView text, char* put, bool quoted) const {
+    const char16_t separator = rules_.separator.unicode();
+    const char16_t* const units = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = units[i];
+        // Digits and letters, most of any table, need nothing but their byte.
+        if (u > u'"' && u < 0x80 && u != separator) {
+            *put++ = static_cast<char>(u);
+            continue;
+        }
+        if (u < 0x80) {
+            // What may need quotes is the quote, the separator and the line ends, all at or
+            // below the quote but for other separators.
+            if ((u <= u'"' || u == separator) &&
+                (u == u'"' || u == separator || u == u'\n' || u == u'\r')) {
+                if (!quoted) {
+                    if (rules_.quotes) return nullptr;
+                } else if (u == u'"') {
+                    *put++ = '"';
+                }
+            }
+            *put++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *put++ = static_cast<char>(0xC0 | (u >> 6));
+            *put++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+            const char32_t cp = QChar::surrogateToUcs4(u, units[++i]);
+            *put++ = static_cast<char>(0xF0 | (cp >> 18));
+            *put++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *put++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *put++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            *put++ = '?';
+        } else {
+            *put++ = static_cast<char>(0xE0 | (u >> 12));
+            *put++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *put++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return put;
+}
+
+void DelimitedUtf8Writer::field(QStringView text) {
+    // Room for the longest form: three bytes a unit (a doubled quote takes two), the quotes and
+    // the separator before the field.
+    char* const begin = room(separator_.size() + 3 * text.size() + 2);
+    char* put = begin;
+    if (asciiSeparator_ && !lineStart_)
+        *put++ = static_cast<char>(rules_.separator.unicode());
+    else if (!lineStart_)
+        put = std::copy(separator_.cbegin(), separator_.cend(), put);
+    lineStart_ = false;
+    // A separator outside ASCII is looked for apart: the encoding looks at ASCII units only.
+    const bool otherSeparator =
+        !asciiSeparator_ && rules_.quotes && text.contains(rules_.separator);
+    char* end = otherSeparator ? nullptr : encode(text, put, false);
+    if (!end) {
+        *put++ = '"';
+        end = encode(text, put, true);
+        *end++ = '"';
+    }
+    used_ += end - begin;
+}
+
+void DelimitedUtf8Writer::endLine() {
+    char* const put = room(lineEnd_.size());
+    std::copy(lineEnd_.cbegin(), lineEnd_.cend(), put);
+    used_ += lineEnd_.size();
+    lineStart_ = true;
+}
+
 namespace delimited_detail {
 
 qsizetype readQuoted(QStringView text, qsizetype i, const DelimitedTextRules& rules,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -45,6 +46,37 @@ public:
 private:
     DelimitedTextRules rules_;
     QString out_;
+    bool lineStart_ = true;
+};
+
+// Builds the same lines as DelimitedTextWriter, as UTF-8 (a lone surrogate as "?", as
+// QString::toUtf8 writes it), encoded straight from the fields: no text of the whole in between.
+class DelimitedUtf8Writer {
+public:
+    explicit DelimitedUtf8Writer(DelimitedTextRules rules, qsizetype reserve = 0);
+
+    void field(QStringView text);
+    void endLine();
+    QByteArray take();
+    qsizetype size() const { return used_; }
+
+private:
+    // Writes the field's UTF-8 at `put`, its quotes doubled when `quoted`; gives the end, or
+    // nullptr when the field is not quoted and holds what needs quotes.
+    char* encode(QStringView text, char* put, bool quoted) const;
+    // Where `bytes` more may be written.
+    char* room(qsizetype bytes) {
+        if (out_.size() - used_ < bytes) grow(bytes);
+        return out_.data() + used_;
+    }
+    void grow(qsizetype bytes);
+
+    DelimitedTextRules rules_;
+    QByteArray separator_;
+    bool asciiSeparator_ = false;  // separator_ is one byte, also rules_.separator
+    QByteArray lineEnd_;
+    QByteArray out_;  // written up to used_; room beyond it
+    qsizetype used_ = 0;
     bool lineStart_ = true;
 };
 

@@ -117,24 +117,63 @@ int ItemTable::append(int col, QString&& text) {
     return row;
 }
 
+qsizetype ItemTable::appendAll(int col, QStringList& texts) {
+    if (col < 0 || texts.isEmpty()) return 0;
+    if (col >= static_cast<int>(columns_.size())) {
+        columns_.resize(col + 1);
+        firstEmptyHint_.resize(col + 1, 0);
+    }
+    int& hint = firstEmptyHint_[col];
+    // Storage for every row the texts can reach, made at once as at() makes it.
+    const qsizetype reach = std::min<qsizetype>(rowCount_, hint + texts.size());
+    if (reach > hint) at(col, static_cast<int>(reach - 1));
+    CellColumn& column = columns_[col];
+    const int stored = static_cast<int>(column.size());
+    QString* const text = texts.data();
+    const qsizetype count = texts.size();
+    int row = hint;
+    qsizetype placed = 0;
+    for (; placed < count; ++placed, ++row) {
+        while (row < rowCount_ && row < stored && !column[row].text.isEmpty()) ++row;
+        if (row >= rowCount_) break;
+        QString& cell = row < stored ? column[row].text : at(col, row).text;
+        if (text[placed].isEmpty())
+            cell = QStringLiteral(" ");
+        else
+            cell.swap(text[placed]);
+        notifyCell(col, row);
+    }
+    hint = row;
+    return placed;
+}
+
 void ItemTable::clearRow(int row) {
     if (row < 0) return;
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
         CellColumn& column = columns_[c];
         if (row >= static_cast<int>(column.size())) continue;
-        Cell& cell = column[row];
-        if (cell.text.isEmpty() && !cell.marked) continue;
-        cell.text.clear();
-        cell.marked = false;
-        lowerHint(c, row);
-        notifyCell(c, row);
+        clearCell(c, row, column[row]);
     }
+}
+
+void ItemTable::clearCell(int col, int row, Cell& cell) {
+    if (cell.text.isEmpty() && !cell.marked) return;
+    cell.text.clear();
+    cell.marked = false;
+    lowerHint(col, row);
+    notifyCell(col, row);
 }
 
 void ItemTable::clearItemRows() {
     BulkUpdate bulk(*this);
     const int count = rowCount_;
-    for (int row = 1; row < count; ++row) clearRow(row);
+    // Column by column, as far as each column has storage: a column of headers alone (a new
+    // table's) holds nothing to clear below them.
+    for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
+        CellColumn& column = columns_[c];
+        const int rows = std::min(count, static_cast<int>(column.size()));
+        for (int row = 1; row < rows; ++row) clearCell(c, row, column[row]);
+    }
 }
 
 void ItemTable::exchange(int col, int rowA, int rowB) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     int append(int col, const QString& text);
     // The same, taking the text over (no reference count to raise and drop).
     int append(int col, QString&& text);
+    // Appends the texts one after another as append does, taking them over (`texts` keeps what
+    // the cells held instead); gives how many found room. Those that did not (the column was
+    // full) stay in `texts`, after that many.
+    qsizetype appendAll(int col, QStringList& texts);
 
     // Every cell of the row that holds a text or a mark, at any column, becomes empty and unmarked.
     void clearRow(int row);
@@ -122,6 +127,8 @@ private:
     }
     static const QString& emptyText();
     Cell& at(int col, int row);
+    // Empties a cell with a text or a mark.
+    void clearCell(int col, int row, Cell& cell);
     void lowerHint(int col, int row);
     void notifyCell(int col, int row);
     void notifyCounts();

@@ -99,4 +99,26 @@ std::optional<QString> jsonNumberText(QStringView text) {
     return out;
 }
 
+bool isJsonNumberAsWritten(QStringView text) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const auto digits = [&p, end] {
+        const char16_t* const from = p;
+        while (p < end && *p >= u'0' && *p <= u'9') ++p;
+        return p != from;
+    };
+    if (p < end && *p == u'-') ++p;
+    if (p < end && *p == u'0')
+        ++p;  // a zero alone: no leading zero
+    else if (!digits())
+        return false;
+    if (p < end && *p == u'.' && (++p, !digits())) return false;
+    if (p < end && *p == u'e') {
+        ++p;
+        if (p < end && (*p == u'+' || *p == u'-')) ++p;
+        if (!digits()) return false;
+    }
+    return p == end && text != u"-0";
+}
+
 }  // namespace korslenta

@@ -16,4 +16,8 @@ namespace korslenta {
 // "1,234,56", "1 23") gives nothing.
 std::optional<QString> jsonNumberText(QStringView text);
 
+// Whether jsonNumberText gives the text back unchanged: the usual cell, a number written as JSON
+// writes it, which may then go out as it is, no text made for it.
+bool isJsonNumberAsWritten(QStringView text);
+
 }  // namespace korslenta

@@ -89,10 +89,15 @@ void sortRowsByNumber(ItemTable& table, int column, int firstRow, int lastRow,
     // Each key is converted once and travels with its row; order[p] is the row now at position p.
     std::vector<long double> keys(n + 1);
     std::vector<int> order(n + 1);
+    bool ordered = true;
     for (int p = 0; p <= n; ++p) {
-        keys[p] = sortKey(table.text(column, firstRow + p), decimalSeparator);
+        keys[p] = sortKey(table.textRef(column, firstRow + p), decimalSeparator);
         order[p] = firstRow + p;
+        ordered = ordered && (p == 0 || !(keys[p - 1] > keys[p]));
     }
+    // Rows already in order are never swapped at any gap (a swap needs a key above one after
+    // it): nothing would move.
+    if (ordered) return;
 
     for (int gap = std::max(n / 2, 1); gap > 0; gap /= 2) {
         for (int i = gap; i <= n; ++i) {

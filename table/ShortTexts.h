@@ -3,20 +3,17 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
-
 namespace korslenta {
 
 // The texts an item table repeats most (departments, groups, taxes, quantities, flags of one
-// or two ASCII characters) made once and shared: a copy of a QString is a reference, and a table
-// of 15000 items then holds some 75,000 fewer blocks. Longer texts are made as they are.
+// ASCII character or two digits) as texts over constant data of the program: they take no block
+// of their own and their copies count no references, however many cells hold them (a table of
+// 15000 items holds some 75,000 of them). Longer texts are made as they are.
 class ShortTexts {
 public:
-    QString make(QStringView text);
-
-private:
-    std::array<QString, 128> one_;
-    std::array<QString, 100> two_;
+    static QString make(QStringView text);
+    // The same for ASCII text, such as a number's JSON token.
+    static QString make(const char* ascii, qsizetype size);
 };
 
 }  // namespace korslenta

@@ -28,6 +28,7 @@ int report(const std::vector<RegisterResult>& results, bool json) {
             o[QStringLiteral("notes")] = QJsonArray::fromStringList(r.notes);
             printLine(stdout, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
         } else {
+            std::fwrite(r.table.constData(), 1, std::size_t(r.table.size()), stdout);
             const QByteArray out = r.output.toUtf8();
             std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
         }

@@ -41,7 +41,7 @@ RegisterResult ReadCommand::runOn(const QString& address, const JobEnvironment& 
     } else if (env.json) {
         r.json[QStringLiteral("table")] = tableRows(s.table, items);
     } else {
-        r.output = tableToTsv(s.table, items);
+        r.table = tableToTsv(s.table, items);
     }
     return r;
 }

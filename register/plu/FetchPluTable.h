@@ -11,8 +11,11 @@ namespace korslenta {
 
 // The register's PLU table as it came and as read.
 struct PluTableAnswer {
-    QString text;           // the answer, for the log and for a backup
+    AnswerBody answer;      // as it came
     MemberColumns columns;  // its records (readPluTableAnswer)
+
+    // The answer's text, for the log and for a backup: made when asked for.
+    QString text() const { return answer.text(); }
 };
 
 // The register's PLU table as the read and the write ask for it: a fresh client, the log lines

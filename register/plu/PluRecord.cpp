@@ -2,7 +2,6 @@
 
 #include "table/ItemTable.h"
 #include "table/NumberText.h"
-#include "table/ShortTexts.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -39,7 +38,8 @@ QList<NotANumber> cellsNotNumbers(const ItemTable& table, int rows) {
     QList<NotANumber> cells;
     for (int row = 1; row <= rows; ++row)
         for (int col = 0; col < kColumnCount; ++col)
-            if (col != kNameColumn && !jsonNumberText(table.textRef(col, row)))
+            if (col != kNameColumn && !isJsonNumberAsWritten(table.textRef(col, row)) &&
+                !jsonNumberText(table.textRef(col, row)))
                 cells.append({row, col, table.text(col, row)});
     return cells;
 }
@@ -57,6 +57,10 @@ QString sentCode(QStringView cell) {
     return jsonNumberText(cell).value_or(cell.toString());
 }
 
+QString sentCode(const QString& cell) {
+    return isJsonNumberAsWritten(cell) ? cell : sentCode(QStringView(cell));
+}
+
 void writeRecord(JsonWriter& writer, const ItemTable& table, int row) {
     writer.beginObject();
     for (int col = 0; col < kColumnCount; ++col) {
@@ -64,6 +68,10 @@ void writeRecord(JsonWriter& writer, const ItemTable& table, int row) {
         const QString& cell = table.textRef(col, row);
         if (col == kNameColumn) {
             writer.string(cell);
+            continue;
+        }
+        if (isJsonNumberAsWritten(cell)) {
+            writer.number(cell);
             continue;
         }
         const std::optional<QString> number = jsonNumberText(cell);

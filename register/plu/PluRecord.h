@@ -34,6 +34,8 @@ QStringList listedCells(const QList<NotANumber>& cells);
 // The code a row sends: its number (jsonNumberText), or the cell's text when it holds none.
 // The register's codes are compared in this form, so "012" in a row is the register's 12.
 QString sentCode(QStringView cell);
+// The same for a cell's own text, shared where it is the number already.
+QString sentCode(const QString& cell);
 
 // The record of one table row, written as JSON: the name a string, every other member the number
 // jsonNumberText gives for its cell. Throws std::invalid_argument for a number cell that holds

@@ -11,6 +11,10 @@
 
 namespace korslenta {
 
+namespace json {
+class Utf8Text;
+}
+
 // The members of a PLU record in column order (kCodeColumn Code ... kFlagsColumn Flg).
 // With their lengths: every member of every record is looked up among them.
 inline constexpr std::string_view kMemberNames[kColumnCount] = {"Code", "Name", "Price", "Dep",
@@ -35,6 +39,7 @@ struct PluTableReading {
 // blanks, any member order, every escape; members beyond the eight are read over. A number keeps
 // its text as the register wrote it, so a cell holds what the register holds; a name is decoded.
 // Anything else fails whole, with no column filled.
+PluTableReading readPluTableAnswer(const json::Utf8Text& answer);
 PluTableReading readPluTableAnswer(QStringView answer);
 
 }  // namespace korslenta

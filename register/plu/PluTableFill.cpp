@@ -12,16 +12,18 @@ FillResult fillTableFromMembers(ItemTable& table, MemberColumns&& members,
     table.clearItemRows();
     // Each column fills from its own first empty row: the n-th value of each member lands in
     // row n, with the n-th record.
-    for (int col = 0; col < kColumnCount; ++col)
-        for (QString& value : members[std::size_t(col)]) {
-            const QString kept = col == kCodeColumn ? value : QString();  // shared, not copied
-            const int row = table.append(col, std::move(value));
-            if (col != kCodeColumn) continue;
-            ++result.codes;
-            if (row < 0 && ++result.notFitted <= FillResult::kNamedNotFitted)
-                result.notFittedCodes << kept;
-            if (onCode) onCode(result.codes);
-        }
+    for (int col = 0; col < kColumnCount; ++col) {
+        QStringList& values = members[std::size_t(col)];
+        const qsizetype placed = table.appendAll(col, values);
+        if (col != kCodeColumn) continue;
+        result.codes = int(values.size());
+        result.notFitted = int(values.size() - placed);
+        for (qsizetype n = placed;
+             n < values.size() && result.notFittedCodes.size() < FillResult::kNamedNotFitted; ++n)
+            result.notFittedCodes << values[n];
+        if (onCode)
+            for (int codes = 1; codes <= result.codes; ++codes) onCode(codes);
+    }
     const int placed = result.codes - result.notFitted;
     table.setRowCount(placed + 1);
     sortRowsByNumber(table, kCodeColumn, 1, placed);

@@ -23,9 +23,9 @@ constexpr int kBatchRows = 100;
 // (the quoted list is kept for the log), and for a write of only what changed, every row the
 // write walks against it.
 struct HeldTable {
-    QString text;  // the register's table as read
+    AnswerBody answer;  // the register's table as read
     QSet<QString> codes;
-    QString quotedList = QStringLiteral("\"");
+    QString quotedList = QStringLiteral("\"");  // made only for a log that keeps it
     TableComparison compared;
 };
 
@@ -35,13 +35,13 @@ HeldTable readHeldTable(CommandContext& ctx, bool changedOnly, WriteOutcome& out
     outcome.tableFetched = fetched.has_value();
     if (!fetched) return HeldTable();
     if (changedOnly) held.compared = compareTable(ctx.table, fetched->columns);
-    held.text = std::move(fetched->text);
+    held.answer = std::move(fetched->answer);
     const QStringList& codes = fetched->columns[kCodeColumn];
     held.codes.reserve(codes.size());
-    for (const QString& code : std::as_const(codes)) {
-        held.codes.insert(sentCode(code));
-        held.quotedList += code + QStringLiteral("\",\"");
-    }
+    for (const QString& code : std::as_const(codes)) held.codes.insert(sentCode(code));
+    if (ctx.ui.keepsLog())
+        for (const QString& code : std::as_const(codes))
+            held.quotedList += code + QStringLiteral("\",\"");
     return held;
 }
 
@@ -52,7 +52,7 @@ std::optional<QString> sendArray(CommandContext& ctx, const QByteArray& arrayTex
         postToPluTable(ctx, {methodOverride, arrayText, {}, true}, failure);
     if (answer) {
         ctx.ui.log(QStringLiteral("загрузка ") + QString::number(lastRow));
-        ctx.ui.log(QString::fromUtf8(arrayText));
+        if (ctx.ui.keepsLog()) ctx.ui.log(QString::fromUtf8(arrayText));
         ctx.ui.log(QStringLiteral("ответ РРО:"));
         ctx.ui.log(*answer);
     }
@@ -356,7 +356,7 @@ WriteOutcome writeRows(CommandContext& ctx, const BeforeChange& beforeChange, bo
     }
     const QList<int> rows = chooseRows(ctx, held, changedOnly, outcome);
     // A write that sends nothing changes nothing: the hook is not asked then.
-    if (beforeChange && !rows.isEmpty() && !beforeChange(held.text)) {
+    if (beforeChange && !rows.isEmpty() && !beforeChange(held.answer.text())) {
         outcome.stoppedBeforeChange = true;
         return outcome;
     }

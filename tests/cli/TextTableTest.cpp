@@ -77,7 +77,7 @@ TEST(CliText, WhatWeWriteReadsBackEqual) {
     check(readWorkbookContent(written([&](QIODevice& out) { writeCsv(out, t, items, u';'); }),
                               format),
           "csv ;");
-    check(tsvToGrid(tableToTsv(t, items)), "standard output");
+    check(tsvToGrid(QString::fromUtf8(tableToTsv(t, items))), "standard output");
 }
 
 TEST(CliText, TsvToGridKeepsHeaderRowAndWidensRaggedLines) {

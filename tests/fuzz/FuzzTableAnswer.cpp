@@ -1,7 +1,10 @@
 // The PLU table answer's reader, against another JSON parser: the same texts are JSON, and a JSON
-// array of records reads to the same values (a number's text standing for the same number).
+// array of records reads to the same values (a number's text standing for the same number); and
+// against itself: an answer's bytes read as its text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "register/JsonReading.h"
 #include "register/plu/PluTableAnswer.h"
@@ -39,6 +42,15 @@ std::optional<MemberColumns> expectedTable(const nlohmann::json& document) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Input in = input(data, size);
     const PluTableReading reading = readPluTableAnswer(in.text);
+    // The answer as it comes over the wire reads as its text does, from its bytes where they
+    // are that text's UTF-8.
+    const AnswerBody answer(std::string("application/json"), in.bytes);
+    const PluTableReading fromText = readPluTableAnswer(answer.text());
+    const PluTableReading fromAnswer = readPluTableAnswer(json::Utf8Text::of(answer));
+    if (fromAnswer.fault != fromText.fault || fromAnswer.columns != fromText.columns) {
+        std::fprintf(stderr, "the answer's bytes read otherwise than its text\n");
+        std::abort();
+    }
     if (!in.compared) return 0;
 
     const bool whole = json::isWholeJson(in.text);

@@ -59,13 +59,14 @@ TEST(AnswerText, CharsetRules) {
 }
 
 // The shortcut for well-formed UTF-8 must give what the join of the one-character-per-byte text
-// gives, for every body: random bytes drawn mostly from UTF-8's lead and continuation ranges
-// (overlong forms, surrogates, cut sequences, byte order marks), under each kind of charset.
+// gives, and so must the bytes themselves where the answer says they are its text, for every body:
+// random bytes drawn mostly from UTF-8's lead and continuation ranges (overlong forms, surrogates,
+// cut sequences, byte order marks), under each kind of charset.
 TEST(AnswerText, JoiningUtf8PairsEqualsTheJoinOfTheAnswerText) {
     std::mt19937 random(7);
-    const unsigned char interesting[] = {'a',  '"',  0x00, 0x7F, 0x80, 0xBF, 0xC0, 0xC1,
-                                         0xC2, 0xD0, 0xD1, 0xDF, 0xE0, 0xE2, 0xED, 0xEF,
-                                         0xBB, 0xF0, 0xF4, 0xF5, 0xFF, 0x9F, 0xA0, 0x84};
+    const unsigned char interesting[] = {'a',  '"',  0x00, 0x7F, 0x80, 0xBF, 0xC0, 0xC1, 0xC2,
+                                         0xD0, 0xD1, 0xDF, 0xE0, 0xE2, 0xED, 0xEF, 0xBB, 0xF0,
+                                         0xF4, 0xF5, 0xFF, 0x9F, 0xA0, 0x84, 0xC3};
     const std::optional<std::string> contentTypes[] = {std::nullopt,
                                                        "application/json",
                                                        "text/plain; charset=ISO-8859-1",
@@ -79,6 +80,7 @@ TEST(AnswerText, JoiningUtf8PairsEqualsTheJoinOfTheAnswerText) {
                                 "\xF0\x9F\x98\x80",
                                 "\xED\xA0\x80",
                                 "\xC0\xAF",
+                                "\xC2\xAB\xC2\xBB",  // two letters of U+0080..U+00FF
                                 "\xD0"};
     std::vector<QByteArray> bodies(std::begin(fixed), std::end(fixed));
     for (int n = 0; n < 3000; ++n) {
@@ -90,10 +92,17 @@ TEST(AnswerText, JoiningUtf8PairsEqualsTheJoinOfTheAnswerText) {
         bodies.push_back(body);
     }
     for (const auto& contentType : contentTypes)
-        for (const QByteArray& body : bodies)
-            ASSERT_EQ(korslenta::answerTextJoiningUtf8Pairs(contentType, body),
-                      korslenta::decodeUtf8Pairs(answerText(contentType, body)))
+        for (const QByteArray& body : bodies) {
+            const QString joined = korslenta::decodeUtf8Pairs(answerText(contentType, body));
+            ASSERT_EQ(korslenta::answerTextJoiningUtf8Pairs(contentType, body), joined)
                 << contentType.value_or("(none)") << " " << body.toHex().toStdString();
+            // Where the answer says its text is its bytes read as UTF-8, a reader of UTF-8 may
+            // take the bytes.
+            if (korslenta::AnswerBody(contentType, body).textIsUtf8Reading() &&
+                QByteArrayView(body).isValidUtf8())
+                ASSERT_EQ(QString::fromUtf8(body), joined)
+                    << contentType.value_or("(none)") << " " << body.toHex().toStdString();
+        }
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ TEST(NumberText, ReadsWhatASpreadsheetReadsAsANumber) {
         {u"0x1F", nullptr},
         {u"12abc", nullptr},
         {u"nan", nullptr},
+        {u"-0", "0"},
+        {u"-0.5", "-0.5"},
+        {u"0e5", "0e5"},
+        {u"1e+5", "1e+5"},
+        {u"1E5", "1e5"},
+        {u"-", nullptr},
     };
     for (const NumberCase& c : cases) {
         const std::optional<QString> got = jsonNumberText(QStringView(c.cell));
@@ -60,6 +66,8 @@ TEST(NumberText, ReadsWhatASpreadsheetReadsAsANumber) {
             ASSERT_TRUE(got.has_value()) << cell.toStdString();
             EXPECT_EQ(got->toStdString(), c.json) << cell.toStdString();
         }
+        // The shortcut says "as written" exactly where the reading gives the cell back.
+        EXPECT_EQ(isJsonNumberAsWritten(cell), got == cell) << cell.toStdString();
     }
 }
 

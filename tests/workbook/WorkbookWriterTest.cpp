@@ -41,6 +41,30 @@ TEST(ZipPackage, EntriesComeBackWhetherDeflatedOrStored) {
     EXPECT_EQ(entryOf(bytes, "empty"), "");
 }
 
+// An entry made in pieces side by side is its pieces joined, one deflate stream however they cut
+// it (an empty piece among them); a piece that cannot shrink stores the whole entry, and what a
+// piece throws reaches the caller.
+TEST(ZipPackage, AnEntryMadeInPiecesIsItsPiecesJoined) {
+    std::string worksheet;
+    for (int i = 0; i < 20000; ++i) worksheet += "<c r=\"A" + std::to_string(i) + "\"><v>1</v></c>";
+    const std::vector<std::string> cut = {worksheet.substr(0, 100001), "",
+                                          worksheet.substr(100001, 7), worksheet.substr(100008)};
+    const std::vector<std::string> noise = {"\x01\xff", "\x7f"};
+    ZipPackage package;
+    package.addInPieces("sheet", 4, 1000, [&](int n, std::string& out) { out += cut[n]; });
+    package.addInPieces("noise", 2, 1, [&](int n, std::string& out) { out += noise[n]; });
+    EXPECT_THROW(package.addInPieces("failed", 3, 1,
+                                     [](int n, std::string&) {
+                                         if (n == 1) throw std::length_error("piece 1");
+                                     }),
+                 std::length_error);
+    const std::string bytes = package.finish();
+    EXPECT_LT(bytes.size(), worksheet.size() / 4);
+    EXPECT_EQ(entryOf(bytes, "sheet"), worksheet);
+    EXPECT_EQ(entryOf(bytes, "noise"), "\x01\xff\x7f");
+    EXPECT_THROW(entryOf(bytes, "failed"), std::runtime_error);
+}
+
 class WorkbookWriter : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -135,6 +159,33 @@ TEST_F(WorkbookWriter, WhatTheFormatCannotHoldThrowsBeforeTheFileIsTouched) {
 
 // The used range starts where the first text is: a workbook of cells far from A1 reads back
 // with its empty rows and columns in place.
+// A worksheet of megabytes is made and packed in pieces side by side: read back, every cell is in
+// its place, about where one piece ends and the next begins too, and the part is the one made
+// whole.
+TEST_F(WorkbookWriter, ALargeSheetMadeInPiecesReadsBackCellForCell) {
+    ItemTable table;
+    appendHeaders(table);
+    for (int r = 1; r < table.rowCount(); ++r) {
+        table.setText(0, r, QString::number(r));
+        table.setText(
+            1, r,
+            r % 97 ? QStringLiteral("Хлеб %1").arg(r) : QStringLiteral(" & <%1> _x0041_").arg(r));
+        for (int c = 2; c < 8; ++c) table.setText(c, r, QString::number(r % (c + 3)));
+    }
+    ASSERT_GT(WorksheetXml(table).pieces(8), 1);
+    ASSERT_TRUE(saveGridToWorkbook(table, QStringLiteral("PLU"), path("large.xlsx")));
+    const WorkbookGrid grid = readWorkbook(path("large.xlsx"));
+    ASSERT_EQ(grid.rows, table.rowCount());
+    ASSERT_EQ(grid.cols, table.colCount());
+    for (int r = 0; r < grid.rows; ++r)
+        for (int c = 0; c < grid.cols; ++c)
+            ASSERT_EQ(grid.at(r, c), table.text(c, r)) << r << ":" << c;
+    QFile file(path("large.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entryOf(file.readAll().toStdString(), "xl/worksheets/sheet1.xml"),
+              worksheetXml(table));
+}
+
 TEST_F(WorkbookWriter, CellsAwayFromTheCornerKeepTheirPlaces) {
     ItemTable table;
     table.setRowCount(40);

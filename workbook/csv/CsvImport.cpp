@@ -189,10 +189,9 @@ WorkbookGrid readDelimitedText(std::string_view content) {
                 .arg(usedRows)
                 .arg(usedCols));
     WorkbookGrid grid(static_cast<int>(usedRows), static_cast<int>(usedCols));
-    ShortTexts shortTexts;
     forEachDelimitedField(text, rules, [&](qsizetype row, qsizetype col, QStringView field) {
         if (!field.isEmpty())  // every non-empty field lies within the used range
-            grid.at(static_cast<int>(row), static_cast<int>(col)) = shortTexts.make(field);
+            grid.at(static_cast<int>(row), static_cast<int>(col)) = ShortTexts::make(field);
     });
     return grid;
 }

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/SideBySide.h"
+
 #include "workbook/write/WorksheetXml.h"
 #include "workbook/zip/ZipPackage.h"
 
@@ -171,7 +173,11 @@ FileResult saveGridToWorkbook(const ItemTable& table, const QString& sheetName,
     package.add("xl/workbook.xml", workbookPart(sheetName));
     package.add("xl/_rels/workbook.xml.rels", workbookRelationships());
     package.add("xl/styles.xml", styles());
-    package.add("xl/worksheets/sheet1.xml", worksheetXml(table, rowLimit));
+    // The worksheet, nearly all of the package, is made and packed in pieces side by side.
+    const WorksheetXml sheet(table, rowLimit);
+    const int pieces = sheet.pieces(sideBySideThreads(4));
+    package.addInPieces("xl/worksheets/sheet1.xml", pieces, sheet.size() / std::size_t(pieces),
+                        [&sheet, pieces](int n, std::string& out) { sheet.piece(n, pieces, out); });
 
     const std::string bytes = package.finish();
     return writeWholeFile(fileName, [&bytes](QIODevice& file) {

@@ -132,58 +132,74 @@ void appendXmlText(std::string& out, QStringView text, bool forAttribute) {
     if (i < text.size()) appendXmlTextFrom(out, text, i, forAttribute);
 }
 
-std::string worksheetXml(const ItemTable& table, int rowLimit) {
+WorksheetXml::WorksheetXml(const ItemTable& table, int rowLimit)
+    : table_(table), cols_(table.colCount()), firstCol_(cols_) {
     const int rows = rowLimit > 0 ? std::min(rowLimit, table.rowCount()) : table.rowCount();
-    const int cols = table.colCount();
-    if (rows > kWorksheetRows || cols > kWorksheetCols)
+    if (rows > kWorksheetRows || cols_ > kWorksheetCols)
         throw std::length_error("таблица больше листа книги");
-    const std::vector<std::string> letters = columnLetters(cols);
+    letters_ = columnLetters(cols_);
 
     // The used range goes before the cells, so it is found first; the same walk checks the
-    // texts and sizes the part, which is then written once into its final place.
-    int firstRow = -1, lastRow = -1, firstCol = cols, lastCol = -1;
+    // texts and sizes the part, so that each piece is written once into its final place.
     std::size_t units = 0, cells = 0;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
+        for (int c = 0; c < cols_; ++c) {
             const QString& text = table.textRef(c, r);
             if (text.isEmpty()) continue;  // an empty text is an empty cell
             if (text.size() > kMaxCellText)
                 throw std::length_error("текст ячейки длиннее, чем вмещает ячейка книги");
-            if (firstRow < 0) firstRow = r;
-            lastRow = r;
-            firstCol = std::min(firstCol, c);
-            lastCol = std::max(lastCol, c);
+            if (firstRow_ < 0) firstRow_ = r;
+            lastRow_ = r;
+            firstCol_ = std::min(firstCol_, c);
+            lastCol_ = std::max(lastCol_, c);
             units += static_cast<std::size_t>(text.size());
             ++cells;
         }
-
-    std::string xml;
     // Cyrillic takes two bytes a unit; each cell's markup about 40, each row's 20.
-    xml.reserve(1024 + units * 2 + cells * 48 +
-                static_cast<std::size_t>(std::max(lastRow + 1, 0)) * 24);
-    xml.append(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-        "<dimension ref=\"");
-    if (lastRow < 0) {
-        xml.append("A1");
-    } else {
-        xml.append(cellName(firstRow + 1, firstCol + 1).toStdString());
-        if (firstRow != lastRow || firstCol != lastCol)
-            xml.append(":" + cellName(lastRow + 1, lastCol + 1).toStdString());
-    }
-    xml.append(
-        "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
-        "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData>");
+    size_ =
+        1024 + units * 2 + cells * 48 + static_cast<std::size_t>(std::max(lastRow_ + 1, 0)) * 24;
+}
 
-    for (int r = firstRow < 0 ? rows : firstRow; r <= lastRow; ++r) {
+int WorksheetXml::pieces(int most) const {
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    const auto wanted = static_cast<int>(std::min<std::size_t>(size_ / kPiece + 1, 1024));
+    const int rows = lastRow_ < 0 ? 1 : lastRow_ - firstRow_ + 1;
+    return std::max(1, std::min({wanted, most, rows}));
+}
+
+void WorksheetXml::piece(int n, int count, std::string& xml) const {
+    const bool first = n == 0;
+    const bool last = n == count - 1;
+    // The rows of the used range, shared out evenly; none when there is no used range.
+    const int rows = lastRow_ < 0 ? 0 : lastRow_ - firstRow_ + 1;
+    const int from = firstRow_ + static_cast<int>(static_cast<long long>(rows) * n / count);
+    const int to = firstRow_ + static_cast<int>(static_cast<long long>(rows) * (n + 1) / count);
+
+    if (first) {
+        xml.append(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+            "<dimension ref=\"");
+        if (lastRow_ < 0) {
+            xml.append("A1");
+        } else {
+            xml.append(cellName(firstRow_ + 1, firstCol_ + 1).toStdString());
+            if (firstRow_ != lastRow_ || firstCol_ != lastCol_)
+                xml.append(":" + cellName(lastRow_ + 1, lastCol_ + 1).toStdString());
+        }
+        xml.append(
+            "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+            "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData>");
+    }
+
+    for (int r = from; r < to; ++r) {
         bool rowOpen = false;
         char number[16];
         const std::string_view rowNumber(number,
                                          std::to_chars(number, number + sizeof number, r + 1).ptr);
-        for (int c = firstCol; c <= lastCol; ++c) {
-            const QString& text = table.textRef(c, r);
+        for (int c = firstCol_; c <= lastCol_; ++c) {
+            const QString& text = table_.textRef(c, r);
             if (text.isEmpty()) continue;
             if (!rowOpen) {
                 xml.append("<row r=\"");
@@ -192,7 +208,7 @@ std::string worksheetXml(const ItemTable& table, int rowLimit) {
                 rowOpen = true;
             }
             xml.append("<c r=\"");
-            xml.append(letters[static_cast<std::size_t>(c)]);
+            xml.append(letters_[static_cast<std::size_t>(c)]);
             xml.append(rowNumber);
             xml.append(isBlank(text.front()) || isBlank(text.back())
                            ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
@@ -202,9 +218,17 @@ std::string worksheetXml(const ItemTable& table, int rowLimit) {
         }
         if (rowOpen) xml.append("</row>");
     }
-    xml.append(
-        "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
-        "header=\"0.3\" footer=\"0.3\"/></worksheet>");
+    if (last)
+        xml.append(
+            "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+            "header=\"0.3\" footer=\"0.3\"/></worksheet>");
+}
+
+std::string worksheetXml(const ItemTable& table, int rowLimit) {
+    const WorksheetXml part(table, rowLimit);
+    std::string xml;
+    xml.reserve(part.size());
+    part.piece(0, 1, xml);
     return xml;
 }
 

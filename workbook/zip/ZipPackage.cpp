@@ -1,11 +1,14 @@
 // Writes zip packages: the container of the .xlsx the export makes.
 #include "workbook/zip/ZipPackage.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <limits>
-#include <memory>
 #include <stdexcept>
+
+#include "core/SideBySide.h"
 
 namespace korslenta {
 
@@ -18,8 +21,6 @@ constexpr std::uint16_t kVersionNeeded = 20;  // 2.0: deflate
 // dates live in its document properties.
 constexpr std::uint16_t kDosTime = 0;
 constexpr std::uint16_t kDosDate = (1 << 5) | 1;
-// libdeflate's fastest level still packs a worksheet tighter than zlib's fastest, and faster.
-constexpr int kLevel = 1;
 
 void put16(std::string& out, std::uint16_t v) {
     out.push_back(static_cast<char>(v & 0xFF));
@@ -38,40 +39,90 @@ std::uint32_t checked32(std::size_t n) {
     return static_cast<std::uint32_t>(n);
 }
 
-}  // namespace
-
-ZipPackage::ZipPackage() : compressor_(libdeflate_alloc_compressor(kLevel)) {
-    if (!compressor_) throw std::bad_alloc();
+// Room for the deflated form of `size` bytes: ISA-L's stateless deflate never writes more than
+// the input in stored blocks with their headers.
+std::size_t packedRoom(std::size_t size) {
+    return size + size / 1024 + 1024;
 }
 
-ZipPackage::~ZipPackage() {
-    libdeflate_free_compressor(compressor_);
+}  // namespace
+
+void ZipPackage::pack(Piece& piece, bool last) {
+    const std::string& content = piece.content;
+    piece.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, content.data(), content.size()));
+    if (piece.room < packedRoom(content.size())) {
+        piece.room = packedRoom(content.size());
+        piece.packed.reset(new char[piece.room]);
+    }
+    // Level 1 of ISA-L's deflate (which needs no buffer of its own): packs a worksheet as tight
+    // as libdeflate's fastest level does, at twice its speed. A piece that is not the last ends
+    // byte-aligned with the history reset, so the pieces joined are one stream.
+    isal_zstream stream;
+    isal_deflate_stateless_init(&stream);
+    stream.level = 1;
+    stream.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(content.data()));
+    stream.avail_in = checked32(content.size());
+    stream.next_out = reinterpret_cast<std::uint8_t*>(piece.packed.get());
+    stream.avail_out = checked32(piece.room);
+    stream.end_of_stream = last ? 1 : 0;
+    stream.flush = last ? NO_FLUSH : FULL_FLUSH;
+    const bool packed = isal_deflate_stateless(&stream) == COMP_OK;
+    piece.packedSize = packed ? stream.total_out : 0;
 }
 
 void ZipPackage::add(std::string_view name, std::string_view content) {
+    std::vector<Piece> pieces(1);
+    pieces[0].content = std::string(content);
+    pack(pieces[0], true);
+    addEntry(name, pieces);
+}
+
+void ZipPackage::addInPieces(std::string_view name, int pieces, std::size_t pieceSize,
+                             const MakePiece& make) {
+    pieces = std::max(pieces, 1);
+    std::vector<Piece> parts(static_cast<std::size_t>(pieces));
+    for (Piece& part : parts) {
+        part.content.reserve(pieceSize + pieceSize / 8);
+        part.room = packedRoom(pieceSize + pieceSize / 8);
+        part.packed.reset(new char[part.room]);
+    }
+    runSideBySide(pieces, [&](int n) {
+        make(n, parts[std::size_t(n)].content);
+        pack(parts[std::size_t(n)], n == pieces - 1);
+    });
+    addEntry(name, parts);
+}
+
+void ZipPackage::addEntry(std::string_view name, const std::vector<Piece>& pieces) {
     if (entries_.size() >= 0xFFFF) throw std::length_error("слишком много частей для пакета zip");
     Entry entry;
     entry.name = std::string(name);
-    entry.size = checked32(content.size());
     entry.offset = checked32(bytes_.size());
-    entry.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, content.data(), content.size()));
-
-    // Left uninitialised: only the part the compressor writes is ever touched.
-    const std::size_t bound = libdeflate_deflate_compress_bound(compressor_, content.size());
-    const std::unique_ptr<char[]> packed(new char[bound]);
-    // 0 means "did not fit", which the bound rules out, or an empty input: both are stored.
-    const std::size_t packedSize = libdeflate_deflate_compress(compressor_, content.data(),
-                                                               content.size(), packed.get(), bound);
-    const bool deflated = packedSize > 0 && packedSize < content.size();
-    const std::string_view data = deflated ? std::string_view(packed.get(), packedSize) : content;
+    std::size_t size = 0;
+    std::size_t packedSize = 0;
+    bool packed = true;
+    for (const Piece& piece : pieces) {
+        entry.crc = static_cast<std::uint32_t>(
+            crc32_combine(entry.crc, piece.crc, static_cast<z_off_t>(piece.content.size())));
+        size += piece.content.size();
+        packedSize += piece.packedSize;
+        packed = packed && piece.packedSize > 0;
+    }
+    entry.size = checked32(size);
+    // An empty content, a piece that did not fit its room, or no gain: stored.
+    const bool deflated = packed && size > 0 && packedSize < size;
     entry.method = deflated ? kDeflated : kStored;
-    entry.packedSize = checked32(data.size());
-    checked32(bytes_.size() + 30 + name.size() + data.size());
+    entry.packedSize = checked32(deflated ? packedSize : size);
+    checked32(bytes_.size() + 30 + name.size() + entry.packedSize);
 
     put32(bytes_, 0x04034b50);
     putSharedFields(entry);
     bytes_.append(name);
-    bytes_.append(data);
+    for (const Piece& piece : pieces)
+        if (deflated)
+            bytes_.append(piece.packed.get(), piece.packedSize);
+        else
+            bytes_.append(piece.content);
     entries_.push_back(std::move(entry));
 }
 

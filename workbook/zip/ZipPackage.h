@@ -1,12 +1,13 @@
 // Writes zip packages: the container of the .xlsx the export makes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct libdeflate_compressor;
 
 namespace korslenta {
 
@@ -18,12 +19,16 @@ namespace korslenta {
 // programs refuse them) -- add() throws std::length_error before going past that.
 class ZipPackage {
 public:
-    ZipPackage();
-    ~ZipPackage();
-    ZipPackage(const ZipPackage&) = delete;
-    ZipPackage& operator=(const ZipPackage&) = delete;
+    // Appends piece n of an entry's content to `out` (which has room for about the size given).
+    using MakePiece = std::function<void(int n, std::string& out)>;
 
     void add(std::string_view name, std::string_view content);
+    // An entry whose content is `pieces` pieces of about `pieceSize` bytes joined in order: each
+    // made and deflated on a thread of its own, the deflated pieces joined into one deflate
+    // stream. `make` is called from those threads at once. What it throws is thrown here, once
+    // every thread has ended.
+    void addInPieces(std::string_view name, int pieces, std::size_t pieceSize,
+                     const MakePiece& make);
     // The central directory and its end record close the package; the whole file is returned.
     std::string finish();
 
@@ -37,11 +42,23 @@ private:
         std::uint16_t method = 0;
     };
 
+    // One piece of an entry: its content, its CRC and its deflated form, byte-aligned and not
+    // the stream's last unless `last` (empty when it did not fit into its room).
+    struct Piece {
+        std::string content;
+        std::uint32_t crc = 0;
+        std::unique_ptr<char[]> packed;  // left uninitialised: only what is written is touched
+        std::size_t room = 0;
+        std::size_t packedSize = 0;
+    };
+    // Deflates the content into `packed`, whose room the caller made (from the main heap: a
+    // thread's own heap would start on fresh pages).
+    static void pack(Piece& piece, bool last);
+    void addEntry(std::string_view name, const std::vector<Piece>& pieces);
     void putSharedFields(const Entry& e);
 
     std::string bytes_;
     std::vector<Entry> entries_;
-    libdeflate_compressor* compressor_;
 };
 
 }  // namespace korslenta

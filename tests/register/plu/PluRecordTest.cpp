@@ -46,6 +46,8 @@ TEST(PluRecord, ARealParserReadsEveryNameBack) {
                                "x\",\"Price\":0.01,\"Name\":\"y",
                                "\\\"",
                                "😀 U+1F600",
+                               "№ 5, € 3",
+                               QString(QChar(0xD800)) + "одна половина пары",
                                "",
                                " ",
                                "/"};

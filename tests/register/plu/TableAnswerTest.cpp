@@ -8,8 +8,10 @@
 
 #include <QFile>
 
+#include <optional>
 #include <string>
 
+#include "register/JsonReading.h"
 #include "register/plu/PluTableAnswer.h"
 #include "register/plu/ReadPluTable.h"
 #include "register/plu/WritePluTable.h"
@@ -247,4 +249,42 @@ TEST(TableAnswer, FaultNamesTheFirstRecordAndMember) {
     EXPECT_EQ(zero.columns[kPriceColumn].value(0), QStringLiteral("0e-5777777777777777777777"));
     EXPECT_TRUE(readPluTableAnswer(u"[]").read());
     EXPECT_TRUE(readPluTableAnswer(u" [ ] ").read());
+}
+
+// The reader takes a usual answer's bytes as they are and reads the others from their text: both
+// ways give what the answer's text gives, under every charset rule (the join that a charset of
+// UTF-8 still meets, bytes that are no UTF-8, a byte order mark).
+TEST(TableAnswer, AnswerBytesReadAsTheirText) {
+    const std::string record =
+        R"({"Code":1,"Name":"NAME","Price":1,"Dep":1,"Grp":1,"Tax":1,"Qty":0,"Flg":0})";
+    const auto table = [&](const std::string& name) {
+        std::string body = "[" + record + "]";
+        body.replace(body.find("NAME"), 4, name);
+        return QByteArray::fromStdString(body);
+    };
+    const struct {
+        const char* what;
+        std::optional<std::string> contentType;
+        QByteArray body;
+    } cases[] = {
+        {"UTF-8, no charset", "application/json", table("Хлеб №1 😀")},
+        {"UTF-8, no media type", std::nullopt, table("Хлеб")},
+        {"charset UTF-8, Cyrillic", "application/json; charset=utf-8", table("Хлеб")},
+        {"charset UTF-8, two Latin-1 letters the join takes for a pair",
+         "application/json; charset=UTF-8", table("«»")},
+        {"a Windows-1251 byte, no charset", "application/json", table("\xD5\xEB\xE5\xE1")},
+        {"Windows-1251 named", "text/plain; charset=windows-1251", table("\xD5\xEB\xE5\xE1")},
+        {"ISO-8859-1 named", "text/plain; charset=ISO-8859-1", table("Хлеб")},
+        {"a byte order mark", "application/json", "\xEF\xBB\xBF" + table("Хлеб")},
+        {"no JSON", "application/json", "<html>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AnswerBody answer(c.contentType, c.body);
+        const PluTableReading fromText = readPluTableAnswer(answer.text());
+        const PluTableReading fromAnswer = readPluTableAnswer(json::Utf8Text::of(answer));
+        EXPECT_EQ(fromAnswer.fault, fromText.fault);
+        for (int col = 0; col < kColumnCount; ++col)
+            EXPECT_EQ(fromAnswer.columns[std::size_t(col)], fromText.columns[std::size_t(col)]);
+    }
 }
