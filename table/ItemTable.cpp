@@ -47,11 +47,14 @@ ItemTable::Cell& ItemTable::at(int col, int row) {
         firstEmptyHint_.resize(col + 1, 0);
     }
     CellColumn& column = columns_[col];
-    // One of the eight columns gets the normal row count at once: one allocation instead of a
-    // series. A column beyond them (a wide sheet's) holds only the rows down to its last text:
-    // thousands of such columns with a text or two each must not cost 15000 cells apiece.
+    // One of the eight columns gets the normal row count at once with its first item row: one
+    // allocation instead of a series. Its header alone takes one cell, so that a table of headers
+    // has no rows to walk. A column beyond them (a wide sheet's) holds only the rows down to its
+    // last text: thousands of such columns with a text or two each must not cost 15000 cells
+    // apiece.
     if (row >= static_cast<int>(column.size()))
-        column.resize(col < kDefaultColCount ? std::max(row + 1, kDefaultRowCount) : row + 1);
+        column.resize(col < kDefaultColCount && row > 0 ? std::max(row + 1, kDefaultRowCount)
+                                                        : row + 1);
     return column[row];
 }
 
