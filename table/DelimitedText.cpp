@@ -39,6 +39,7 @@ DelimitedUtf8Writer::DelimitedUtf8Writer(DelimitedTextRules rules, qsizetype res
     : rules_(rules),
       separator_(QStringView(&rules_.separator, 1).toUtf8()),
       asciiSeparator_(rules_.separator.unicode() < 0x80),
+      plainSeparator_(rules_.separator.unicode() < 0x80 ? rules_.separator.unicode() : 0),
       lineEnd_(rules_.lineEnd.toUtf8()) {
     out_.resize(reserve);
 }
@@ -96,26 +97,15 @@ char* DelimitedUtf8Writer::encode(QStringView text, char* put, bool quoted) cons
     return put;
 }
 
-void DelimitedUtf8Writer::field(QStringView text) {
-    // Room for the longest form: three bytes a unit (a doubled quote takes two), the quotes and
-    // the separator before the field.
-    char* const begin = room(separator_.size() + 3 * text.size() + 2);
-    char* put = begin;
-    if (asciiSeparator_ && !lineStart_)
-        *put++ = static_cast<char>(rules_.separator.unicode());
-    else if (!lineStart_)
-        put = std::copy(separator_.cbegin(), separator_.cend(), put);
-    lineStart_ = false;
+char* DelimitedUtf8Writer::encodeField(QStringView text, char* put) const {
     // A separator outside ASCII is looked for apart: the encoding looks at ASCII units only.
     const bool otherSeparator =
         !asciiSeparator_ && rules_.quotes && text.contains(rules_.separator);
-    char* end = otherSeparator ? nullptr : encode(text, put, false);
-    if (!end) {
-        *put++ = '"';
-        end = encode(text, put, true);
-        *end++ = '"';
-    }
-    used_ += end - begin;
+    if (char* end = otherSeparator ? nullptr : encode(text, put, false)) return end;
+    *put++ = '"';
+    char* end = encode(text, put, true);
+    *end++ = '"';
+    return end;
 }
 
 void DelimitedUtf8Writer::endLine() {

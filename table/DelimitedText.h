@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace korslenta {
@@ -55,12 +56,40 @@ class DelimitedUtf8Writer {
 public:
     explicit DelimitedUtf8Writer(DelimitedTextRules rules, qsizetype reserve = 0);
 
-    void field(QStringView text);
+    void field(QStringView text) {
+        // Room for the longest form: three bytes a unit (a doubled quote takes two), the quotes
+        // and the separator before the field.
+        char* const begin = room(separator_.size() + 3 * text.size() + 2);
+        char* put = begin;
+        if (!lineStart_) put = putSeparator(put);
+        lineStart_ = false;
+        // Digits and Latin letters, most of any table, go as their bytes; a field with anything
+        // else goes the careful way.
+        const char16_t* const units = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = units[i];
+            if (u <= u'"' || u >= 0x80 || u == plainSeparator_) break;
+            put[i] = static_cast<char>(u);
+        }
+        put = i == n ? put + n : encodeField(text, put);
+        used_ += put - begin;
+    }
     void endLine();
     QByteArray take();
     qsizetype size() const { return used_; }
 
 private:
+    char* putSeparator(char* put) const {
+        if (asciiSeparator_) {
+            *put = static_cast<char>(rules_.separator.unicode());
+            return put + 1;
+        }
+        return std::copy(separator_.cbegin(), separator_.cend(), put);
+    }
+    // Writes the field at `put`, between quotes when it needs them; gives the end.
+    char* encodeField(QStringView text, char* put) const;
     // Writes the field's UTF-8 at `put`, its quotes doubled when `quoted`; gives the end, or
     // nullptr when the field is not quoted and holds what needs quotes.
     char* encode(QStringView text, char* put, bool quoted) const;
@@ -74,6 +103,8 @@ private:
     DelimitedTextRules rules_;
     QByteArray separator_;
     bool asciiSeparator_ = false;  // separator_ is one byte, also rules_.separator
+    // The separator where a unit above the quote may be it (an ASCII one), else 0.
+    char16_t plainSeparator_ = 0;
     QByteArray lineEnd_;
     QByteArray out_;  // written up to used_; room beyond it
     qsizetype used_ = 0;
