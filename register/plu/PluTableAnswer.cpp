@@ -7,6 +7,7 @@
 
 #include "register/JsonReading.h"
 #include "table/ShortTexts.h"
+#include "table/Utf8Decoding.h"
 
 namespace korslenta {
 
@@ -161,7 +162,8 @@ bool TableReader::name(ondemand::value& value, std::string_view token, QString& 
         utf8 = token.substr(1, token.size() - 2);
     else if (value.get_string().get(utf8))
         return notJson();
-    text = json::textOfCheckedUtf8(utf8);
+    // Stage one of the parser has checked the UTF-8 of the whole answer.
+    text = textOfCheckedUtf8(utf8);
     return true;
 }
 
@@ -176,10 +178,7 @@ bool TableReader::number(int col, ondemand::value& value, std::string_view token
         text = ShortTexts::make(utf8.data(), qsizetype(utf8.size()));
         return true;
     }
-    const std::optional<std::string_view> checked = json::numberToken(token);
-    if (!checked) return notJson();
-    text = ShortTexts::make(checked->data(), qsizetype(checked->size()));
-    return true;
+    return json::numberText(token, text) || notJson();
 }
 
 bool TableReader::member(int col, ondemand::value& value, QString& text) {
