@@ -121,7 +121,7 @@ public:
     bool read(ondemand::document& document, const json::Utf8Text& answer);
 
 private:
-    bool record(ondemand::value value, ColumnsBuilder& columns);
+    bool record(ondemand::value& value, ColumnsBuilder& columns);
     bool member(int col, ondemand::value& value, QString& text);
     bool name(ondemand::value& value, std::string_view token, QString& text);
     bool number(int col, ondemand::value& value, std::string_view token, QString& text);
@@ -194,7 +194,7 @@ bool TableReader::member(int col, ondemand::value& value, QString& text) {
     return otherKind(col, value, QStringLiteral("число"));
 }
 
-bool TableReader::record(ondemand::value value, ColumnsBuilder& columns) {
+bool TableReader::record(ondemand::value& value, ColumnsBuilder& columns) {
     ondemand::json_type type;
     if (value.type().get(type)) return notJson();
     if (type != ondemand::json_type::object)
@@ -206,8 +206,9 @@ bool TableReader::record(ondemand::value value, ColumnsBuilder& columns) {
     unsigned found = 0;  // bit col: the member was read
     int expected = 0;
     for (auto field : object) {
-        ondemand::field member;
-        if (std::move(field).get(member)) return notJson();
+        // Taken where it stands: a copy of the field would be read back before its bytes settle.
+        if (field.error()) return notJson();
+        ondemand::field& member = field.value_unsafe();
         int col = columnOfRawKey(member.key().raw(), expected);
         if (col < 0) {
             std::string_view key;
@@ -241,9 +242,8 @@ bool TableReader::read(ondemand::document& document, const json::Utf8Text& answe
     ColumnsBuilder columns(out_.columns, qsizetype(answer.size() / 96));
     for (auto element : records) {
         ++record_;
-        ondemand::value value;
-        if (std::move(element).get(value)) return notJson();
-        if (!record(value, columns)) return false;
+        if (element.error()) return notJson();
+        if (!record(element.value_unsafe(), columns)) return false;
     }
     columns.finish(record_);
     record_ = 0;
