@@ -212,7 +212,7 @@ WorksheetXml::WorksheetXml(const ItemTable& table, int rowLimit)
 }
 
 int WorksheetXml::pieces(int most) const {
-    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    constexpr std::size_t kPiece = std::size_t(512) << 10;
     const auto wanted = static_cast<int>(std::min<std::size_t>(size_ / kPiece + 1, 1024));
     const int rows = lastRow_ < 0 ? 1 : lastRow_ - firstRow_ + 1;
     return std::max(1, std::min({wanted, most, rows}));

@@ -29,7 +29,7 @@ class WorksheetXml {
 public:
     WorksheetXml(const ItemTable& table, int rowLimit = 0);
 
-    // How many pieces the part is made in: about a megabyte each, at most `most`.
+    // How many pieces the part is made in: about half a megabyte each, at most `most`.
     int pieces(int most) const;
     // The part's size, about.
     std::size_t size() const { return size_; }
