@@ -3,10 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
-
-#include "table/ItemTable.h"
 
 namespace korslenta::cli {
 
@@ -29,7 +28,7 @@ std::atomic<bool> leftToProcessEnd{false};
 // Never destroyed: what it holds stays reachable, and stays, until the process ends.
 struct Kept {
     std::mutex mutex;
-    std::vector<std::unique_ptr<ItemTable>> tables;
+    std::vector<std::shared_ptr<void>> objects;
 };
 
 Kept& kept() {
@@ -47,11 +46,11 @@ void leaveMemoryToProcessEnd() {
     leftToProcessEnd = endsWithoutFreeing();
 }
 
-void keepToProcessEnd(std::unique_ptr<ItemTable> table) {
+void keepToProcessEnd(std::shared_ptr<void> object) {
     if (!leftToProcessEnd) return;
     Kept& held = kept();
     std::lock_guard lock(held.mutex);
-    held.tables.push_back(std::move(table));
+    held.objects.push_back(std::move(object));
 }
 
 void endProcess(int status) {

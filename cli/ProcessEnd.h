@@ -2,10 +2,6 @@
 
 #include <memory>
 
-namespace korslenta {
-class ItemTable;
-}
-
 namespace korslenta::cli {
 
 // How korslenta-cli's process ends. Once every output is written and checked and every file
@@ -18,9 +14,26 @@ namespace korslenta::cli {
 bool endsWithoutFreeing();
 // Called by main() before the command runs, when it will end the process with endProcess.
 void leaveMemoryToProcessEnd();
-// Keeps the table as it is to the end of the process once main() has said that it ends the
+// Keeps the object as it is to the end of the process once main() has said that it ends the
 // process without freeing; otherwise frees it here.
-void keepToProcessEnd(std::unique_ptr<ItemTable> table);
+void keepToProcessEnd(std::shared_ptr<void> object);
+
+// An object a command makes and holds to its end, then kept to the process's end
+// (keepToProcessEnd): a command's table, a file's grid.
+template <class T>
+class KeptToProcessEnd {
+public:
+    KeptToProcessEnd() : object_(std::make_unique<T>()) {}
+    ~KeptToProcessEnd() { keepToProcessEnd(std::move(object_)); }
+    KeptToProcessEnd(const KeptToProcessEnd&) = delete;
+    KeptToProcessEnd& operator=(const KeptToProcessEnd&) = delete;
+
+    T& operator*() const { return *object_; }
+    T* operator->() const { return object_.get(); }
+
+private:
+    std::unique_ptr<T> object_;
+};
 // Flushes the standard streams and ends the process with the status, running no destructor of
 // any object left.
 [[noreturn]] void endProcess(int status);

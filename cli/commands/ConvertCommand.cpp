@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/PrintLine.h"
+#include "cli/ProcessEnd.h"
 #include "cli/TableFile.h"
 #include "cli/TextTable.h"
 #include "cli/Texts.h"
@@ -33,7 +34,9 @@ int ConvertCommand::run(const GlobalOptions&) {
         printLine(stderr, ru(text::kFileUnreadable).arg(input, readFailureText(e)));
         return kExitUsage;
     }
-    WorkbookGrid grid;
+    // The file's cells and the table they fill are the process's to the end.
+    const KeptToProcessEnd<WorkbookGrid> kept;
+    WorkbookGrid& grid = *kept;
     try {
         grid = list_.read(std::move(sheet), input).items;
     } catch (const std::invalid_argument& e) {
@@ -45,7 +48,8 @@ int ConvertCommand::run(const GlobalOptions&) {
     const int status = nothing ? kExitRegisterFailed : kExitOk;
     if (nothing) printLine(stderr, input + QStringLiteral(": ") + *nothing);
     if (grid.rows < 2) return status;
-    ItemTable table;
+    const KeptToProcessEnd<ItemTable> filled;
+    ItemTable& table = *filled;
     appendHeaders(table);
     importGrid(table, grid);
     const int items = grid.rows - 1;
