@@ -103,8 +103,16 @@ private:
     void grow(qsizetype room) {
         room_ = room;
         for (int col = 0; col < kColumnCount; ++col) {
-            columns_[std::size_t(col)].resize(room);
-            slots_[std::size_t(col)] = columns_[std::size_t(col)].data();
+            QStringList& column = columns_[std::size_t(col)];
+            if (column.isEmpty()) {
+                // A slot left free before the first record: the table takes the column whole
+                // with its header put in front (ItemTable::takeItemTexts), without a move.
+                column.resize(room + 1);
+                column.removeFirst();
+            } else {
+                column.resize(room);
+            }
+            slots_[std::size_t(col)] = column.data();
         }
     }
 
