@@ -11,6 +11,7 @@
 
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
+#include "workbook/ShortTexts.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/zip/XmlPart.h"
 #include "workbook/zip/ZipArchive.h"
@@ -266,13 +267,14 @@ private:
         col_ += repeat_;
     }
 
-    QString textOf(const Cell& cell) const {
+    QString textOf(const Cell& cell) {
         const std::string& type = cell.valueType;
         if (type == "float" || type == "percentage" || type == "currency") {
             // Most cells: plain digits, often already their text, read without a detour through
             // UTF-16.
             if (!cell.error) {
-                QString text = decimalNumberText(cell.value, format_);
+                QString text =
+                    numbers_(cell.value, [&] { return decimalNumberText(cell.value, format_); });
                 if (!text.isNull()) return text;
             }
             double number = 0;
@@ -328,6 +330,7 @@ private:
     XmlPart& xml_;
     const OdsNames names_;
     const ValueTextFormat& format_;
+    ShortTexts numbers_;
     GridBuilder grid_;
     bool inTable_ = false;
     int depth_ = 0;      // of elements open inside the table, the table itself counted

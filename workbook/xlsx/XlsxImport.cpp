@@ -14,6 +14,7 @@
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
 #include "workbook/NumberFormats.h"
+#include "workbook/ShortTexts.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/zip/XmlPart.h"
 #include "workbook/zip/ZipArchive.h"
@@ -434,7 +435,7 @@ private:
         if (cell.row < 0) broken(QStringLiteral("ячейка вне строки"));
     }
 
-    QString textOf(const Cell& cell) const {
+    QString textOf(const Cell& cell) {
         const std::string& t = cell.type;
         if (t.empty() || t == "n") {
             // A number formula without its result: LibreOffice and Excel always store one, a
@@ -448,7 +449,8 @@ private:
                               dateStyles_[size_t(cell.style)];
             // Most cells' values are already their text.
             if (!date) {
-                QString text = decimalNumberText(trimmed(cell.value), format_);
+                const std::string_view value = trimmed(cell.value);
+                QString text = numbers_(value, [&] { return decimalNumberText(value, format_); });
                 if (!text.isNull()) return text;
             }
             double number = 0;
@@ -507,6 +509,7 @@ private:
     std::vector<bool> dateStyles_;
     std::vector<QString> strings_;
     const ValueTextFormat& format_;
+    ShortTexts numbers_;
     GridBuilder grid_;
     std::int64_t row_ = -1;
     std::int64_t nextCol_ = 0;

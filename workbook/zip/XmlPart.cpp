@@ -34,7 +34,10 @@ void initializeLibrary() {
 std::string_view XmlElement::attributeValue(int i) const {
     const unsigned char* const* a = attributes_ + 5 * i;
     const std::string_view value(reinterpret_cast<const char*>(a[3]), std::size_t(a[4] - a[3]));
-    return value.find('&') == std::string_view::npos ? value : part_->decoded(value);
+    // Most values are a few characters: a loop beats a call of memchr.
+    for (const char ch : value)
+        if (ch == '&') return part_->decoded(value);
+    return value;
 }
 
 std::string_view XmlElement::attribute(XmlName localName, XmlName attributeNs) const {
@@ -116,7 +119,7 @@ struct XmlPart::Parser {
             element.attributes_ = attributes;
             element.count_ = attributeCount;
             element.part_ = &part;
-            part.decodedValues_.clear();
+            if (!part.decodedValues_.empty()) part.decodedValues_.clear();
             part.handler_->start(element);
         });
     }
