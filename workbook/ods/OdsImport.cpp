@@ -84,8 +84,22 @@ bool plainNumber(std::string_view text, double& number) {
     return parsed(text, number) && std::isfinite(number);
 }
 
+// What office:value-type says, told apart once a cell.
+enum class ValueType { Text, Number, Boolean, Date, Time, Void, Unknown };
+
+ValueType valueTypeOf(std::string_view type) {
+    if (type.empty() || type == "string") return ValueType::Text;
+    if (type == "float" || type == "percentage" || type == "currency") return ValueType::Number;
+    if (type == "boolean") return ValueType::Boolean;
+    if (type == "date") return ValueType::Date;
+    if (type == "time") return ValueType::Time;
+    if (type == "void") return ValueType::Void;
+    return ValueType::Unknown;
+}
+
 struct Cell {
     std::string valueType;
+    ValueType type = ValueType::Text;
     std::string value;  // office:value, date-value, time-value or boolean-value
     QString stringValue;
     bool hasStringValue = false;
@@ -178,7 +192,7 @@ public:
     // The cell's paragraphs: runs of blanks collapse to one, a paragraph's leading blanks go, as
     // the format says.
     void text(std::string_view chars) override {
-        if (cellDepth_ == 0 || paragraphs_ == 0) return;
+        if (cellDepth_ == 0 || paragraphs_ == 0 || !paragraphsNeeded_) return;
         std::string& text = cell_.text;
         for (size_t i = 0; i < chars.size();) {
             size_t end = i;
@@ -225,6 +239,9 @@ private:
                 cell.error = element.attributeValue(i) == "error";
             }
         }
+        cell.type = valueTypeOf(cell.valueType);
+        // A value of its own is the cell's text; the paragraphs then only show it.
+        paragraphsNeeded_ = cell.error || (cell.type == ValueType::Text && !cell.hasStringValue);
     }
 
     // Inside a cell: text:s, text:tab and text:line-break give the characters they stand for.
@@ -268,8 +285,8 @@ private:
     }
 
     QString textOf(const Cell& cell) {
-        const std::string& type = cell.valueType;
-        if (type == "float" || type == "percentage" || type == "currency") {
+        const ValueType type = cell.type;
+        if (type == ValueType::Number) {
             // Most cells: plain digits, often already their text, read without a detour through
             // UTF-16.
             if (!cell.error) {
@@ -285,35 +302,35 @@ private:
             throw WorkbookError::errorValue(int(std::min<std::int64_t>(row_, kWorksheetRows)),
                                             int(std::min<std::int64_t>(col_, kWorksheetCols)),
                                             utf16(cell.text));
-        if (type.empty() || type == "string")
+        if (type == ValueType::Text)
             return cell.hasStringValue ? cell.stringValue : utf16(cell.text);
-        if (type == "float" || type == "percentage" || type == "currency") {
+        if (type == ValueType::Number) {
             bool ok = false;
             const double number = value.toDouble(&ok);
             if (!ok || !std::isfinite(number))
                 broken(QStringLiteral("значение «%1» не число").arg(value));
             return numberText(number, format_);
         }
-        if (type == "boolean") {
+        if (type == ValueType::Boolean) {
             if (cell.value == "true") return booleanText(true);
             if (cell.value == "false") return booleanText(false);
             broken(QStringLiteral("значение «%1» не логическое").arg(value));
         }
-        if (type == "date") {
+        if (type == ValueType::Date) {
             try {
                 return isoDateTimeText(value, format_);
             } catch (const std::domain_error&) {
                 broken(QStringLiteral("значение «%1» не дата").arg(value));
             }
         }
-        if (type == "time") {
+        if (type == ValueType::Time) {
             double days = 0;
             if (!durationDays(value, days))
                 broken(QStringLiteral("значение «%1» не время").arg(value));
             return cellNumberText(days, true, QDate(1899, 12, 30), format_);
         }
-        if (type == "void") return {};
-        broken(QStringLiteral("неизвестный тип значения «%1»").arg(utf16(type)));
+        if (type == ValueType::Void) return {};
+        broken(QStringLiteral("неизвестный тип значения «%1»").arg(utf16(cell.valueType)));
     }
 
     void endRow() {
@@ -342,6 +359,7 @@ private:
     std::vector<std::pair<std::int64_t, QString>> rowCells_;
     Cell cell_;
     int paragraphs_ = 0;
+    bool paragraphsNeeded_ = true;
     bool blank_ = true;  // the last character was a collapsing blank, or none yet
 };
 
