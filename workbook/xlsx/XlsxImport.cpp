@@ -329,10 +329,34 @@ std::vector<QString> readSharedStrings(const ZipArchive& package, const Workbook
 
 // ---- the worksheet -----------------------------------------------------------------------
 
+// A cell's t attribute, told apart once.
+enum class CellType {
+    Number,
+    SharedString,
+    FormulaString,
+    InlineString,
+    Boolean,
+    Error,
+    Date,
+    Unknown
+};
+
+CellType cellTypeOf(std::string_view t) {
+    if (t.empty() || t == "n") return CellType::Number;
+    if (t == "s") return CellType::SharedString;
+    if (t == "str") return CellType::FormulaString;
+    if (t == "inlineStr") return CellType::InlineString;
+    if (t == "b") return CellType::Boolean;
+    if (t == "e") return CellType::Error;
+    if (t == "d") return CellType::Date;
+    return CellType::Unknown;
+}
+
 struct Cell {
     std::int64_t row = 0;
     std::int64_t col = 0;
-    std::string type;
+    CellType type = CellType::Number;
+    std::string typeText;  // as written, for a type no writer uses
     int style = 0;
     bool hasValue = false;
     bool hasFormula = false;
@@ -411,7 +435,7 @@ private:
         Cell& cell = cell_;
         cell.row = row_;
         cell.col = nextCol_;
-        cell.type.clear();
+        cell.type = CellType::Number;
         cell.style = 0;
         cell.hasValue = cell.hasFormula = false;
         // clear keeps the buffers' room for the next cell
@@ -427,7 +451,9 @@ private:
                 cell.row = address->row;
                 cell.col = address->col;
             } else if (name == names_.t) {
-                cell.type = element.attributeValue(i);
+                const std::string_view t = element.attributeValue(i);
+                cell.type = cellTypeOf(t);
+                if (cell.type == CellType::Unknown) cell.typeText = t;
             } else if (name == names_.s) {
                 if (!parsed(element.attributeValue(i), cell.style)) cell.style = 0;
             }
@@ -436,11 +462,12 @@ private:
     }
 
     QString textOf(const Cell& cell) {
-        const std::string& t = cell.type;
-        if (t.empty() || t == "n") {
+        const CellType t = cell.type;
+        const std::string_view value = trimmed(cell.value);
+        if (t == CellType::Number) {
             // A number formula without its result: LibreOffice and Excel always store one, a
             // library that writes formulas alone leaves <v> out or empty.
-            if (trimmed(cell.value).empty()) {
+            if (value.empty()) {
                 if (cell.hasFormula)
                     throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
                 return {};
@@ -449,50 +476,49 @@ private:
                               dateStyles_[size_t(cell.style)];
             // Most cells' values are already their text.
             if (!date) {
-                const std::string_view value = trimmed(cell.value);
                 QString text = numbers_(value, [&] { return decimalNumberText(value, format_); });
                 if (!text.isNull()) return text;
             }
             double number = 0;
-            if (!parsed(cell.value, number) || !std::isfinite(number))
+            if (!parsed(value, number) || !std::isfinite(number))
                 broken(QStringLiteral("в ячейке %1 не число").arg(nameOf(cell)));
             return cellNumberText(number, date, origin_, format_);
         }
-        if (t == "s") {
+        if (t == CellType::SharedString) {
             // <v/>: other readers take it as an empty cell, and so do we.
-            if (trimmed(cell.value).empty()) return {};
+            if (value.empty()) return {};
             std::uint64_t index = 0;
-            if (!parsed(cell.value, index) || index >= strings_.size())
+            if (!parsed(value, index) || index >= strings_.size())
                 broken(QStringLiteral("ячейка %1 ссылается на несуществующую строку")
                            .arg(nameOf(cell)));
             return strings_[size_t(index)];
         }
-        if (t == "str") {
+        if (t == CellType::FormulaString) {
             if (!cell.hasValue && cell.hasFormula)
                 throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
             return unescaped(cell.value);
         }
-        if (t == "inlineStr") return unescaped(cell.inline_);
-        if (t == "b") {
+        if (t == CellType::InlineString) return unescaped(cell.inline_);
+        if (t == CellType::Boolean) {
             if (!cell.hasValue && cell.hasFormula)
                 throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
             if (!cell.hasValue) return {};
-            const std::string_view v = trimmed(cell.value);
-            if (v == "1" || v == "true") return booleanText(true);
-            if (v == "0" || v == "false") return booleanText(false);
+            if (value == "1" || value == "true") return booleanText(true);
+            if (value == "0" || value == "false") return booleanText(false);
             broken(QStringLiteral("в ячейке %1 не логическое значение").arg(nameOf(cell)));
         }
-        if (t == "e")
+        if (t == CellType::Error)
             throw WorkbookError::errorValue(int(cell.row), int(cell.col), utf16(cell.value));
-        if (t == "d") {
+        if (t == CellType::Date) {
             if (!cell.hasValue) return {};
             try {
-                return isoDateTimeText(utf16(trimmed(cell.value)), format_);
+                return isoDateTimeText(utf16(value), format_);
             } catch (const std::domain_error&) {
                 broken(QStringLiteral("в ячейке %1 не дата").arg(nameOf(cell)));
             }
         }
-        broken(QStringLiteral("ячейка %1 неизвестного типа «%2»").arg(nameOf(cell), utf16(t)));
+        broken(QStringLiteral("ячейка %1 неизвестного типа «%2»")
+                   .arg(nameOf(cell), utf16(cell.typeText)));
     }
 
     static QString nameOf(const Cell& cell) {
