@@ -101,6 +101,7 @@ struct XmlPart::Parser {
             return int(part.reader_.read(buffer, std::size_t(std::max(length, 0))));
         } catch (...) {
             part.failure_ = std::current_exception();
+            part.packageFailed_ = true;
             return -1;
         }
     }
@@ -184,12 +185,21 @@ void XmlPart::read(XmlHandler& handler) {
     handler_ = &handler;
     xmlParseDocument(parser_->handle);
     handler_ = nullptr;
-    if (failure_) std::rethrow_exception(failure_);
     // A namespace error (a prefix never declared, an attribute twice under one namespace) does
     // not stop the parser by itself; it is malformed all the same. An error before the handler
     // stopped the parser counts too; after it, nothing is parsed.
     const xmlParserCtxt& state = *parser_->handle;
-    if (refused_ || !state.wellFormed || !state.nsWellFormed) fail();
+    const bool malformed = refused_ || !state.wellFormed || !state.nsWellFormed;
+    if (!failure_ && !malformed) return;
+    // Bytes that do not match the part's checksum break its XML or its cells anywhere: the
+    // package's fault is the cause to tell, so the rest of the part is inflated to find it.
+    if (!packageFailed_) {
+        char rest[16384];
+        while (reader_.read(rest, sizeof rest) > 0) {
+        }
+    }
+    if (failure_) std::rethrow_exception(failure_);
+    fail();
 }
 
 // Without entity substitution the parser hands an ampersand in an attribute value on as the

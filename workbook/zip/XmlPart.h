@@ -102,6 +102,7 @@ private:
     bool refused_ = false;
     int errorLine_ = 0;
     std::exception_ptr failure_;  // of the package or the handler, thrown once the parser returns
+    bool packageFailed_ = false;  // the failure is the package's
     // Attribute values with an ampersand, for the element being handed over; a deque, so that
     // one value given out stays where it is while another one is added.
     std::deque<std::string> decodedValues_;
