@@ -279,7 +279,9 @@ private:
         QString text = textOf(cell_);
         if (!text.isEmpty()) {
             grid_.checkRoom(row_, col_ + repeat_ - 1);
-            for (std::int64_t i = 0; i < repeat_; ++i) rowCells_.emplace_back(col_ + i, text);
+            // Moved where it can be: copying a text is an atomic count up and down again.
+            for (std::int64_t i = 0; i + 1 < repeat_; ++i) rowCells_.emplace_back(col_ + i, text);
+            rowCells_.emplace_back(col_ + repeat_ - 1, std::move(text));
         }
         col_ += repeat_;
     }
@@ -337,8 +339,10 @@ private:
         if (!rowCells_.empty()) {
             // The whole repeated block must fit before a row of it is stored.
             grid_.checkRoom(row_ + rowRepeat_ - 1, rowCells_.back().first);
-            for (std::int64_t i = 0; i < rowRepeat_; ++i)
+            for (std::int64_t i = 0; i + 1 < rowRepeat_; ++i)
                 for (const auto& [col, text] : rowCells_) grid_.put(row_ + i, col, text);
+            for (auto& [col, text] : rowCells_)
+                grid_.put(row_ + rowRepeat_ - 1, col, std::move(text));
         }
         row_ += rowRepeat_;
         rowCells_.clear();
