@@ -10,7 +10,7 @@ DelimitedTextWriter::DelimitedTextWriter(DelimitedTextRules rules, qsizetype res
 }
 
 void DelimitedTextWriter::field(QStringView text) {
-    if (!lineStart_) out_ += rules_.separator;
+    const bool separated = !lineStart_;
     lineStart_ = false;
     // One pass over the field: a search per character that needs quotes would walk it four times.
     const QChar separator = rules_.separator;
@@ -19,9 +19,16 @@ void DelimitedTextWriter::field(QStringView text) {
             return ch == separator || ch == u'"' || ch == u'\n' || ch == u'\r';
         });
     if (!quote) {
-        out_ += text;
+        // Most fields: the separator and the text in one step, where appending each would check
+        // the room and the sharing twice.
+        const qsizetype at = out_.size();
+        out_.resize(at + qsizetype(separated) + text.size());
+        QChar* out = out_.data() + at;
+        if (separated) *out++ = separator;
+        std::copy(text.begin(), text.end(), out);
         return;
     }
+    if (separated) out_ += separator;
     out_ += u'"';
     for (QChar ch : text) {
         if (ch == u'"') out_ += u'"';

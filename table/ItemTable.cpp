@@ -85,10 +85,15 @@ bool ItemTable::marked(int col, int row) const {
 }
 
 void ItemTable::setText(int col, int row, const QString& text) {
+    setText(col, row, QString(text));
+}
+
+void ItemTable::setText(int col, int row, QString&& text) {
     if (col < 0 || row < 0) return;
     if (text.isEmpty() && !find(col, row)) return;  // already empty, keep storage sparse
-    at(col, row).texts[row] = text;
-    if (text.isEmpty()) lowerHint(col, row);
+    const bool empty = text.isEmpty();
+    at(col, row).texts[row] = std::move(text);
+    if (empty) lowerHint(col, row);
     notifyCell(col, row);
 }
 

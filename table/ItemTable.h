@@ -46,6 +46,7 @@ public:
     bool marked(int col, int row) const;
     // Replaces the text; the mark stays as it is.
     void setText(int col, int row, const QString& text);
+    void setText(int col, int row, QString&& text);
     void setMarked(int col, int row, bool marked);
 
     // Writes text into the first cell of the column (from row 0, within the row count) whose text

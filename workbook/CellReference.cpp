@@ -1,6 +1,8 @@
 #include "workbook/CellReference.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 namespace korslenta {
 
@@ -9,29 +11,30 @@ namespace {
 template <class Char>
 std::optional<CellAddress> parse(std::basic_string_view<Char> name) {
     if (const size_t bang = name.rfind(Char('!')); bang != name.npos) name.remove_prefix(bang + 1);
-    long long col = 0, row = 0;
-    size_t i = 0;
-    auto skipDollar = [&] {
-        if (i < name.size() && name[i] == Char('$')) ++i;
+    const Char* at = name.data();
+    const Char* const end = at + name.size();
+    if (at != end && *at == Char('$')) ++at;
+    // A letter of either case as 1 to 26, anything else (a wide or negative character too) past
+    // 26.
+    const auto letter = [](Char ch) {
+        return (static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(ch)) | 0x20u) -
+               std::uint32_t('a' - 1);
     };
-    skipDollar();
-    const size_t lettersStart = i;
-    for (; i < name.size(); ++i) {
-        const auto ch = static_cast<char32_t>(name[i]);
-        const char32_t upper = ch >= U'a' && ch <= U'z' ? ch - 32 : ch;
-        if (upper < U'A' || upper > U'Z') break;
-        col = col * 26 + (upper - U'A' + 1);
+    const Char* const lettersStart = at;
+    std::uint32_t col = 0;
+    for (std::uint32_t l; at != end && (l = letter(*at)) - 1 < 26; ++at) {
+        col = col * 26 + l;
         if (col > kWorksheetCols) return std::nullopt;
     }
-    const size_t lettersEnd = i;
-    skipDollar();
-    const size_t digitsStart = i;
-    for (; i < name.size() && name[i] >= Char('0') && name[i] <= Char('9'); ++i) {
-        row = row * 10 + (name[i] - Char('0'));
+    if (at == lettersStart) return std::nullopt;
+    if (at != end && *at == Char('$')) ++at;
+    const Char* const digitsStart = at;
+    std::uint32_t row = 0;
+    for (std::uint32_t d; at != end && (d = std::uint32_t(*at) - std::uint32_t('0')) < 10; ++at) {
+        row = row * 10 + d;
         if (row > kWorksheetRows) return std::nullopt;
     }
-    if (lettersEnd == lettersStart || i == digitsStart || i != name.size() || row < 1)
-        return std::nullopt;
+    if (at == digitsStart || at != end || row < 1) return std::nullopt;
     return CellAddress{static_cast<int>(row - 1), static_cast<int>(col - 1)};
 }
 

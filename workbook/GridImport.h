@@ -18,9 +18,12 @@ class ItemTable;
 // All or nothing: a grid with fewer than two rows (an empty or header-only sheet) throws
 // std::invalid_argument before the table is touched.
 void fillTableFromGrid(ItemTable& table, const WorkbookGrid& grid);
+// The same with the grid's texts moved into the table (it keeps its counts, and empty texts).
+void fillTableFromGrid(ItemTable& table, WorkbookGrid&& grid);
 
 // The whole import of a read worksheet: fillTableFromGrid, then the rows sorted by the code in
 // column 0 and the row count back to 15000. Throws like fillTableFromGrid.
 void importGrid(ItemTable& table, const WorkbookGrid& grid);
+void importGrid(ItemTable& table, WorkbookGrid&& grid);
 
 }  // namespace korslenta

@@ -104,9 +104,12 @@ QString decimalNumberText(std::string_view decimals, const ValueTextFormat& form
         return {};
     }
     if (significant > 15) return {};
-    QString text = QString::fromLatin1(decimals.data(), qsizetype(decimals.size()));
+    // Made in place: the digits and the sign are ASCII.
+    QString text(qsizetype(decimals.size()), Qt::Uninitialized);
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    for (std::size_t i = 0; i < decimals.size(); ++i) out[i] = char16_t(decimals[i]);
     if (point != std::string_view::npos)
-        text[qsizetype(decimals.size() - digits.size() + point)] = format.decimalSeparator;
+        out[decimals.size() - digits.size() + point] = format.decimalSeparator.unicode();
     return text;
 }
 

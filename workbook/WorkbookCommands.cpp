@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 #include "core/FileErrors.h"
 #include "workbook/GridImport.h"
 #include "workbook/WorkbookError.h"
@@ -85,11 +87,12 @@ ImportOutcome loadWorkbook(CommandUi& ui, ItemTable& table, const QString& fileN
                 }
                 options = std::move(*answer);
             }
-        const PriceList list = readPriceList(std::move(sheet), options);
-        importGrid(table, list.items);
+        PriceList list = readPriceList(std::move(sheet), options);
+        const int rows = list.items.rows - 1;
+        importGrid(table, std::move(list.items));
         logPriceList(ui, list);
         outcome.loaded = true;
-        outcome.rows = list.items.rows - 1;
+        outcome.rows = rows;
         ui.messageBox(QStringLiteral("Данные считаны"), kCaptionProgram);
     } catch (const std::exception& error) {
         outcome.failure = workbookFailure(error);

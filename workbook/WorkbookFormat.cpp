@@ -56,9 +56,19 @@ bool isEncryptedOdf(const ZipArchive& package) {
     const ZipArchive::Entry* manifest = package.find("META-INF/manifest.xml");
     if (!manifest) return false;
     XmlPart xml(package, *manifest);
-    while (xml.next() != XmlPart::Event::EndOfPart)
-        if (xml.isStart() && xml.is(kManifest, "encryption-data")) return true;
-    return false;
+    struct Finder : XmlHandler {
+        XmlPart& xml;
+        const XmlName ns = xml.name(kManifest), encryption = xml.name("encryption-data");
+        bool found = false;
+        explicit Finder(XmlPart& part) : xml(part) {}
+        void start(const XmlElement& element) override {
+            if (!element.is(ns, encryption)) return;
+            found = true;
+            xml.stop();
+        }
+    } finder(xml);
+    xml.read(finder);
+    return finder.found;
 }
 
 // The content type of the package's main part, from [Content_Types].xml; empty when it has none
@@ -67,14 +77,25 @@ QString officeDocumentType(const ZipArchive& package) {
     const ZipArchive::Entry* types = package.find("[Content_Types].xml");
     if (!types) return {};
     XmlPart xml(package, *types);
-    while (xml.next() != XmlPart::Event::EndOfPart) {
-        if (!xml.isStart() || !xml.is(kContentTypes, "Override")) continue;
-        const std::string_view value = xml.attribute("ContentType");
-        const QString type = QString::fromUtf8(value.data(), qsizetype(value.size()));
-        // The binary workbook's main part is no XML and says so by its type's missing suffix.
-        if (type.endsWith(u".main+xml") || type.endsWith(u".binary.macroEnabled.main")) return type;
-    }
-    return {};
+    struct Finder : XmlHandler {
+        XmlPart& xml;
+        const XmlName ns = xml.name(kContentTypes), override_ = xml.name("Override"),
+                      contentType = xml.name("ContentType");
+        QString type;
+        explicit Finder(XmlPart& part) : xml(part) {}
+        void start(const XmlElement& element) override {
+            if (!element.is(ns, override_)) return;
+            const std::string_view value = element.attribute(contentType);
+            const QString found = QString::fromUtf8(value.data(), qsizetype(value.size()));
+            // The binary workbook's main part is no XML and says so by its type's missing suffix.
+            if (!found.endsWith(u".main+xml") && !found.endsWith(u".binary.macroEnabled.main"))
+                return;
+            type = found;
+            xml.stop();
+        }
+    } finder(xml);
+    xml.read(finder);
+    return finder.type;
 }
 
 // A workbook (.xlsx), its template (.xltx), and both with macros (.xlsm, .xltm): one sheet format

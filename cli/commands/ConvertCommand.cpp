@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "cli/PrintLine.h"
 #include "cli/ProcessEnd.h"
@@ -48,11 +49,11 @@ int ConvertCommand::run(const GlobalOptions&) {
     const int status = nothing ? kExitRegisterFailed : kExitOk;
     if (nothing) printLine(stderr, input + QStringLiteral(": ") + *nothing);
     if (grid.rows < 2) return status;
+    const int items = grid.rows - 1;
     const KeptToProcessEnd<ItemTable> filled;
     ItemTable& table = *filled;
     appendHeaders(table);
-    importGrid(table, grid);
-    const int items = grid.rows - 1;
+    importGrid(table, std::move(grid));
     if (output_.empty()) {
         const FileResult written =
             writeStandardOutput([&](QIODevice& out) { writeTsv(out, table, items); });

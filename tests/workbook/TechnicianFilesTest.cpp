@@ -263,6 +263,24 @@ TEST(TechnicianFiles, SheetXmlIsReadByNamespaceAndLocalName) {
             EXPECT_TRUE(e.reason().startsWith(QString::fromUtf8(c.reason))) << e.what();
         }
     }
+    // Bytes that do not match their part's checksum break its XML long before the end, where the
+    // checksum is compared: the package's fault is the one told.
+    std::string mismatched = odsWithContent(document(cell("", "a") + "<x:a/>" + rows));
+    const std::string part = "content.xml";
+    for (std::size_t at = 0; (at = mismatched.find(part, at)) != std::string::npos;
+         at += part.size()) {
+        // The checksum stands 16 bytes before the name in a local header, 30 in the directory.
+        const bool local = mismatched.compare(at - 30, 4, "PK\x03\x04") == 0;
+        mismatched[local ? at - 16 : at - 30] ^= 1;
+    }
+    try {
+        readWorkbookContent(bytes(mismatched), russianStyle());
+        ADD_FAILURE() << "read without failure";
+    } catch (const WorkbookError& e) {
+        EXPECT_EQ(
+            e.reason(),
+            QStringLiteral("книга повреждена: часть архива не сходится с контрольной суммой"));
+    }
 }
 
 TEST(TechnicianFiles, ANumberKeptForAFormulaThatGivesTextIsNoResult) {

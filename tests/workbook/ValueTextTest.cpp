@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "workbook/ShortTexts.h"
 #include "workbook/ValueText.h"
 
 namespace korslenta {
@@ -99,6 +101,34 @@ TEST(ValueText, DecimalsTakenAsTheyStandOnlyWhereTheValueGivesThem) {
             ASSERT_EQ(text, numberText(value, russianStyle())) << decimals;
         }
     }
+}
+
+TEST(ValueText, ShortTextsGiveEveryValueItsOwnTextAndShareItWhenItRepeats) {
+    // Values short and long, met in an order that has them take each other's slots, then again.
+    std::vector<std::string> values;
+    for (int i = 0; i < 30000; i += 3) {
+        values.push_back(std::to_string(i));
+        values.push_back(std::to_string(i) + ".25");
+    }
+    values.push_back("123456789.5");
+    ShortTexts texts;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::string& value : values)
+            ASSERT_EQ(texts(value, [&] { return QString::fromStdString(value); }),
+                      QString::fromStdString(value))
+                << value;
+    int made = 0;
+    const auto make = [&made] {
+        ++made;
+        return QStringLiteral("7").append(u'0').chopped(1);
+    };
+    const QString first = texts("7", make);
+    const QString again = texts("7", make);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(again.isSharedWith(first));
+    // A value with no text of its own is asked for again.
+    EXPECT_TRUE(texts("x", [] { return QString(); }).isNull());
+    EXPECT_EQ(texts("x", [] { return QStringLiteral("x"); }), QStringLiteral("x"));
 }
 
 TEST(ValueText, DatesTimesAndBooleans) {

@@ -14,6 +14,7 @@
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
 #include "workbook/NumberFormats.h"
+#include "workbook/ShortTexts.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/zip/XmlPart.h"
 #include "workbook/zip/ZipArchive.h"
@@ -22,26 +23,29 @@ namespace korslenta {
 
 namespace {
 
-using Event = XmlPart::Event;
+// A namespace by both its names: the transitional one every writer uses and the strict one of
+// ISO 29500, as one part's parser holds them.
+class Namespace {
+public:
+    Namespace(const XmlPart& xml, std::string_view transitional, std::string_view strict)
+        : transitional_(xml.name(transitional)), strict_(xml.name(strict)) {}
+    bool operator()(XmlName ns) const { return ns == transitional_ || ns == strict_; }
 
-// Both the transitional namespaces every writer uses and the strict ones of ISO 29500.
-bool isMain(std::string_view ns) {
-    return ns == "http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
-           ns == "http://purl.oclc.org/ooxml/spreadsheetml/main";
+private:
+    XmlName transitional_;
+    XmlName strict_;
+};
+
+Namespace mainNamespace(const XmlPart& xml) {
+    return {xml, "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+            "http://purl.oclc.org/ooxml/spreadsheetml/main"};
 }
-bool isRelationshipAttribute(std::string_view ns) {
-    return ns == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
-           ns == "http://purl.oclc.org/ooxml/officeDocument/relationships";
+Namespace relationshipNamespace(const XmlPart& xml) {
+    return {xml, "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+            "http://purl.oclc.org/ooxml/officeDocument/relationships"};
 }
 constexpr std::string_view kPackageRelationships =
     "http://schemas.openxmlformats.org/package/2006/relationships";
-
-bool startOf(const XmlPart& part, std::string_view localName) {
-    return part.isStart() && part.name() == localName && isMain(part.ns());
-}
-bool endOf(const XmlPart& part, std::string_view localName) {
-    return part.isEnd() && part.name() == localName && isMain(part.ns());
-}
 
 QString utf16(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
@@ -136,12 +140,28 @@ std::vector<Relationship> relationshipsOf(const ZipArchive& package, const std::
     const ZipArchive::Entry* entry = package.find(name);
     if (!entry) return result;
     XmlPart xml(package, *entry);
-    while (xml.next() != Event::EndOfPart) {
-        if (!xml.isStart() || !xml.is(kPackageRelationships, "Relationship")) continue;
-        if (xml.attribute("TargetMode") == "External") continue;
-        result.push_back({std::string(xml.attribute("Id")), std::string(xml.attribute("Type")),
-                          resolve(folder, xml.attribute("Target"))});
-    }
+    struct List : XmlHandler {
+        const XmlName ns, relationship, targetMode, id, type, target;
+        const std::string& folder;
+        std::vector<Relationship>& result;
+        List(const XmlPart& xml, const std::string& from, std::vector<Relationship>& into)
+            : ns(xml.name(kPackageRelationships)),
+              relationship(xml.name("Relationship")),
+              targetMode(xml.name("TargetMode")),
+              id(xml.name("Id")),
+              type(xml.name("Type")),
+              target(xml.name("Target")),
+              folder(from),
+              result(into) {}
+        void start(const XmlElement& element) override {
+            if (!element.is(ns, relationship) || element.attribute(targetMode) == "External")
+                return;
+            result.push_back({std::string(element.attribute(id)),
+                              std::string(element.attribute(type)),
+                              resolve(folder, element.attribute(target))});
+        }
+    } list(xml, folder, result);
+    xml.read(list);
     return result;
 }
 
@@ -165,21 +185,40 @@ WorkbookPart readWorkbookPart(const ZipArchive& package) {
     const std::string name = document->target;
     result.relationships = relationshipsOf(package, name);
     XmlPart xml(package, partNamed(package, name));
-    std::vector<std::string> sheetIds;
-    bool root = true;
-    while (xml.next() != Event::EndOfPart) {
-        if (!xml.isStart()) continue;
-        if (root && !startOf(xml, "workbook"))
-            throw WorkbookError::notAWorkbook(QStringLiteral("пакет не является книгой"));
-        root = false;
-        if (startOf(xml, "workbookPr")) {
-            const std::string_view date1904 = xml.attribute("date1904");
-            if (date1904 == "1" || date1904 == "true") result.dateOrigin = QDate(1904, 1, 1);
-        } else if (startOf(xml, "sheet")) {
-            for (const XmlPart::Attribute& a : xml.attributes())
-                if (a.name == "id" && isRelationshipAttribute(a.ns)) sheetIds.emplace_back(a.value);
+    struct Workbook : XmlHandler {
+        const Namespace main, relationshipAttribute;
+        const XmlName workbook, workbookPr, date1904, sheet, id;
+        WorkbookPart& result;
+        std::vector<std::string> sheetIds;
+        bool root = true;
+        Workbook(const XmlPart& xml, WorkbookPart& into)
+            : main(mainNamespace(xml)),
+              relationshipAttribute(relationshipNamespace(xml)),
+              workbook(xml.name("workbook")),
+              workbookPr(xml.name("workbookPr")),
+              date1904(xml.name("date1904")),
+              sheet(xml.name("sheet")),
+              id(xml.name("id")),
+              result(into) {}
+        void start(const XmlElement& element) override {
+            const bool ours = main(element.ns);
+            if (root && !(ours && element.name == workbook))
+                throw WorkbookError::notAWorkbook(QStringLiteral("пакет не является книгой"));
+            root = false;
+            if (!ours) return;
+            if (element.name == workbookPr) {
+                const std::string_view value = element.attribute(date1904);
+                if (value == "1" || value == "true") result.dateOrigin = QDate(1904, 1, 1);
+            } else if (element.name == sheet) {
+                for (int i = 0; i < element.attributeCount(); ++i)
+                    if (element.attributeName(i) == id &&
+                        relationshipAttribute(element.attributeNs(i)))
+                        sheetIds.emplace_back(element.attributeValue(i));
+            }
         }
-    }
+    } reader(xml, result);
+    xml.read(reader);
+    const std::vector<std::string>& sheetIds = reader.sheetIds;
     // The first worksheet in the workbook's order: chart and macro sheets are passed over.
     for (const std::string& id : sheetIds)
         for (const Relationship& r : result.relationships)
@@ -201,25 +240,41 @@ std::vector<bool> readDateStyles(const ZipArchive& package, const WorkbookPart& 
     const Relationship* styles = ofType(workbook.relationships, "/styles");
     if (!styles || !package.find(styles->target)) return dateStyles;
     XmlPart xml(package, partNamed(package, styles->target));
-    std::vector<std::pair<unsigned, bool>> customFormats;
-    bool inCellXfs = false;
-    auto isDate = [&](unsigned id) {
-        for (const auto& [customId, date] : customFormats)
-            if (customId == id) return date;
-        return isBuiltinDateFormat(id);
-    };
-    while (xml.next() != Event::EndOfPart) {
-        if (startOf(xml, "numFmt")) {
-            customFormats.emplace_back(unsignedOf(xml.attribute("numFmtId")),
-                                       isDateFormatCode(xml.attribute("formatCode")));
-        } else if (startOf(xml, "cellXfs")) {
-            inCellXfs = true;
-        } else if (endOf(xml, "cellXfs")) {
-            inCellXfs = false;
-        } else if (inCellXfs && startOf(xml, "xf")) {
-            dateStyles.push_back(isDate(unsignedOf(xml.attribute("numFmtId"))));
+    struct Styles : XmlHandler {
+        const Namespace main;
+        const XmlName numFmt, numFmtId, formatCode, cellXfs, xf;
+        std::vector<bool>& dateStyles;
+        std::vector<std::pair<unsigned, bool>> customFormats;
+        bool inCellXfs = false;
+        Styles(const XmlPart& xml, std::vector<bool>& into)
+            : main(mainNamespace(xml)),
+              numFmt(xml.name("numFmt")),
+              numFmtId(xml.name("numFmtId")),
+              formatCode(xml.name("formatCode")),
+              cellXfs(xml.name("cellXfs")),
+              xf(xml.name("xf")),
+              dateStyles(into) {}
+        bool isDate(unsigned id) const {
+            for (const auto& [customId, date] : customFormats)
+                if (customId == id) return date;
+            return isBuiltinDateFormat(id);
         }
-    }
+        void start(const XmlElement& element) override {
+            if (!main(element.ns)) return;
+            if (element.name == numFmt) {
+                customFormats.emplace_back(unsignedOf(element.attribute(numFmtId)),
+                                           isDateFormatCode(element.attribute(formatCode)));
+            } else if (element.name == cellXfs) {
+                inCellXfs = true;
+            } else if (inCellXfs && element.name == xf) {
+                dateStyles.push_back(isDate(unsignedOf(element.attribute(numFmtId))));
+            }
+        }
+        void end(XmlName ns, XmlName name) override {
+            if (name == cellXfs && main(ns)) inCellXfs = false;
+        }
+    } reader(xml, dateStyles);
+    xml.read(reader);
     return dateStyles;
 }
 
@@ -230,38 +285,78 @@ std::vector<QString> readSharedStrings(const ZipArchive& package, const Workbook
     const Relationship* shared = ofType(workbook.relationships, "/sharedStrings");
     if (!shared || !package.find(shared->target)) return strings;
     XmlPart xml(package, partNamed(package, shared->target));
-    std::string text;
-    bool inItem = false, inText = false;
-    while (xml.next() != Event::EndOfPart) {
-        if (xml.isStart() && isMain(xml.ns())) {
-            if (xml.name() == "si") {
+    struct Table : XmlHandler {
+        XmlPart& xml;
+        const Namespace main;
+        const XmlName si, rPh, t;
+        std::vector<QString>& strings;
+        std::string item;
+        bool inItem = false, inText = false;
+        Table(XmlPart& part, std::vector<QString>& into)
+            : xml(part),
+              main(mainNamespace(part)),
+              si(part.name("si")),
+              rPh(part.name("rPh")),
+              t(part.name("t")),
+              strings(into) {}
+        void start(const XmlElement& element) override {
+            if (!main(element.ns)) return;
+            if (element.name == si) {
                 inItem = true;
-                text.clear();
-            } else if (inItem && xml.name() == "rPh") {
+                item.clear();
+            } else if (inItem && element.name == rPh) {
                 xml.skipElement();
-            } else if (inItem && xml.name() == "t") {
+            } else if (inItem && element.name == t) {
                 inText = true;
             }
-        } else if (xml.isEnd() && isMain(xml.ns())) {
-            if (xml.name() == "si") {
+        }
+        void end(XmlName ns, XmlName name) override {
+            if (!main(ns)) return;
+            if (name == si) {
                 inItem = false;
-                strings.push_back(unescaped(text));
-            } else if (xml.name() == "t") {
+                strings.push_back(unescaped(item));
+            } else if (name == t) {
                 inText = false;
             }
-        } else if (inText) {
-            text += xml.text();
         }
-    }
+        void text(std::string_view chars) override {
+            if (inText) item += chars;
+        }
+    } table(xml, strings);
+    xml.read(table);
     return strings;
 }
 
 // ---- the worksheet -----------------------------------------------------------------------
 
+// A cell's t attribute, told apart once.
+enum class CellType {
+    Number,
+    SharedString,
+    FormulaString,
+    InlineString,
+    Boolean,
+    Error,
+    Date,
+    Unknown
+};
+
+CellType cellTypeOf(std::string_view t) {
+    if (t.empty() || t == "n") return CellType::Number;
+    if (t == "s") return CellType::SharedString;
+    if (t == "str") return CellType::FormulaString;
+    if (t == "inlineStr") return CellType::InlineString;
+    if (t == "b") return CellType::Boolean;
+    if (t == "e") return CellType::Error;
+    if (t == "d") return CellType::Date;
+    return CellType::Unknown;
+}
+
 struct Cell {
     std::int64_t row = 0;
     std::int64_t col = 0;
-    std::string type;
+    CellType type = CellType::Number;
+    std::string typeText;  // as written, for a type no writer uses
     int style = 0;
     bool hasValue = false;
     bool hasFormula = false;
@@ -269,102 +364,110 @@ struct Cell {
     std::string inline_;  // <is>
 };
 
-class SheetReader {
+class SheetReader : public XmlHandler {
 public:
-    SheetReader(const WorkbookPart& workbook, std::vector<bool> dateStyles,
+    SheetReader(XmlPart& xml, const WorkbookPart& workbook, std::vector<bool> dateStyles,
                 std::vector<QString> sharedStrings, const ValueTextFormat& format)
-        : origin_(workbook.dateOrigin),
+        : xml_(xml),
+          main_(mainNamespace(xml)),
+          names_{xml.name("c"),   xml.name("v"),        xml.name("f"),   xml.name("is"),
+                 xml.name("rPh"), xml.name("t"),        xml.name("row"), xml.name("r"),
+                 xml.name("s"),   xml.name("sheetData")},
+          origin_(workbook.dateOrigin),
           dateStyles_(std::move(dateStyles)),
           strings_(std::move(sharedStrings)),
           format_(format) {}
 
-    WorkbookGrid read(XmlPart& xml) {
-        std::int64_t row = -1, nextCol = 0;
-        enum class Into { Nothing, Value, InlineText } into = Into::Nothing;
-        bool inCell = false, inInline = false;
-        Cell cell;
-        for (;;) {
-            const Event event = xml.next();
-            if (event == Event::EndOfPart) break;
-            if (event == Event::Text) {
-                if (into == Into::Value) cell.value += xml.text();
-                if (into == Into::InlineText) cell.inline_ += xml.text();
-                continue;
-            }
-            if (!isMain(xml.ns())) continue;
-            const std::string_view name = xml.name();
-            if (event == Event::Start) {
-                if (name == "c") {
-                    startCell(xml, cell, row, nextCol);
-                    inCell = true;
-                } else if (inCell && name == "v") {
-                    cell.hasValue = true;
-                    into = Into::Value;
-                } else if (inCell && name == "f") {
-                    cell.hasFormula = true;
-                } else if (inCell && name == "is") {
-                    inInline = true;
-                } else if (inInline && name == "rPh") {
-                    xml.skipElement();
-                } else if (inInline && name == "t") {
-                    into = Into::InlineText;
-                } else if (name == "row") {
-                    const std::string_view r = xml.attribute("r");
-                    std::int64_t number = 0;
-                    if (!r.empty() && (!parsed(r, number) || number < 1))
-                        broken(QStringLiteral("строка с номером «%1»").arg(utf16(r)));
-                    row = r.empty() ? row + 1 : number - 1;
-                    nextCol = 0;
-                }
-            } else {
-                if (name == "v" || name == "t") {
-                    into = Into::Nothing;
-                } else if (name == "is") {
-                    inInline = false;
-                } else if (name == "c" && inCell) {
-                    inCell = false;
-                    nextCol = cell.col + 1;
-                    grid_.put(cell.row, cell.col, textOf(cell));
-                } else if (name == "sheetData") {
-                    break;  // the rest of the sheet holds no values
-                }
-            }
-        }
+    WorkbookGrid read() {
+        xml_.read(*this);
         return grid_.finish();
     }
 
+    void start(const XmlElement& element) override {
+        if (!main_(element.ns)) return;
+        const XmlName name = element.name;
+        if (name == names_.c) {
+            startCell(element);
+            inCell_ = true;
+        } else if (inCell_ && name == names_.v) {
+            cell_.hasValue = true;
+            into_ = Into::Value;
+        } else if (inCell_ && name == names_.f) {
+            cell_.hasFormula = true;
+        } else if (inCell_ && name == names_.is) {
+            inInline_ = true;
+        } else if (inInline_ && name == names_.rPh) {
+            xml_.skipElement();
+        } else if (inInline_ && name == names_.t) {
+            into_ = Into::InlineText;
+        } else if (name == names_.row) {
+            const std::string_view r = element.attribute(names_.r);
+            std::int64_t number = 0;
+            if (!r.empty() && (!parsed(r, number) || number < 1))
+                broken(QStringLiteral("строка с номером «%1»").arg(utf16(r)));
+            row_ = r.empty() ? row_ + 1 : number - 1;
+            nextCol_ = 0;
+        }
+    }
+
+    void end(XmlName ns, XmlName name) override {
+        if (!main_(ns)) return;
+        if (name == names_.v || name == names_.t) {
+            into_ = Into::Nothing;
+        } else if (name == names_.is) {
+            inInline_ = false;
+        } else if (name == names_.c && inCell_) {
+            inCell_ = false;
+            nextCol_ = cell_.col + 1;
+            grid_.put(cell_.row, cell_.col, textOf(cell_));
+        } else if (name == names_.sheetData) {
+            xml_.stop();  // the rest of the sheet holds no values
+        }
+    }
+
+    void text(std::string_view chars) override {
+        if (into_ == Into::Value) cell_.value += chars;
+        if (into_ == Into::InlineText) cell_.inline_ += chars;
+    }
+
 private:
-    void startCell(const XmlPart& xml, Cell& cell, std::int64_t row, std::int64_t nextCol) {
-        cell.row = row;
-        cell.col = nextCol;
-        cell.type.clear();
+    void startCell(const XmlElement& element) {
+        Cell& cell = cell_;
+        cell.row = row_;
+        cell.col = nextCol_;
+        cell.type = CellType::Number;
         cell.style = 0;
         cell.hasValue = cell.hasFormula = false;
         // clear keeps the buffers' room for the next cell
         cell.value.clear();
         cell.inline_.clear();
-        for (const XmlPart::Attribute& a : xml.attributes()) {
-            if (!a.ns.empty()) continue;
-            if (a.name == "r") {
-                const std::optional<CellAddress> address = parseCellAddress(a.value);
-                if (!address) broken(QStringLiteral("ячейка с адресом «%1»").arg(utf16(a.value)));
+        for (int i = 0; i < element.attributeCount(); ++i) {
+            if (element.attributeNs(i)) continue;
+            const XmlName name = element.attributeName(i);
+            if (name == names_.r) {
+                const std::string_view value = element.attributeValue(i);
+                const std::optional<CellAddress> address = parseCellAddress(value);
+                if (!address) broken(QStringLiteral("ячейка с адресом «%1»").arg(utf16(value)));
                 cell.row = address->row;
                 cell.col = address->col;
-            } else if (a.name == "t") {
-                cell.type = a.value;
-            } else if (a.name == "s") {
-                if (!parsed(a.value, cell.style)) cell.style = 0;
+            } else if (name == names_.t) {
+                const std::string_view t = element.attributeValue(i);
+                cell.type = cellTypeOf(t);
+                if (cell.type == CellType::Unknown) cell.typeText = t;
+            } else if (name == names_.s) {
+                if (!parsed(element.attributeValue(i), cell.style)) cell.style = 0;
             }
         }
         if (cell.row < 0) broken(QStringLiteral("ячейка вне строки"));
     }
 
-    QString textOf(const Cell& cell) const {
-        const std::string& t = cell.type;
-        if (t.empty() || t == "n") {
+    QString textOf(const Cell& cell) {
+        const CellType t = cell.type;
+        const std::string_view value = trimmed(cell.value);
+        if (t == CellType::Number) {
             // A number formula without its result: LibreOffice and Excel always store one, a
             // library that writes formulas alone leaves <v> out or empty.
-            if (trimmed(cell.value).empty()) {
+            if (value.empty()) {
                 if (cell.hasFormula)
                     throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
                 return {};
@@ -373,70 +476,84 @@ private:
                               dateStyles_[size_t(cell.style)];
             // Most cells' values are already their text.
             if (!date) {
-                QString text = decimalNumberText(trimmed(cell.value), format_);
+                QString text = numbers_(value, [&] { return decimalNumberText(value, format_); });
                 if (!text.isNull()) return text;
             }
             double number = 0;
-            if (!parsed(cell.value, number) || !std::isfinite(number))
+            if (!parsed(value, number) || !std::isfinite(number))
                 broken(QStringLiteral("в ячейке %1 не число").arg(nameOf(cell)));
             return cellNumberText(number, date, origin_, format_);
         }
-        if (t == "s") {
+        if (t == CellType::SharedString) {
             // <v/>: other readers take it as an empty cell, and so do we.
-            if (trimmed(cell.value).empty()) return {};
+            if (value.empty()) return {};
             std::uint64_t index = 0;
-            if (!parsed(cell.value, index) || index >= strings_.size())
+            if (!parsed(value, index) || index >= strings_.size())
                 broken(QStringLiteral("ячейка %1 ссылается на несуществующую строку")
                            .arg(nameOf(cell)));
             return strings_[size_t(index)];
         }
-        if (t == "str") {
+        if (t == CellType::FormulaString) {
             if (!cell.hasValue && cell.hasFormula)
                 throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
             return unescaped(cell.value);
         }
-        if (t == "inlineStr") return unescaped(cell.inline_);
-        if (t == "b") {
+        if (t == CellType::InlineString) return unescaped(cell.inline_);
+        if (t == CellType::Boolean) {
             if (!cell.hasValue && cell.hasFormula)
                 throw WorkbookError::noCachedValue(int(cell.row), int(cell.col));
             if (!cell.hasValue) return {};
-            const std::string_view v = trimmed(cell.value);
-            if (v == "1" || v == "true") return booleanText(true);
-            if (v == "0" || v == "false") return booleanText(false);
+            if (value == "1" || value == "true") return booleanText(true);
+            if (value == "0" || value == "false") return booleanText(false);
             broken(QStringLiteral("в ячейке %1 не логическое значение").arg(nameOf(cell)));
         }
-        if (t == "e")
+        if (t == CellType::Error)
             throw WorkbookError::errorValue(int(cell.row), int(cell.col), utf16(cell.value));
-        if (t == "d") {
+        if (t == CellType::Date) {
             if (!cell.hasValue) return {};
             try {
-                return isoDateTimeText(utf16(trimmed(cell.value)), format_);
+                return isoDateTimeText(utf16(value), format_);
             } catch (const std::domain_error&) {
                 broken(QStringLiteral("в ячейке %1 не дата").arg(nameOf(cell)));
             }
         }
-        broken(QStringLiteral("ячейка %1 неизвестного типа «%2»").arg(nameOf(cell), utf16(t)));
+        broken(QStringLiteral("ячейка %1 неизвестного типа «%2»")
+                   .arg(nameOf(cell), utf16(cell.typeText)));
     }
 
     static QString nameOf(const Cell& cell) {
         return cellName(int(cell.row) + 1, int(cell.col) + 1);
     }
 
+    XmlPart& xml_;
+    const Namespace main_;
+    struct Names {
+        XmlName c, v, f, is, rPh, t, row, r, s, sheetData;
+    };
+    const Names names_;
     QDate origin_;
     std::vector<bool> dateStyles_;
     std::vector<QString> strings_;
     const ValueTextFormat& format_;
+    ShortTexts numbers_;
     GridBuilder grid_;
+    std::int64_t row_ = -1;
+    std::int64_t nextCol_ = 0;
+    enum class Into { Nothing, Value, InlineText } into_ = Into::Nothing;
+    bool inCell_ = false;
+    bool inInline_ = false;
+    Cell cell_;
 };
 
 }  // namespace
 
 WorkbookGrid readXlsx(const ZipArchive& package, const ValueTextFormat& format) {
     const WorkbookPart workbook = readWorkbookPart(package);
-    SheetReader sheet(workbook, readDateStyles(package, workbook),
-                      readSharedStrings(package, workbook), format);
+    std::vector<bool> dateStyles = readDateStyles(package, workbook);
+    std::vector<QString> sharedStrings = readSharedStrings(package, workbook);
     XmlPart xml(package, partNamed(package, workbook.sheet));
-    return sheet.read(xml);
+    return SheetReader(xml, workbook, std::move(dateStyles), std::move(sharedStrings), format)
+        .read();
 }
 
 }  // namespace korslenta
