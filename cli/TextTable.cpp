@@ -47,10 +47,10 @@ void writeBlocks(QIODevice& out, const ItemTable& table, int items,
 
 QByteArray tableToTsv(const ItemTable& table, int items) {
     // Sized first, to be made in one block: a table of 15000 items is 120,000 fields, mostly
-    // digits, and its names take two bytes a letter.
+    // numbers of a few digits, and its names take two bytes a letter. A table of longer texts
+    // makes its block grow.
     qsizetype size = 0;
-    for (int row = 0; row <= items; ++row)
-        for (int col = 0; col < kColumns; ++col) size += 2 * table.textRef(col, row).size() + 1;
+    for (int row = 0; row <= items; ++row) size += 2 * table.textRef(kNameColumn, row).size() + 48;
     QByteArray text;
     forEachBlock(table, items, kTsv, size + 64, [&text](QByteArray block) {
         if (text.isEmpty())

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/GlobalOptions.h"
+#include "cli/ProcessEnd.h"
 #include "cli/RussianParser.h"
 #include "cli/Texts.h"
 #include "cli/commands/CommandList.h"
@@ -19,8 +20,17 @@ int main(int argc, char** argv) {
     const GlobalOptions globals(app);
     const CommandList commands = addCommands(app);
 
-    if (const int status = parseCommandLine(app, argc, argv); status >= 0) return status;
-    for (const auto& command : commands)
-        if (command->parsed()) return command->run(globals);
+    // Everything a command prints is written and checked, and every file it writes committed,
+    // before it returns: what is left then is memory.
+    const auto end = [](int status) {
+        if (endsWithoutFreeing()) endProcess(status);
+        return status;
+    };
+    if (const int status = parseCommandLine(app, argc, argv); status >= 0) return end(status);
+    for (const auto& command : commands) {
+        if (!command->parsed()) continue;
+        leaveMemoryToProcessEnd();
+        return end(command->run(globals));
+    }
     return kExitUsage;
 }

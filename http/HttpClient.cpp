@@ -63,7 +63,13 @@ struct HttpClient::Impl {
         const AnswerBody answer = perform(QStringLiteral("POST"), url, kind, body);
         return answerText(answer.contentType(), answer.bytes());
     }
-    HttpAnswer exchange(const RequestHead& head, const QByteArray& body, bool repeatable);
+    // How a request may meet a connection the peer kept open.
+    enum class Reuse {
+        never,     // always a fresh connection
+        once,      // the open one, never sent again: the repeat of an add after its 401
+        withRetry  // the open one, and once more on a fresh one when it died unanswered
+    };
+    HttpAnswer exchange(const RequestHead& head, const QByteArray& body, Reuse reuse);
     HttpAnswer sendAndRead(const QByteArray& request);
     void keepOrClose(const HttpAnswer& answer, bool http11);
     QString answerChallenge(const HttpAnswer& answer, DigestTarget& target);
@@ -91,7 +97,12 @@ AnswerBody HttpClient::Impl::perform(const QString& method, const QString& url, 
     DigestTarget target{method, head.url.target};
     for (int repeats = 0;; ++repeats) {
         head.cookies = cookies.headerFor(head.url.address.host);
-        const HttpAnswer answer = exchange(head, body, repeatable);
+        // The repeat after a 401 follows its challenge on the connection that carried it when
+        // the peer kept that open, as HTTP lets it; an add still goes only once.
+        const Reuse reuse = repeatable    ? Reuse::withRetry
+                            : repeats > 0 ? Reuse::once
+                                          : Reuse::never;
+        const HttpAnswer answer = exchange(head, body, reuse);
         for (const std::string& value : answer.fieldValues("Set-Cookie"))
             cookies.store(head.url.address.host, value);
         keepOrClose(answer, head.http11);
@@ -107,13 +118,15 @@ AnswerBody HttpClient::Impl::perform(const QString& method, const QString& url, 
 }
 
 HttpAnswer HttpClient::Impl::exchange(const RequestHead& head, const QByteArray& body,
-                                      bool repeatable) {
+                                      Reuse reuse) {
     QByteArray request = head.bytes();
     request.append(body);
-    // A request that must not be sent twice never goes into a kept-alive connection: the peer
-    // may close it at the moment the request arrives, and then nothing tells whether it was
-    // carried out.
-    if (repeatable && connection.isOpenTo(head.url.address.host, head.url.address.port) &&
+    // A request that must not be sent twice goes into a kept-alive connection only right behind
+    // the challenge that connection carried, once it shows no end: the peer may still close it
+    // at the moment the request arrives, and then nothing tells whether it was carried out. Such
+    // a request is never sent again; its lost answer is a failure.
+    if (reuse != Reuse::never &&
+        connection.isOpenTo(head.url.address.host, head.url.address.port) &&
         !connection.peerHasClosed()) {
         try {
             return sendAndRead(request);
@@ -121,10 +134,10 @@ HttpAnswer HttpClient::Impl::exchange(const RequestHead& head, const QByteArray&
             dropConnection();
             // The peer may close a kept-alive connection at any moment, also while the request is
             // on its way; until a byte of the answer has come, nothing says that the request was
-            // served, so it goes once more on a connection of its own. A peer that stays silent
-            // is not asked twice.
-            if (reader.answerBegun() || e.cause() == HttpFailure::TimedOut ||
-                e.cause() == HttpFailure::Cancelled)
+            // served, so one that is safe to repeat goes once more on a connection of its own. A
+            // peer that stays silent is not asked twice.
+            if (reuse == Reuse::once || reader.answerBegun() ||
+                e.cause() == HttpFailure::TimedOut || e.cause() == HttpFailure::Cancelled)
                 throw;
         } catch (...) {
             dropConnection();

@@ -94,9 +94,10 @@ using AuthorizationHandler = std::function<bool(Authentication&)>;
 //
 // A request that is safe to repeat (every GET, and a POST marked so) and fails on a kept-alive
 // connection before any byte of its answer arrived (the peer had closed it) is sent once more on
-// a new connection. A POST not marked so is never sent twice by the client: it always goes on a
-// fresh connection (the repeat after a 401 too), so no peer's idle close can meet it, and a lost
-// answer is a failure. Not thread-safe: one client serves one command at a time.
+// a new connection. A POST not marked so is never sent twice by the client: it goes on a fresh
+// connection, and its repeat after a 401 on the connection of the challenge only when the peer
+// kept that open and it shows no end right before the repeat; a lost answer is a failure. Not
+// thread-safe: one client serves one command at a time.
 class HttpClient {
 public:
     // Repeats of one request after a 401 before the next 401 is final.

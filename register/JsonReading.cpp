@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "table/ShortTexts.h"
+
 namespace korslenta::json {
 
 namespace ondemand = simdjson::ondemand;
@@ -191,45 +193,35 @@ std::optional<std::string_view> numberToken(std::string_view rawToken) {
     return numberTokenOf(rawToken);
 }
 
-QString textOfCheckedUtf8(std::string_view utf8) {
-    // A short text (a name) is decoded on the stack and copied once; a long one is counted first.
-    constexpr std::size_t kShort = 256;
-    char16_t local[kShort];
-    std::size_t units = utf8.size();
-    QString text;
-    char16_t* begin = local;
-    if (utf8.size() > kShort) {
-        units = 0;
-        for (const char byte : utf8)
-            units += std::size_t((uchar(byte) & 0xC0) != 0x80) + std::size_t(uchar(byte) >= 0xF0);
-        text = QString(qsizetype(units), Qt::Uninitialized);
-        begin = reinterpret_cast<char16_t*>(text.data());
+bool numberText(std::string_view rawToken, QString& text) {
+    // The usual number, digits with or without a fraction, is checked as it is found; any other
+    // (an exponent, a sign, no number at all) goes the whole way.
+    const char* const start = rawToken.data();
+    const char* const end = start + rawToken.size();
+    const auto digitsFrom = [end](const char* p) {
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+        return p;
+    };
+    const char* p = start;
+    if (p != end && *p == '0')
+        ++p;
+    else
+        p = digitsFrom(p);
+    if (p != start && p != end && *p == '.') {
+        const char* const fraction = p + 1;
+        p = digitsFrom(fraction);
+        if (p == fraction) p = start;
     }
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t size = utf8.size();
-    char16_t* put = begin;
-    for (std::size_t i = 0; i < size;) {
-        const unsigned lead = bytes[i];
-        if (lead < 0x80) {
-            *put++ = char16_t(lead);
-            ++i;
-        } else if (lead < 0xE0) {
-            *put++ = char16_t(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
-            i += 2;
-        } else if (lead < 0xF0) {
-            *put++ = char16_t(((lead & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) |
-                              (bytes[i + 2] & 0x3F));
-            i += 3;
-        } else {
-            const char32_t cp = ((lead & 0x07) << 18) | ((bytes[i + 1] & 0x3F) << 12) |
-                                ((bytes[i + 2] & 0x3F) << 6) | (bytes[i + 3] & 0x3F);
-            *put++ = QChar::highSurrogate(cp);
-            *put++ = QChar::lowSurrogate(cp);
-            i += 4;
-        }
+    const char* const numberEnd = p;
+    while (p != end && isBlank(*p)) ++p;
+    if (numberEnd != start && p == end && numberEnd - start <= 308) {
+        text = ShortTexts::make(start, numberEnd - start);
+        return true;
     }
-    if (begin == local) return QString(reinterpret_cast<const QChar*>(local), put - local);
-    return text;
+    const std::optional<std::string_view> token = numberTokenOf(rawToken);
+    if (!token) return false;
+    text = ShortTexts::make(token->data(), qsizetype(token->size()));
+    return true;
 }
 
 bool isNumberText(std::string_view text) {

@@ -78,10 +78,9 @@ bool endsAfterValue(simdjson::ondemand::document& document);
 std::optional<std::string_view> numberToken(simdjson::ondemand::value& value);
 // The same from the value's raw token (the parser's raw_json_token).
 std::optional<std::string_view> numberToken(std::string_view rawToken);
-
-// The text of a string the parser has read: well-formed UTF-8 (stage one of the parser checks
-// the whole answer), decoded without checking it again.
-QString textOfCheckedUtf8(std::string_view utf8);
+// The same as the text of a cell (ShortTexts::make); false when it is no JSON number or beyond
+// what a double holds.
+bool numberText(std::string_view rawToken, QString& text);
 
 // Whether the whole text is one JSON number, nothing before or after it.
 bool isNumberText(std::string_view text);

@@ -46,6 +46,7 @@ DelimitedUtf8Writer::DelimitedUtf8Writer(DelimitedTextRules rules, qsizetype res
     : rules_(rules),
       separator_(QStringView(&rules_.separator, 1).toUtf8()),
       asciiSeparator_(rules_.separator.unicode() < 0x80),
+      plainSeparator_(rules_.separator.unicode() < 0x80 ? rules_.separator.unicode() : 0),
       lineEnd_(rules_.lineEnd.toUtf8()) {
     out_.resize(reserve);
 }
@@ -103,26 +104,15 @@ char* DelimitedUtf8Writer::encode(QStringView text, char* put, bool quoted) cons
     return put;
 }
 
-void DelimitedUtf8Writer::field(QStringView text) {
-    // Room for the longest form: three bytes a unit (a doubled quote takes two), the quotes and
-    // the separator before the field.
-    char* const begin = room(separator_.size() + 3 * text.size() + 2);
-    char* put = begin;
-    if (asciiSeparator_ && !lineStart_)
-        *put++ = static_cast<char>(rules_.separator.unicode());
-    else if (!lineStart_)
-        put = std::copy(separator_.cbegin(), separator_.cend(), put);
-    lineStart_ = false;
+char* DelimitedUtf8Writer::encodeField(QStringView text, char* put) const {
     // A separator outside ASCII is looked for apart: the encoding looks at ASCII units only.
     const bool otherSeparator =
         !asciiSeparator_ && rules_.quotes && text.contains(rules_.separator);
-    char* end = otherSeparator ? nullptr : encode(text, put, false);
-    if (!end) {
-        *put++ = '"';
-        end = encode(text, put, true);
-        *end++ = '"';
-    }
-    used_ += end - begin;
+    if (char* end = otherSeparator ? nullptr : encode(text, put, false)) return end;
+    *put++ = '"';
+    char* end = encode(text, put, true);
+    *end++ = '"';
+    return end;
 }
 
 void DelimitedUtf8Writer::endLine() {
@@ -134,32 +124,64 @@ void DelimitedUtf8Writer::endLine() {
 
 namespace delimited_detail {
 
-qsizetype readQuoted(QStringView text, qsizetype i, const DelimitedTextRules& rules,
-                     QString& unquoted) {
-    unquoted.truncate(0);
-    const qsizetype n = text.size();
+namespace {
+
+qsizetype find(QStringView text, QStringView what, qsizetype from) {
+    return text.indexOf(what, from);
+}
+qsizetype find(std::string_view text, std::string_view what, qsizetype from) {
+    const std::size_t at = text.find(what, static_cast<std::size_t>(from));
+    return at == std::string_view::npos ? -1 : static_cast<qsizetype>(at);
+}
+
+// Emptied, keeping its room for the next field.
+void empty(QString& text) {
+    text.truncate(0);
+}
+void empty(std::string& text) {
+    text.clear();
+}
+
+template <class Text, class Unquoted>
+qsizetype readQuotedAs(Text text, qsizetype i, const DelimitedTextRules& rules, Unquoted& unquoted,
+                       Text quote, Text crlf) {
+    empty(unquoted);
+    const auto n = static_cast<qsizetype>(text.size());
     ++i;  // the opening quote
     for (;;) {
-        const qsizetype quote = text.indexOf(u'"', i);
-        const QStringView piece = text.mid(i, (quote < 0 ? n : quote) - i);
+        const qsizetype at = find(text, quote, i);
+        const Text piece = slice(text, i, (at < 0 ? n : at) - i);
         // A cell's line break is LF, however the file ends its lines.
         for (qsizetype from = 0;;) {
-            const qsizetype crlf = piece.indexOf(u"\r\n", from);
-            unquoted += piece.mid(from, (crlf < 0 ? piece.size() : crlf) - from);
-            if (crlf < 0) break;
-            unquoted += u'\n';
-            from = crlf + 2;
+            const qsizetype lineEnd = find(piece, crlf, from);
+            unquoted += slice(
+                piece, from, (lineEnd < 0 ? static_cast<qsizetype>(piece.size()) : lineEnd) - from);
+            if (lineEnd < 0) break;
+            unquoted += '\n';
+            from = lineEnd + 2;
         }
-        if (quote < 0) return n;
-        i = quote + 1;
-        if (i < n && text[i] == u'"') {
-            unquoted += u'"';
+        if (at < 0) return n;
+        i = at + 1;
+        if (i < n && text[i] == '"') {
+            unquoted += '"';
             ++i;
             continue;
         }
-        while (i < n && text[i] == u' ' && rules.separator != u' ') ++i;
+        while (i < n && text[i] == ' ' && rules.separator != u' ') ++i;
         return i;
     }
+}
+
+}  // namespace
+
+qsizetype readQuoted(QStringView text, qsizetype i, const DelimitedTextRules& rules,
+                     QString& unquoted) {
+    return readQuotedAs(text, i, rules, unquoted, QStringView(u"\""), QStringView(u"\r\n"));
+}
+
+qsizetype readQuoted(std::string_view text, qsizetype i, const DelimitedTextRules& rules,
+                     std::string& unquoted) {
+    return readQuotedAs(text, i, rules, unquoted, std::string_view("\""), std::string_view("\r\n"));
 }
 
 }  // namespace delimited_detail

@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace korslenta {
 
@@ -55,12 +59,40 @@ class DelimitedUtf8Writer {
 public:
     explicit DelimitedUtf8Writer(DelimitedTextRules rules, qsizetype reserve = 0);
 
-    void field(QStringView text);
+    void field(QStringView text) {
+        // Room for the longest form: three bytes a unit (a doubled quote takes two), the quotes
+        // and the separator before the field.
+        char* const begin = room(separator_.size() + 3 * text.size() + 2);
+        char* put = begin;
+        if (!lineStart_) put = putSeparator(put);
+        lineStart_ = false;
+        // Digits and Latin letters, most of any table, go as their bytes; a field with anything
+        // else goes the careful way.
+        const char16_t* const units = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = units[i];
+            if (u <= u'"' || u >= 0x80 || u == plainSeparator_) break;
+            put[i] = static_cast<char>(u);
+        }
+        put = i == n ? put + n : encodeField(text, put);
+        used_ += put - begin;
+    }
     void endLine();
     QByteArray take();
     qsizetype size() const { return used_; }
 
 private:
+    char* putSeparator(char* put) const {
+        if (asciiSeparator_) {
+            *put = static_cast<char>(rules_.separator.unicode());
+            return put + 1;
+        }
+        return std::copy(separator_.cbegin(), separator_.cend(), put);
+    }
+    // Writes the field at `put`, between quotes when it needs them; gives the end.
+    char* encodeField(QStringView text, char* put) const;
     // Writes the field's UTF-8 at `put`, its quotes doubled when `quoted`; gives the end, or
     // nullptr when the field is not quoted and holds what needs quotes.
     char* encode(QStringView text, char* put, bool quoted) const;
@@ -74,6 +106,8 @@ private:
     DelimitedTextRules rules_;
     QByteArray separator_;
     bool asciiSeparator_ = false;  // separator_ is one byte, also rules_.separator
+    // The separator where a unit above the quote may be it (an ASCII one), else 0.
+    char16_t plainSeparator_ = 0;
     QByteArray lineEnd_;
     QByteArray out_;  // written up to used_; room beyond it
     qsizetype used_ = 0;
@@ -86,50 +120,89 @@ private:
 // view of a quoted field lives only for the call. Throws DelimitedTextError.
 template <class Visit>
 void forEachDelimitedField(QStringView text, const DelimitedTextRules& rules, Visit&& visit);
+// The same over UTF-8 (or any text whose separators, quotes and line ends are those ASCII
+// bytes, which no byte of a longer character is), each field as its bytes; the rules' separator
+// must be ASCII.
+template <class Visit>
+void forEachDelimitedField(std::string_view text, const DelimitedTextRules& rules, Visit&& visit);
 
 // ---------------------------------------------------------------------------------------------
 
 namespace delimited_detail {
 
 // The length of the line end at text[i], 0 when none starts there.
-inline qsizetype lineEndAt(QStringView text, qsizetype i, bool crEndsLine) {
-    if (i >= text.size()) return 0;
-    if (text[i] == u'\n') return 1;
-    if (text[i] != u'\r') return 0;
-    if (i + 1 < text.size() && text[i + 1] == u'\n') return 2;
-    return crEndsLine || i + 1 == text.size() ? 1 : 0;
+template <class Text>
+qsizetype lineEndAt(Text text, qsizetype i, bool crEndsLine) {
+    const auto n = static_cast<qsizetype>(text.size());
+    if (i >= n) return 0;
+    if (text[i] == '\n') return 1;
+    if (text[i] != '\r') return 0;
+    if (i + 1 < n && text[i + 1] == '\n') return 2;
+    return crEndsLine || i + 1 == n ? 1 : 0;
 }
 
 // Reads the quoted field opening at text[i] into unquoted; returns the index after the closing
 // quote and the blanks behind it.
 qsizetype readQuoted(QStringView text, qsizetype i, const DelimitedTextRules& rules,
                      QString& unquoted);
+qsizetype readQuoted(std::string_view text, qsizetype i, const DelimitedTextRules& rules,
+                     std::string& unquoted);
 
-}  // namespace delimited_detail
+inline QStringView slice(QStringView text, qsizetype from, qsizetype size) {
+    return text.mid(from, size);
+}
+inline std::string_view slice(std::string_view text, qsizetype from, qsizetype size) {
+    return text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(size));
+}
 
-template <class Visit>
-void forEachDelimitedField(QStringView text, const DelimitedTextRules& rules, Visit&& visit) {
-    using delimited_detail::lineEndAt;
-    QString unquoted;
-    const qsizetype n = text.size();
+// The units that may end an unquoted field: the separator, LF and CR, marked among the ASCII
+// ones (a separator beyond ASCII is looked for apart).
+struct FieldEnds {
+    bool ascii[0x80] = {};
+    char16_t other = 0;
+
+    explicit FieldEnds(QChar separator) {
+        ascii[u'\n'] = ascii[u'\r'] = true;
+        if (separator.unicode() < 0x80)
+            ascii[separator.unicode()] = true;
+        else
+            other = separator.unicode();
+    }
+    bool at(char unit) const {
+        return static_cast<unsigned char>(unit) < 0x80 && ascii[static_cast<unsigned char>(unit)];
+    }
+    bool at(QChar unit) const {
+        return unit.unicode() < 0x80 ? ascii[unit.unicode()] : unit.unicode() == other;
+    }
+};
+
+template <class Text, class Unquoted, class Visit>
+void walk(Text text, const DelimitedTextRules& rules, Visit&& visit) {
+    using Unit = std::remove_cvref_t<decltype(text[0])>;
+    const auto separator = static_cast<Unit>(rules.separator.unicode());
+    const FieldEnds ends(rules.separator);
+    Unquoted unquoted;
+    const auto n = static_cast<qsizetype>(text.size());
     qsizetype i = 0;
     for (qsizetype row = 0; i < n; ++row) {
         for (qsizetype col = 0;; ++col) {
-            if (rules.quotes && i < n && text[i] == u'"') {
-                i = delimited_detail::readQuoted(text, i, rules, unquoted);
-                if (i < n && text[i] != rules.separator &&
-                    lineEndAt(text, i, rules.crEndsLine) == 0)
+            if (rules.quotes && i < n && text[i] == '"') {
+                i = readQuoted(text, i, rules, unquoted);
+                if (i < n && text[i] != separator && lineEndAt(text, i, rules.crEndsLine) == 0)
                     throw DelimitedTextError();
-                visit(row, col, QStringView(unquoted));
+                visit(row, col, Text(unquoted));
             } else {
                 qsizetype end = i;
-                while (end < n && text[end] != rules.separator &&
-                       lineEndAt(text, end, rules.crEndsLine) == 0)
-                    ++end;
-                visit(row, col, text.mid(i, end - i));
+                // A CR ends the field only where it ends the line.
+                for (;; ++end) {
+                    while (end < n && !ends.at(text[end])) ++end;
+                    if (end == n || text[end] != '\r' || lineEndAt(text, end, rules.crEndsLine))
+                        break;
+                }
+                visit(row, col, slice(text, i, end - i));
                 i = end;
             }
-            if (i < n && text[i] == rules.separator) {
+            if (i < n && text[i] == separator) {
                 ++i;
                 continue;
             }
@@ -137,6 +210,18 @@ void forEachDelimitedField(QStringView text, const DelimitedTextRules& rules, Vi
         }
         i += lineEndAt(text, i, rules.crEndsLine);
     }
+}
+
+}  // namespace delimited_detail
+
+template <class Visit>
+void forEachDelimitedField(QStringView text, const DelimitedTextRules& rules, Visit&& visit) {
+    delimited_detail::walk<QStringView, QString>(text, rules, visit);
+}
+
+template <class Visit>
+void forEachDelimitedField(std::string_view text, const DelimitedTextRules& rules, Visit&& visit) {
+    delimited_detail::walk<std::string_view, std::string>(text, rules, visit);
 }
 
 }  // namespace korslenta

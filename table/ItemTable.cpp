@@ -24,12 +24,17 @@ namespace {
 // Drops the empty cells below a column's last text or mark, storage and all.
 template <class Column>
 void dropEmptyTail(Column& column) {
-    const auto empty = [](const auto& cell) { return cell.text.isEmpty() && !cell.marked; };
-    const auto kept = static_cast<std::size_t>(
-        column.rend() - std::find_if_not(column.rbegin(), column.rend(), empty));
-    if (kept == column.size()) return;
-    column.resize(kept);
-    column.shrink_to_fit();
+    qsizetype kept = column.texts.size();
+    while (kept > 0 && column.texts[kept - 1].isEmpty() &&
+           !(kept - 1 < qsizetype(column.marks.size()) && column.marks[std::size_t(kept - 1)]))
+        --kept;
+    if (qsizetype(column.marks.size()) > kept) {
+        column.marks.resize(std::size_t(kept));
+        column.marks.shrink_to_fit();
+    }
+    if (kept == column.texts.size()) return;
+    column.texts.resize(kept);
+    column.texts.squeeze();
 }
 
 }  // namespace
@@ -41,18 +46,21 @@ const QString& ItemTable::emptyText() {
     return empty;
 }
 
-ItemTable::Cell& ItemTable::at(int col, int row) {
+ItemTable::CellColumn& ItemTable::at(int col, int row) {
     if (col >= static_cast<int>(columns_.size())) {
         columns_.resize(col + 1);
         firstEmptyHint_.resize(col + 1, 0);
     }
     CellColumn& column = columns_[col];
-    // One of the eight columns gets the normal row count at once: one allocation instead of a
-    // series. A column beyond them (a wide sheet's) holds only the rows down to its last text:
-    // thousands of such columns with a text or two each must not cost 15000 cells apiece.
-    if (row >= static_cast<int>(column.size()))
-        column.resize(col < kDefaultColCount ? std::max(row + 1, kDefaultRowCount) : row + 1);
-    return column[row];
+    // One of the eight columns gets the normal row count at once with its first item row: one
+    // allocation instead of a series. Its header alone takes one cell, so that a table of headers
+    // has no rows to walk. A column beyond them (a wide sheet's) holds only the rows down to its
+    // last text: thousands of such columns with a text or two each must not cost 15000 cells
+    // apiece.
+    if (row >= column.texts.size())
+        column.texts.resize(col < kDefaultColCount && row > 0 ? std::max(row + 1, kDefaultRowCount)
+                                                              : row + 1);
+    return column;
 }
 
 void ItemTable::lowerHint(int col, int row) {
@@ -73,8 +81,7 @@ QString ItemTable::text(int col, int row) const {
 }
 
 bool ItemTable::marked(int col, int row) const {
-    const Cell* cell = find(col, row);
-    return cell && cell->marked;
+    return find(col, row) && markAt(columns_[col], row);
 }
 
 void ItemTable::setText(int col, int row, const QString& text) {
@@ -85,7 +92,7 @@ void ItemTable::setText(int col, int row, QString&& text) {
     if (col < 0 || row < 0) return;
     if (text.isEmpty() && !find(col, row)) return;  // already empty, keep storage sparse
     const bool empty = text.isEmpty();
-    at(col, row).text = std::move(text);
+    at(col, row).texts[row] = std::move(text);
     if (empty) lowerHint(col, row);
     notifyCell(col, row);
 }
@@ -93,7 +100,10 @@ void ItemTable::setText(int col, int row, QString&& text) {
 void ItemTable::setMarked(int col, int row, bool marked) {
     if (col < 0 || row < 0) return;
     if (!marked && !find(col, row)) return;
-    at(col, row).marked = marked;
+    CellColumn& column = at(col, row);
+    if (marked && row >= static_cast<int>(column.marks.size()))
+        column.marks.resize(std::size_t(row) + 1);
+    if (row < static_cast<int>(column.marks.size())) column.marks[std::size_t(row)] = marked;
     notifyCell(col, row);
 }
 
@@ -108,15 +118,14 @@ int ItemTable::append(int col, QString&& text) {
         firstEmptyHint_.resize(col + 1, 0);
     }
     int& hint = firstEmptyHint_[col];
-    const CellColumn& column = columns_[col];
+    const QStringList& texts = columns_[col].texts;
     int row = hint;
-    while (row < rowCount_ && row < static_cast<int>(column.size()) && !column[row].text.isEmpty())
-        ++row;
+    while (row < rowCount_ && row < texts.size() && !texts[row].isEmpty()) ++row;
     if (row >= rowCount_) {
         hint = row;  // every row below the count is filled
         return -1;
     }
-    at(col, row).text = text.isEmpty() ? QStringLiteral(" ") : std::move(text);
+    at(col, row).texts[row] = text.isEmpty() ? QStringLiteral(" ") : std::move(text);
     hint = row + 1;
     notifyCell(col, row);
     return row;
@@ -132,16 +141,17 @@ qsizetype ItemTable::appendAll(int col, QStringList& texts) {
     // Storage for every row the texts can reach, made at once as at() makes it.
     const qsizetype reach = std::min<qsizetype>(rowCount_, hint + texts.size());
     if (reach > hint) at(col, static_cast<int>(reach - 1));
-    CellColumn& column = columns_[col];
+    QStringList& column = columns_[col].texts;
     const int stored = static_cast<int>(column.size());
+    QString* const cells = column.data();
     QString* const text = texts.data();
     const qsizetype count = texts.size();
     int row = hint;
     qsizetype placed = 0;
     for (; placed < count; ++placed, ++row) {
-        while (row < rowCount_ && row < stored && !column[row].text.isEmpty()) ++row;
+        while (row < rowCount_ && row < stored && !cells[row].isEmpty()) ++row;
         if (row >= rowCount_) break;
-        QString& cell = row < stored ? column[row].text : at(col, row).text;
+        QString& cell = row < stored ? cells[row] : at(col, row).texts[row];
         if (text[placed].isEmpty())
             cell = QStringLiteral(" ");
         else
@@ -152,19 +162,42 @@ qsizetype ItemTable::appendAll(int col, QStringList& texts) {
     return placed;
 }
 
+bool ItemTable::takeItemTexts(int col, QStringList& texts) {
+    if (col < 0 || col >= static_cast<int>(columns_.size())) return false;
+    CellColumn& column = columns_[col];
+    // The first text goes where append puts it: into row 1, below a header in row 0.
+    if (column.texts.isEmpty() || column.texts.front().isEmpty()) return false;
+    if (texts.size() >= rowCount_) return false;
+    const auto holds = [](const QString& text) { return !text.isEmpty(); };
+    if (std::any_of(column.texts.cbegin() + 1, column.texts.cend(), holds) ||
+        std::find(column.marks.begin() + std::min<std::ptrdiff_t>(1, column.marks.size()),
+                  column.marks.end(), true) != column.marks.end())
+        return false;
+    for (QString& text : texts)
+        if (text.isEmpty()) text = QStringLiteral(" ");
+    texts.prepend(std::move(column.texts.front()));
+    column.texts = std::move(texts);
+    texts = QStringList();
+    firstEmptyHint_[col] = static_cast<int>(column.texts.size());
+    if (bulkDepth_ == 0)
+        for (int row = 1; row < column.texts.size(); ++row) emit cellChanged(col, row);
+    return true;
+}
+
 void ItemTable::clearRow(int row) {
     if (row < 0) return;
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
         CellColumn& column = columns_[c];
-        if (row >= static_cast<int>(column.size())) continue;
-        clearCell(c, row, column[row]);
+        if (row >= column.texts.size()) continue;
+        clearCell(c, row, column);
     }
 }
 
-void ItemTable::clearCell(int col, int row, Cell& cell) {
-    if (cell.text.isEmpty() && !cell.marked) return;
-    cell.text.clear();
-    cell.marked = false;
+void ItemTable::clearCell(int col, int row, CellColumn& column) {
+    const bool mark = markAt(column, row);
+    if (column.texts[row].isEmpty() && !mark) return;
+    column.texts[row].clear();
+    if (mark) column.marks[std::size_t(row)] = false;
     lowerHint(col, row);
     notifyCell(col, row);
 }
@@ -176,19 +209,26 @@ void ItemTable::clearItemRows() {
     // table's) holds nothing to clear below them.
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
         CellColumn& column = columns_[c];
-        const int rows = std::min(count, static_cast<int>(column.size()));
-        for (int row = 1; row < rows; ++row) clearCell(c, row, column[row]);
+        const int rows = std::min(count, static_cast<int>(column.texts.size()));
+        for (int row = 1; row < rows; ++row) clearCell(c, row, column);
     }
 }
 
 void ItemTable::exchange(int col, int rowA, int rowB) {
     if (col < 0 || rowA < 0 || rowB < 0 || rowA == rowB) return;
     if (!find(col, rowA) && !find(col, rowB)) return;
-    at(col, std::max(rowA, rowB));
-    CellColumn& column = columns_[col];
-    std::swap(column[rowA], column[rowB]);
-    if (column[rowA].text.isEmpty()) lowerHint(col, rowA);
-    if (column[rowB].text.isEmpty()) lowerHint(col, rowB);
+    CellColumn& column = at(col, std::max(rowA, rowB));
+    column.texts.swapItemsAt(rowA, rowB);
+    const bool markA = markAt(column, rowA);
+    const bool markB = markAt(column, rowB);
+    if (markA != markB) {
+        if (static_cast<int>(column.marks.size()) <= std::max(rowA, rowB))
+            column.marks.resize(std::size_t(std::max(rowA, rowB)) + 1);
+        column.marks[std::size_t(rowA)] = markB;
+        column.marks[std::size_t(rowB)] = markA;
+    }
+    if (column.texts[rowA].isEmpty()) lowerHint(col, rowA);
+    if (column.texts[rowB].isEmpty()) lowerHint(col, rowB);
     notifyCell(col, rowA);
     notifyCell(col, rowB);
 }
@@ -197,13 +237,23 @@ void ItemTable::reorderRows(int firstRow, const std::vector<int>& sourceRows) {
     if (sourceRows.empty() || firstRow < 0) return;
     BulkUpdate bulk(*this);
     const int lastRow = firstRow + static_cast<int>(sourceRows.size()) - 1;
-    std::vector<Cell> moved(sourceRows.size());
+    std::vector<QString> moved(sourceRows.size());
+    std::vector<bool> movedMarks;
     for (int c = 0; c < colCount_; ++c) {
         if (c >= static_cast<int>(columns_.size())) break;  // no storage: nothing to move
-        at(c, lastRow);
-        CellColumn& column = columns_[c];
-        for (size_t i = 0; i < sourceRows.size(); ++i) moved[i] = std::move(column[sourceRows[i]]);
-        for (size_t i = 0; i < sourceRows.size(); ++i) column[firstRow + i] = std::move(moved[i]);
+        CellColumn& column = at(c, lastRow);
+        QString* const texts = column.texts.data();
+        for (size_t i = 0; i < sourceRows.size(); ++i) moved[i] = std::move(texts[sourceRows[i]]);
+        for (size_t i = 0; i < sourceRows.size(); ++i) texts[firstRow + i] = std::move(moved[i]);
+        // Marks, where the column has any, move with their rows.
+        if (std::find(column.marks.begin(), column.marks.end(), true) != column.marks.end()) {
+            column.marks.resize(std::max(column.marks.size(), std::size_t(lastRow) + 1));
+            movedMarks.assign(sourceRows.size(), false);
+            for (size_t i = 0; i < sourceRows.size(); ++i)
+                movedMarks[i] = column.marks[std::size_t(sourceRows[i])];
+            for (size_t i = 0; i < sourceRows.size(); ++i)
+                column.marks[firstRow + i] = movedMarks[i];
+        }
         lowerHint(c, firstRow);
         if (c >= kDefaultColCount) dropEmptyTail(column);
     }

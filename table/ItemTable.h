@@ -40,8 +40,8 @@ public:
     QString text(int col, int row) const;
     // The same text without a copy, for walks over the whole table: valid until the table changes.
     const QString& textRef(int col, int row) const {
-        const Cell* cell = find(col, row);
-        return cell ? cell->text : emptyText();
+        const QString* text = find(col, row);
+        return text ? *text : emptyText();
     }
     bool marked(int col, int row) const;
     // Replaces the text; the mark stays as it is.
@@ -59,6 +59,11 @@ public:
     // the cells held instead); gives how many found room. Those that did not (the column was
     // full) stay in `texts`, after that many.
     qsizetype appendAll(int col, QStringList& texts);
+    // The same for a column whose rows below its first (a text, the header) are all empty and
+    // unmarked, as clearItemRows leaves them, when every text finds room: the list itself becomes
+    // the column's rows 1 and on, and `texts` is left empty. False, and nothing changed, for any
+    // other column, or when not every text fits below the row count.
+    bool takeItemTexts(int col, QStringList& texts);
 
     // Every cell of the row that holds a text or a mark, at any column, becomes empty and unmarked.
     void clearRow(int row);
@@ -92,7 +97,7 @@ public:
     int storedColumns() const { return static_cast<int>(columns_.size()); }
     // Number of rows of a column that have storage; every cell at or below it is empty.
     int storedRows(int col) const {
-        return col >= 0 && col < storedColumns() ? static_cast<int>(columns_[col].size()) : 0;
+        return col >= 0 && col < storedColumns() ? static_cast<int>(columns_[col].texts.size()) : 0;
     }
 
     class BulkUpdate {
@@ -114,22 +119,28 @@ signals:
     void reset();
 
 private:
-    struct Cell {
-        QString text;
-        bool marked = false;
+    // A column: the texts of its rows, and the edit marks of its first rows (a row at or beyond
+    // marks.size() has none, a row at or beyond texts.size() no text). The texts are the list a
+    // read makes, so that a read's column becomes the table's without a cell moved.
+    struct CellColumn {
+        QStringList texts;
+        std::vector<bool> marks;
     };
-    using CellColumn = std::vector<Cell>;
 
-    const Cell* find(int col, int row) const {
+    const QString* find(int col, int row) const {
         if (col < 0 || row < 0 || col >= static_cast<int>(columns_.size())) return nullptr;
         const CellColumn& column = columns_[col];
-        if (row >= static_cast<int>(column.size())) return nullptr;
-        return &column[row];
+        if (row >= column.texts.size()) return nullptr;
+        return &column.texts[row];
     }
     static const QString& emptyText();
-    Cell& at(int col, int row);
+    // The column's storage down to the row (made as the column's policy makes it).
+    CellColumn& at(int col, int row);
+    bool markAt(const CellColumn& column, int row) const {
+        return row < static_cast<int>(column.marks.size()) && column.marks[row];
+    }
     // Empties a cell with a text or a mark.
-    void clearCell(int col, int row, Cell& cell);
+    void clearCell(int col, int row, CellColumn& column);
     void lowerHint(int col, int row);
     void notifyCell(int col, int row);
     void notifyCounts();

@@ -164,13 +164,19 @@ bool startsWithMarkup(std::string_view content) {
 
 // Text has no control characters but tab, line feed, carriage return, form feed and the old
 // end-of-file mark; a UTF-16 text is known by its byte order mark.
+struct ControlBytes {
+    bool byte[0x100] = {};
+    constexpr ControlBytes() {
+        for (int c = 0; c < 0x20; ++c)
+            byte[c] = c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A;
+    }
+};
+constexpr ControlBytes kNoText;
+
 bool looksLikeText(std::string_view content) {
     if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) return true;
-    return std::none_of(content.begin(), content.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
-               byte != 0x1A;
-    });
+    return std::none_of(content.begin(), content.end(),
+                        [](char c) { return kNoText.byte[static_cast<unsigned char>(c)]; });
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "register/JsonReading.h"
 #include "register/plu/PluRecord.h"
+#include "register/plu/PluTableAnswer.h"
 #include "register/plu/ReadPluTable.h"
 #include "register/plu/WritePluTable.h"
 #include "tests/support/LinkFixture.h"
@@ -25,7 +27,7 @@ public:
     void log(const QString&) override {}
 };
 
-std::string fullTableAnswer() {
+std::string fullTableBody() {
     std::string body = "[";
     for (int code = kItems; code >= 1; --code) {
         if (body.size() > 1) body += ',';
@@ -33,7 +35,11 @@ std::string fullTableAnswer() {
                 ",\"Name\":\"Хлеб пшеничный "
                 "нарезной\",\"Price\":12.5,\"Dep\":1,\"Grp\":2,\"Tax\":1,\"Qty\":0,\"Flg\":0}";
     }
-    return answer200(body + "]");
+    return body + "]";
+}
+
+std::string fullTableAnswer() {
+    return answer200(fullTableBody());
 }
 
 void fillTable(ItemTable& t) {
@@ -57,6 +63,17 @@ void BM_ReadFullTable(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(readPluTable(ctx));
 }
 BENCHMARK(BM_ReadFullTable)->Unit(benchmark::kMillisecond);
+
+// The table answer's reading alone: its bytes to the eight columns of texts.
+void BM_ReadTableAnswer(benchmark::State& state) {
+    const std::string body = fullTableBody();
+    const json::Utf8Text answer(QByteArray::fromStdString(body));
+    for (auto _ : state) {
+        const PluTableReading reading = readPluTableAnswer(answer);
+        if (reading.records() != kItems) state.SkipWithError("not read");
+    }
+}
+BENCHMARK(BM_ReadTableAnswer)->Unit(benchmark::kMillisecond);
 
 void BM_WriteFullTable(benchmark::State& state) {
     RecordingPeer peer;

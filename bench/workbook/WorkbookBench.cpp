@@ -2,6 +2,7 @@
 // 300 ms, peak memory under 100 MB. Import of the same table as LibreOffice saves it in .xlsx,
 // .ods and .xls (bench/workbook/make_bench_workbooks.py writes them into the folder named by
 // KORSLENTA_BENCH_WORKBOOKS; a missing file skips its benchmark): under 100 ms, 40 MB peak.
+// The reading of the full table's TSV as the command-line tool writes it: under 3 ms.
 // Run each benchmark alone (--benchmark_filter) to read its own peak from the peak_rss_mb
 // counter, which is the process's high-water mark.
 #include <benchmark/benchmark.h>
@@ -12,8 +13,10 @@
 #include <QTemporaryDir>
 
 #include "core/CommandUi.h"
+#include "table/DelimitedText.h"
 #include "table/ItemTable.h"
 #include "workbook/WorkbookCommands.h"
+#include "workbook/csv/CsvImport.h"
 #include "workbook/write/WorkbookWriter.h"
 
 namespace korslenta {
@@ -90,6 +93,25 @@ void BM_ImportFullTable(benchmark::State& state) {
     importEach(state, file);
 }
 BENCHMARK(BM_ImportFullTable)->Unit(benchmark::kMillisecond);
+
+// The delimited-text reading of the full table as the command-line tool writes it (UTF-8 TSV),
+// as a technician's file meets the write: the file's bytes to the worksheet of texts.
+void BM_ReadDelimitedTextFullTable(benchmark::State& state) {
+    ItemTable table;
+    fillFullTable(table);
+    DelimitedUtf8Writer tsv({u'\t', u"\n", false, true});
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.colCount(); ++c) tsv.field(table.textRef(c, r));
+        tsv.endLine();
+    }
+    const QByteArray bytes = tsv.take();
+    for (auto _ : state) {
+        const WorkbookGrid grid =
+            readDelimitedText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        if (grid.rows != table.rowCount()) state.SkipWithError("read failed");
+    }
+}
+BENCHMARK(BM_ReadDelimitedTextFullTable)->Unit(benchmark::kMillisecond);
 
 void BM_ImportForeignWorkbook(benchmark::State& state, const char* name) {
     const QString file = QString::fromLocal8Bit(qgetenv("KORSLENTA_BENCH_WORKBOOKS")) + u'/' +

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/PrintLine.h"
+#include "cli/ProcessEnd.h"
 #include "cli/TableFile.h"
 #include "cli/TextTable.h"
 #include "cli/Texts.h"
@@ -34,7 +35,9 @@ int ConvertCommand::run(const GlobalOptions&) {
         printLine(stderr, ru(text::kFileUnreadable).arg(input, readFailureText(e)));
         return kExitUsage;
     }
-    WorkbookGrid grid;
+    // The file's cells and the table they fill are the process's to the end.
+    const KeptToProcessEnd<WorkbookGrid> kept;
+    WorkbookGrid& grid = *kept;
     try {
         grid = list_.read(std::move(sheet), input).items;
     } catch (const std::invalid_argument& e) {
@@ -47,7 +50,8 @@ int ConvertCommand::run(const GlobalOptions&) {
     if (nothing) printLine(stderr, input + QStringLiteral(": ") + *nothing);
     if (grid.rows < 2) return status;
     const int items = grid.rows - 1;
-    ItemTable table;
+    const KeptToProcessEnd<ItemTable> filled;
+    ItemTable& table = *filled;
     appendHeaders(table);
     importGrid(table, std::move(grid));
     if (output_.empty()) {

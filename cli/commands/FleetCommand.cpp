@@ -71,6 +71,7 @@ int FleetCommand::run(const GlobalOptions& globals) {
     env.backup = backupSettings();
     env.settings = settings;
     env.json = globals.json();
+    env.onlyJob = addresses.size() == 1;
     Progress progress(showsProgress() && isatty(STDERR_FILENO) && !globals.verbose());
     env.progress = &progress;
     if (globals.verbose()) {

@@ -7,6 +7,7 @@
 
 #include "register/JsonReading.h"
 #include "table/ShortTexts.h"
+#include "table/Utf8Decoding.h"
 
 namespace korslenta {
 
@@ -102,8 +103,16 @@ private:
     void grow(qsizetype room) {
         room_ = room;
         for (int col = 0; col < kColumnCount; ++col) {
-            columns_[std::size_t(col)].resize(room);
-            slots_[std::size_t(col)] = columns_[std::size_t(col)].data();
+            QStringList& column = columns_[std::size_t(col)];
+            if (column.isEmpty()) {
+                // A slot left free before the first record: the table takes the column whole
+                // with its header put in front (ItemTable::takeItemTexts), without a move.
+                column.resize(room + 1);
+                column.removeFirst();
+            } else {
+                column.resize(room);
+            }
+            slots_[std::size_t(col)] = column.data();
         }
     }
 
@@ -120,7 +129,7 @@ public:
     bool read(ondemand::document& document, const json::Utf8Text& answer);
 
 private:
-    bool record(ondemand::value value, ColumnsBuilder& columns);
+    bool record(ondemand::value& value, ColumnsBuilder& columns);
     bool member(int col, ondemand::value& value, QString& text);
     bool name(ondemand::value& value, std::string_view token, QString& text);
     bool number(int col, ondemand::value& value, std::string_view token, QString& text);
@@ -161,7 +170,8 @@ bool TableReader::name(ondemand::value& value, std::string_view token, QString& 
         utf8 = token.substr(1, token.size() - 2);
     else if (value.get_string().get(utf8))
         return notJson();
-    text = json::textOfCheckedUtf8(utf8);
+    // Stage one of the parser has checked the UTF-8 of the whole answer.
+    text = textOfCheckedUtf8(utf8);
     return true;
 }
 
@@ -176,10 +186,7 @@ bool TableReader::number(int col, ondemand::value& value, std::string_view token
         text = ShortTexts::make(utf8.data(), qsizetype(utf8.size()));
         return true;
     }
-    const std::optional<std::string_view> checked = json::numberToken(token);
-    if (!checked) return notJson();
-    text = ShortTexts::make(checked->data(), qsizetype(checked->size()));
-    return true;
+    return json::numberText(token, text) || notJson();
 }
 
 bool TableReader::member(int col, ondemand::value& value, QString& text) {
@@ -195,7 +202,7 @@ bool TableReader::member(int col, ondemand::value& value, QString& text) {
     return otherKind(col, value, QStringLiteral("число"));
 }
 
-bool TableReader::record(ondemand::value value, ColumnsBuilder& columns) {
+bool TableReader::record(ondemand::value& value, ColumnsBuilder& columns) {
     ondemand::json_type type;
     if (value.type().get(type)) return notJson();
     if (type != ondemand::json_type::object)
@@ -207,8 +214,9 @@ bool TableReader::record(ondemand::value value, ColumnsBuilder& columns) {
     unsigned found = 0;  // bit col: the member was read
     int expected = 0;
     for (auto field : object) {
-        ondemand::field member;
-        if (std::move(field).get(member)) return notJson();
+        // Taken where it stands: a copy of the field would be read back before its bytes settle.
+        if (field.error()) return notJson();
+        ondemand::field& member = field.value_unsafe();
         int col = columnOfRawKey(member.key().raw(), expected);
         if (col < 0) {
             std::string_view key;
@@ -242,9 +250,8 @@ bool TableReader::read(ondemand::document& document, const json::Utf8Text& answe
     ColumnsBuilder columns(out_.columns, qsizetype(answer.size() / 96));
     for (auto element : records) {
         ++record_;
-        ondemand::value value;
-        if (std::move(element).get(value)) return notJson();
-        if (!record(value, columns)) return false;
+        if (element.error()) return notJson();
+        if (!record(element.value_unsafe(), columns)) return false;
     }
     columns.finish(record_);
     record_ = 0;

@@ -14,10 +14,14 @@ FillResult fillTableFromMembers(ItemTable& table, MemberColumns&& members,
     // row n, with the n-th record.
     for (int col = 0; col < kColumnCount; ++col) {
         QStringList& values = members[std::size_t(col)];
-        const qsizetype placed = table.appendAll(col, values);
+        const qsizetype count = values.size();
+        // The read's column becomes the table's where it fits whole, as the table's rows below
+        // the headers are now.
+        const qsizetype placed =
+            table.takeItemTexts(col, values) ? count : table.appendAll(col, values);
         if (col != kCodeColumn) continue;
-        result.codes = int(values.size());
-        result.notFitted = int(values.size() - placed);
+        result.codes = int(count);
+        result.notFitted = int(count - placed);
         for (qsizetype n = placed;
              n < values.size() && result.notFittedCodes.size() < FillResult::kNamedNotFitted; ++n)
             result.notFittedCodes << values[n];

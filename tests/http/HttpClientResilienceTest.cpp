@@ -123,36 +123,77 @@ TEST(AnswerHead, WhatCannotBeReadFailsAsMalformed) {
     }
 }
 
-// A register that answers its 401 and closes the connection a moment later, without saying so:
-// the repeat may go into a connection that is already dead.
-TEST(KeptAliveConnection, RepeatAfterUnauthorizedSurvivesAPeerThatCloses) {
+// The repeat after a 401 follows the challenge on its connection when the register kept that
+// open, and on a fresh one when the register ended it; an add whose repeat died unanswered on
+// the kept connection is a lost answer, never sent again.
+TEST(KeptAliveConnection, RepeatAfterUnauthorizedMeetsWhatThePeerDidWithTheConnection) {
+    enum class After401 {
+        closesWithIt,        // the end arrives with the 401 itself
+        closesLater,         // a moment later, reading nothing more
+        keepsIt,             // and answers the repeat there
+        takesRepeatSilently  // reads the repeat and closes without an answer
+    };
+    enum class Request { get, add, update };
+    struct Case {
+        const char* what;
+        Request request;
+        After401 peer;
+        int repeatConnection;  // where the answered request went; -1: the request fails
+        std::size_t requests;  // as the peer recorded them
+    };
+    const Case cases[] = {
+        {"GET, closed with the 401", Request::get, After401::closesWithIt, 1, 2},
+        {"add, closed with the 401", Request::add, After401::closesWithIt, 1, 2},
+        {"update, closed with the 401", Request::update, After401::closesWithIt, 1, 2},
+        {"GET, closed later", Request::get, After401::closesLater, 1, 2},
+        {"update, closed later", Request::update, After401::closesLater, 1, 2},
+        {"GET, kept", Request::get, After401::keepsIt, 0, 2},
+        {"add, kept", Request::add, After401::keepsIt, 0, 2},
+        {"update, kept", Request::update, After401::keepsIt, 0, 2},
+        {"GET, repeat taken unanswered", Request::get, After401::takesRepeatSilently, 1, 3},
+        {"add, repeat taken unanswered", Request::add, After401::takesRepeatSilently, -1, 2},
+        {"update, repeat taken unanswered", Request::update, After401::takesRepeatSilently, 1, 3},
+    };
     for (const char* version : {"HTTP/1.0", "HTTP/1.1"}) {
-        for (const auto closeDelay : {0ms, 10ms, 50ms}) {
-            for (const bool post : {false, true}) {
-                const std::string what = std::string(version) + (post ? " POST" : " GET") +
-                                         " close after " + std::to_string(closeDelay.count());
-                RecordingPeer peer;
-                // POST keeps its connection only when the answer asks for it.
-                const std::string unauthorized =
-                    std::string(version) +
-                    " 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n" +
-                    (post ? "Connection: keep-alive\r\n" : "") + "Content-Length: 0\r\n\r\n";
-                peer.scriptAnswers({{unauthorized, true, false, 0ms, 0ms, closeDelay}});
-                peer.script({kNext});
-                Client client(peer);
+        for (const Case& c : cases) {
+            const std::string what = std::string(version) + " " + c.what;
+            const bool post = c.request != Request::get;
+            RecordingPeer peer;
+            // POST keeps its connection only when the answer asks for it.
+            RecordingPeer::Answer unauthorized{
+                std::string(version) +
+                " 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n" +
+                (post || std::string(version) == "HTTP/1.0" ? "Connection: keep-alive\r\n" : "") +
+                "Content-Length: 0\r\n\r\n"};
+            unauthorized.closeWithIt = c.peer == After401::closesWithIt;
+            unauthorized.closeAfter = c.peer == After401::closesLater;
+            unauthorized.closeDelay = 20ms;
+            peer.scriptAnswers({unauthorized});
+            if (c.peer == After401::takesRepeatSilently) peer.scriptAnswers({{"", true}});
+            peer.script({kNext});
+            Client client(peer);
+            client.http.setPostRepeatable(c.request == Request::update);
+            if (c.repeatConnection < 0) {
+                EXPECT_EQ(failureOf([&] { client.post(); }).cause(), HttpFailure::Other) << what;
+                EXPECT_EQ(peer.connectionCount(), 1) << what << ": an add went again";
+            } else {
                 try {
                     EXPECT_EQ(post ? client.post() : client.get(), QStringLiteral("next")) << what;
                 } catch (const HttpError& e) {
                     ADD_FAILURE() << what << ": " << e.what();
                 }
-                const auto requests = peer.requests();
-                ASSERT_EQ(requests.size(), 2u) << what;
-                EXPECT_FALSE(hasAuthorization(requests[0])) << what;
-                EXPECT_TRUE(hasAuthorization(requests[1])) << what;
-                EXPECT_EQ(requests[1].connection, 1) << what;
+            }
+            const auto requests = peer.requests();
+            ASSERT_EQ(requests.size(), c.requests) << what;
+            EXPECT_FALSE(hasAuthorization(requests[0])) << what;
+            for (std::size_t n = 1; n < requests.size(); ++n) {
+                EXPECT_TRUE(hasAuthorization(requests[n])) << what;
                 if (post) {
-                    EXPECT_EQ(requests[1].body, "[{\"Code\":1}]") << what;
+                    EXPECT_EQ(requests[n].body, "[{\"Code\":1}]") << what;
                 }
+            }
+            if (c.repeatConnection >= 0) {
+                EXPECT_EQ(requests.back().connection, c.repeatConnection) << what;
             }
         }
     }

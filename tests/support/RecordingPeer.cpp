@@ -5,6 +5,10 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -120,6 +124,13 @@ struct RecordingPeer::Impl {
                     asio::write(socket, asio::buffer(&byte, 1), ec);
                     if (ec || !pause(answer->dripEvery)) break;
                 }
+            } else if (answer->closeWithIt) {
+                // Corked, the bytes wait for the end, which then rides along in their segment.
+                const int on = 1;
+                ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+                asio::write(socket, asio::buffer(answer->bytes), ec);
+                socket.shutdown(tcp::socket::shutdown_send, ec);
+                break;
             } else {
                 asio::write(socket, asio::buffer(answer->bytes), ec);
             }

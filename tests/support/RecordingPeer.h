@@ -32,6 +32,9 @@ public:
         // With closeAfter: wait this long after sending before closing, reading nothing more.
         std::chrono::milliseconds closeDelay{0};
         bool resetAfter = false;  // reset the connection (RST) once it is sent
+        // Close the connection with the answer: its bytes and the end go in one segment, so the
+        // client finds the connection ended as soon as it has read the answer.
+        bool closeWithIt = false;
     };
 
     struct Request {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "table/ItemTable.h"
 
 using korslenta::ItemTable;
@@ -60,6 +63,55 @@ TEST(ItemTableAppend, KeepsTheMarkOfTheCellWritten) {
     t.setMarked(0, 0, true);
     EXPECT_EQ(t.append(0, "a"), 0);
     EXPECT_TRUE(t.marked(0, 0));
+}
+
+// A list taken whole lands where appendAll puts its texts; a column it would not land in so
+// refuses it and stays as it was.
+TEST(ItemTableAppend, TakenTextsLandAsAppendedOnesOrNotAtAll) {
+    struct Case {
+        const char* what;
+        std::function<void(ItemTable&)> prepare;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"headers alone", [](ItemTable&) {}, true},
+        {"rows cleared after a read",
+         [](ItemTable& t) {
+             for (int r = 1; r < 40; ++r) t.setText(1, r, "old");
+             t.setMarked(1, 7, true);
+             t.clearItemRows();
+         },
+         true},
+        {"a text beyond the row count",
+         [](ItemTable& t) {
+             t.setText(1, 30, "kept");
+             t.setRowCount(20);
+         },
+         false},
+        {"a marked empty cell", [](ItemTable& t) { t.setMarked(1, 2, true); }, false},
+        {"more texts than rows", [](ItemTable& t) { t.setRowCount(3); }, false},
+        {"no header", [](ItemTable& t) { t.setText(1, 0, ""); }, false},
+    };
+    for (const Case& c : cases) {
+        ItemTable taking, appending;
+        for (ItemTable* t : {&taking, &appending}) {
+            withHeaders(*t);
+            c.prepare(*t);
+        }
+        QStringList texts{"a", "", "c"};
+        QStringList appended = texts;
+        const bool taken = taking.takeItemTexts(1, texts);
+        EXPECT_EQ(taken, c.taken) << c.what;
+        if (taken) {
+            EXPECT_TRUE(texts.isEmpty()) << c.what;
+            appending.appendAll(1, appended);
+        }
+        for (int r = 0; r < std::max(taking.storedRows(1), appending.storedRows(1)); ++r) {
+            EXPECT_EQ(taking.text(1, r), appending.text(1, r)) << c.what << " row " << r;
+            EXPECT_EQ(taking.marked(1, r), appending.marked(1, r)) << c.what << " row " << r;
+        }
+        EXPECT_EQ(taking.append(1, "next"), appending.append(1, "next")) << c.what;
+    }
 }
 
 TEST(ItemTableClear, KeepsHeadersAndPendingEditRemovesMarks) {

@@ -230,7 +230,21 @@ TEST(ReadWorkbook, DelimitedTextAsSpreadsheetProgramsWriteIt) {
         {"a\tb\n\"x\"\t \n", {{"a", "b"}, {"x", " "}}},
         // A quote that never closes takes the rest of the text, as spreadsheet programs do.
         {"a;b\n1;\"open\n2;3\n", {{"a", "b"}, {"1", "open\n2;3\n"}}},
+        // A byte order mark written twice goes whole; letters beyond the basic plane, and texts
+        // longer than a name, keep every character.
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a;b\n\xF0\x9F\x8D\x9E;\"\xD0\xA5\r\n\xD0\xBB\"\n",
+         {{"a", "b"}, {"🍞", "Х\nл"}}},
     };
+    const QString longName = QString(300, QChar(u'Ж')) + QStringLiteral("🍞1");
+    const std::string longLine = "a;" + longName.toStdString() + "\n";
+    {
+        QFile file(dir.filePath(QStringLiteral("long.csv")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(longLine.data(), qint64(longLine.size()));
+        file.close();
+        EXPECT_EQ(rowsOf(readWorkbook(file.fileName(), russianStyle())), (Rows{{"a", longName}}));
+    }
     for (const auto& c : cases) {
         QFile file(dir.filePath(QStringLiteral("items.tsv")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <compare>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "table/DelimitedText.h"
 #include "table/ShortTexts.h"
+#include "table/Utf8Decoding.h"
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
 #include "workbook/WorkbookError.h"
@@ -20,16 +23,17 @@ namespace {
 
 // The separator the first line uses most, outside quotes: tab, semicolon (what Excel writes
 // under a Russian locale) or comma.
-QChar firstLineSeparator(QStringView text) {
+template <class Text>
+QChar firstLineSeparator(Text text) {
     size_t semicolons = 0, commas = 0, tabs = 0;
     bool quoted = false;
-    for (QChar ch : text) {
-        if (ch == u'"') quoted = !quoted;
+    for (const auto ch : text) {
+        if (ch == '"') quoted = !quoted;
         if (quoted) continue;
-        if (ch == u'\n') break;
-        semicolons += ch == u';';
-        commas += ch == u',';
-        tabs += ch == u'\t';
+        if (ch == '\n') break;
+        semicolons += ch == ';';
+        commas += ch == ',';
+        tabs += ch == '\t';
     }
     if (tabs > semicolons && tabs > commas) return u'\t';
     return semicolons >= commas && semicolons > 0 ? u';' : u',';
@@ -42,13 +46,30 @@ DelimitedTextRules csvRules(QChar separator) {
 // The lines the separator is told from: enough for title lines, a header row and rows under it.
 constexpr qsizetype kSampleLines = 50;
 
-QStringView sample(QStringView text) {
+qsizetype lineEndFrom(QStringView text, qsizetype from) {
+    return text.indexOf(u'\n', from);
+}
+qsizetype lineEndFrom(std::string_view text, qsizetype from) {
+    const std::size_t at = text.find('\n', static_cast<std::size_t>(from));
+    return at == std::string_view::npos ? -1 : static_cast<qsizetype>(at);
+}
+
+QStringView firstUnits(QStringView text, qsizetype size) {
+    return text.first(size);
+}
+std::string_view firstUnits(std::string_view text, qsizetype size) {
+    return text.substr(0, static_cast<std::size_t>(size));
+}
+
+template <class Text>
+Text sample(Text text) {
+    const auto size = static_cast<qsizetype>(text.size());
     qsizetype end = 0;
-    for (qsizetype lines = 0; lines < kSampleLines && end < text.size(); ++lines) {
-        const qsizetype lineEnd = text.indexOf(u'\n', end);
-        end = lineEnd < 0 ? text.size() : lineEnd + 1;
+    for (qsizetype lines = 0; lines < kSampleLines && end < size; ++lines) {
+        const qsizetype lineEnd = lineEndFrom(text, end);
+        end = lineEnd < 0 ? size : lineEnd + 1;
     }
-    return text.left(end);
+    return firstUnits(text, end);
 }
 
 // How well a separator splits the sample into a table: the most consecutive lines it splits
@@ -60,14 +81,14 @@ struct TableFit {
     auto operator<=>(const TableFit&) const = default;
 };
 
-TableFit tableFit(QStringView sample, QChar separator) {
+template <class Text>
+TableFit tableFit(Text sample, QChar separator) {
     std::vector<qsizetype> fields;
     try {
-        forEachDelimitedField(sample, csvRules(separator),
-                              [&](qsizetype row, qsizetype, QStringView) {
-                                  if (size_t(row) >= fields.size()) fields.push_back(0);
-                                  ++fields.back();
-                              });
+        forEachDelimitedField(sample, csvRules(separator), [&](qsizetype row, qsizetype, Text) {
+            if (size_t(row) >= fields.size()) fields.push_back(0);
+            ++fields.back();
+        });
     } catch (const DelimitedTextError&) {
         return {};  // text after a closing quote: not the file's separator
     }
@@ -83,8 +104,9 @@ TableFit tableFit(QStringView sample, QChar separator) {
 
 // The separator that splits the header row and the rows under it into the same number of fields
 // (tab, semicolon or comma); with one column, the one the first line uses most.
-QChar guessSeparator(QStringView text) {
-    const QStringView lines = sample(text);
+template <class Text>
+QChar guessSeparator(Text text) {
+    const Text lines = sample(text);
     TableFit best;
     QChar separator;
     for (QChar candidate : {QChar(u';'), QChar(u','), QChar(u'\t')}) {
@@ -162,24 +184,40 @@ QString decodedText(std::string_view content) {
     return windows1251(bytes);
 }
 
-}  // namespace
-
-WorkbookGrid readDelimitedText(std::string_view content) {
-    const QString text = decodedText(content);
+// The grid of the text, every non-empty field made a cell's text by `makeText(field, text)`;
+// nothing when that gives false (bytes that are no UTF-8) or, for UTF-8, on text that does not
+// parse, so that the whole is read again as the other encodings are.
+template <class Text, class MakeText>
+std::optional<WorkbookGrid> gridOf(Text text, MakeText makeText, bool lastTry) {
     const DelimitedTextRules rules = csvRules(guessSeparator(text));
-
-    // Two walks over the text: the first finds the used range, the second fills a grid of
-    // that size, so no field is held twice.
+    // One walk over the text: the non-empty fields are kept where they stand, then placed in a
+    // grid of the used range, so that no field is held twice. Past as many as a grid may hold
+    // they are only checked and counted: the text is refused then.
+    struct Placed {
+        Placed(int r, int c) : row(r), col(c) {}
+        int row;
+        int col;
+        QString text;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(std::min<std::size_t>(text.size() / 4, GridBuilder::kCellBudget));
     size_t usedRows = 0, usedCols = 0;
+    bool made = true;
     try {
-        forEachDelimitedField(text, rules, [&](qsizetype row, qsizetype col, QStringView field) {
-            if (field.isEmpty()) return;
+        forEachDelimitedField(text, rules, [&](qsizetype row, qsizetype col, Text field) {
+            if (field.empty() || !made) return;
+            const bool kept = placed.size() < size_t(GridBuilder::kCellBudget);
+            QString counted;
+            QString& cell = kept ? placed.emplace_back(int(row), int(col)).text : counted;
+            made = makeText(field, cell);
             usedRows = size_t(row) + 1;
             usedCols = std::max(usedCols, size_t(col) + 1);
         });
     } catch (const DelimitedTextError& error) {
+        if (!lastTry) return std::nullopt;
         throw WorkbookError::damaged(QString::fromUtf8(error.what()));
     }
+    if (!made) return std::nullopt;
     // A short text can still span a vast rectangle (one long line among many short ones): the
     // grid is refused before it is made rather than exhausting memory.
     if (usedRows > size_t(kWorksheetRows) || usedCols > size_t(kWorksheetCols) ||
@@ -189,11 +227,37 @@ WorkbookGrid readDelimitedText(std::string_view content) {
                 .arg(usedRows)
                 .arg(usedCols));
     WorkbookGrid grid(static_cast<int>(usedRows), static_cast<int>(usedCols));
-    forEachDelimitedField(text, rules, [&](qsizetype row, qsizetype col, QStringView field) {
-        if (!field.isEmpty())  // every non-empty field lies within the used range
-            grid.at(static_cast<int>(row), static_cast<int>(col)) = ShortTexts::make(field);
-    });
+    for (Placed& cell : placed) grid.at(cell.row, cell.col) = std::move(cell.text);
     return grid;
+}
+
+}  // namespace
+
+WorkbookGrid readDelimitedText(std::string_view content) {
+    // UTF-8, as nearly every such file is written, is read from its bytes, each field decoded
+    // and checked as it is taken; a text that is no UTF-8 is then decoded whole and read again.
+    if (!content.starts_with("\xFF\xFE") && !content.starts_with("\xFE\xFF")) {
+        std::string_view utf8 = content;
+        // Behind a byte order mark a second one goes too, as Qt's decoding drops it.
+        constexpr std::string_view kMark = "\xEF\xBB\xBF";
+        if (utf8.starts_with(kMark)) {
+            utf8.remove_prefix(kMark.size());
+            if (utf8.starts_with(kMark)) utf8.remove_prefix(kMark.size());
+        }
+        const auto fromUtf8 = [](std::string_view field, QString& cell) {
+            return textOfUtf8(field, cell);
+        };
+        if (std::optional<WorkbookGrid> grid = gridOf(utf8, fromUtf8, false))
+            return std::move(*grid);
+    }
+    const QString text = decodedText(content);
+    return *gridOf(
+        QStringView(text),
+        [](QStringView field, QString& cell) {
+            cell = ShortTexts::make(field);
+            return true;
+        },
+        true);
 }
 
 }  // namespace korslenta

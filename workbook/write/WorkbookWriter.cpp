@@ -175,7 +175,9 @@ FileResult saveGridToWorkbook(const ItemTable& table, const QString& sheetName,
     package.add("xl/styles.xml", styles());
     // The worksheet, nearly all of the package, is made and packed in pieces side by side.
     const WorksheetXml sheet(table, rowLimit);
-    const int pieces = sheet.pieces(sideBySideThreads(4));
+    // Each piece ends its deflate stream's history: pieces of half a megabyte lose a few
+    // hundred bytes of a full table's 700 KB.
+    const int pieces = sheet.pieces(sideBySideThreads(8));
     package.addInPieces("xl/worksheets/sheet1.xml", pieces, sheet.size() / std::size_t(pieces),
                         [&sheet, pieces](int n, std::string& out) { sheet.piece(n, pieces, out); });
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -41,12 +42,25 @@ bool isBlank(QChar ch) {
     return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r';
 }
 
+using NamePart = WorksheetXml::NamePart;
+
 // The letters of every column name, so that a cell name is letters plus digits.
-std::vector<std::string> columnLetters(int cols) {
-    std::vector<std::string> letters;
-    letters.reserve(static_cast<std::size_t>(cols));
-    for (int c = 1; c <= cols; ++c) letters.push_back(columnName(c).toStdString());
+std::vector<NamePart> columnLetters(int cols) {
+    std::vector<NamePart> letters(static_cast<std::size_t>(cols));
+    for (int c = 1; c <= cols; ++c) {
+        const std::string name = columnName(c).toStdString();  // at most "XFD"
+        NamePart& part = letters[static_cast<std::size_t>(c - 1)];
+        part.size = std::min(name.size(), sizeof part.bytes);
+        std::memcpy(part.bytes, name.data(), part.size);
+    }
     return letters;
+}
+
+NamePart rowNumber(int row) {
+    NamePart part;
+    part.size = static_cast<std::size_t>(
+        std::to_chars(part.bytes, part.bytes + sizeof part.bytes, row).ptr - part.bytes);
+    return part;
 }
 
 // Every unit from `from` on, with escapes, surrogate pairs and references.
@@ -100,36 +114,73 @@ void appendXmlTextFrom(std::string& out, QStringView text, qsizetype from, bool 
 // Units that go into the text as their UTF-8 and nothing else: printable ASCII other than the
 // markup characters and the underscore, and the rest of the basic plane short of surrogates and
 // the two non-characters.
+struct PlainAscii {
+    bool unit[0x80] = {};
+    constexpr PlainAscii() {
+        for (char16_t u = 0x20; u < 0x80; ++u)
+            unit[u] = u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != u'_';
+    }
+};
+constexpr PlainAscii kPlainAscii;
+
 bool isPlain(char16_t u) {
-    if (u < 0x80) return u >= 0x20 && u != u'&' && u != u'<' && u != u'>' && u != u'"' && u != u'_';
+    if (u < 0x80) return kPlainAscii.unit[u];
     return !QChar::isSurrogate(u) && u < 0xFFFE;
 }
+
+// Writes the text at `put` when every unit of it is plain, and gives the end; nullptr (with
+// bytes written) at the first unit that is not. The room must hold three bytes a unit.
+char* putPlainXmlText(char* put, QStringView text) {
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80) {
+            if (!kPlainAscii.unit[u]) return nullptr;
+            *put++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *put++ = static_cast<char>(0xC0 | (u >> 6));
+            *put++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (isPlain(u)) {
+            *put++ = static_cast<char>(0xE0 | (u >> 12));
+            *put++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *put++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            return nullptr;
+        }
+    }
+    return put;
+}
+
+template <std::size_t N>
+char* put(char* at, const char (&literal)[N]) {
+    std::memcpy(at, literal, N - 1);
+    return at + N - 1;
+}
+
+// All eight bytes go, the room behind the part taking the rest until the next write.
+char* put(char* at, const NamePart& part) {
+    std::memcpy(at, part.bytes, sizeof part.bytes);
+    return at + part.size;
+}
+
+// The markup of a cell around its text, at most: its name (three letters, seven digits, each
+// part written eight bytes at a time) and the longer of its two openings.
+constexpr std::size_t kCellMarkup = 80;
+// A row's own markup around its cells, at most.
+constexpr std::size_t kRowMarkup = 32;
 
 }  // namespace
 
 void appendXmlText(std::string& out, QStringView text, bool forAttribute) {
-    // Plain units are written straight into room for their longest form (three bytes); the first
-    // unit that needs more care hands the rest to the careful path.
+    // Plain units are written straight into room for their longest form (three bytes); a text
+    // with a unit that needs more care goes the careful way from its start.
     const std::size_t start = out.size();
     out.resize(start + static_cast<std::size_t>(text.size()) * 3);
-    char* p = out.data() + start;
-    qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (!isPlain(u)) break;
-        if (u < 0x80) {
-            *p++ = static_cast<char>(u);
-        } else if (u < 0x800) {
-            *p++ = static_cast<char>(0xC0 | (u >> 6));
-            *p++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            *p++ = static_cast<char>(0xE0 | (u >> 12));
-            *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (u & 0x3F));
-        }
+    if (char* end = putPlainXmlText(out.data() + start, text)) {
+        out.resize(static_cast<std::size_t>(end - out.data()));
+        return;
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
-    if (i < text.size()) appendXmlTextFrom(out, text, i, forAttribute);
+    out.resize(start);
+    appendXmlTextFrom(out, text, 0, forAttribute);
 }
 
 WorksheetXml::WorksheetXml(const ItemTable& table, int rowLimit)
@@ -161,7 +212,7 @@ WorksheetXml::WorksheetXml(const ItemTable& table, int rowLimit)
 }
 
 int WorksheetXml::pieces(int most) const {
-    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    constexpr std::size_t kPiece = std::size_t(512) << 10;
     const auto wanted = static_cast<int>(std::min<std::size_t>(size_ / kPiece + 1, 1024));
     const int rows = lastRow_ < 0 ? 1 : lastRow_ - firstRow_ + 1;
     return std::max(1, std::min({wanted, most, rows}));
@@ -194,29 +245,41 @@ void WorksheetXml::piece(int n, int count, std::string& xml) const {
     }
 
     for (int r = from; r < to; ++r) {
+        const NamePart number = rowNumber(r + 1);
+        // The row is written into room made for its longest plain form; a text that needs more
+        // care is appended the careful way, and room made again for the rest.
+        std::size_t room = kRowMarkup;
+        for (int c = firstCol_; c <= lastCol_; ++c)
+            room += kCellMarkup + 3 * static_cast<std::size_t>(table_.textRef(c, r).size());
+        const auto makeRoom = [&xml, room](char* end) {
+            const std::size_t used = static_cast<std::size_t>(end - xml.data());
+            xml.resize(used + room);
+            return xml.data() + used;
+        };
+        char* p = makeRoom(xml.data() + xml.size());
         bool rowOpen = false;
-        char number[16];
-        const std::string_view rowNumber(number,
-                                         std::to_chars(number, number + sizeof number, r + 1).ptr);
         for (int c = firstCol_; c <= lastCol_; ++c) {
             const QString& text = table_.textRef(c, r);
             if (text.isEmpty()) continue;
             if (!rowOpen) {
-                xml.append("<row r=\"");
-                xml.append(rowNumber);
-                xml.append("\">");
+                p = put(put(put(p, "<row r=\""), number), "\">");
                 rowOpen = true;
             }
-            xml.append("<c r=\"");
-            xml.append(letters_[static_cast<std::size_t>(c)]);
-            xml.append(rowNumber);
-            xml.append(isBlank(text.front()) || isBlank(text.back())
-                           ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                           : "\" t=\"inlineStr\"><is><t>");
-            appendXmlText(xml, text);
-            xml.append("</t></is></c>");
+            p = put(put(put(p, "<c r=\""), letters_[static_cast<std::size_t>(c)]), number);
+            p = isBlank(text.front()) || isBlank(text.back())
+                    ? put(p, "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
+                    : put(p, "\" t=\"inlineStr\"><is><t>");
+            if (char* end = putPlainXmlText(p, text)) {
+                p = end;
+            } else {
+                xml.resize(static_cast<std::size_t>(p - xml.data()));
+                appendXmlTextFrom(xml, text, 0, false);
+                p = makeRoom(xml.data() + xml.size());
+            }
+            p = put(p, "</t></is></c>");
         }
-        if (rowOpen) xml.append("</row>");
+        if (rowOpen) p = put(p, "</row>");
+        xml.resize(static_cast<std::size_t>(p - xml.data()));
     }
     if (last)
         xml.append(

@@ -29,7 +29,7 @@ class WorksheetXml {
 public:
     WorksheetXml(const ItemTable& table, int rowLimit = 0);
 
-    // How many pieces the part is made in: about a megabyte each, at most `most`.
+    // How many pieces the part is made in: about half a megabyte each, at most `most`.
     int pieces(int most) const;
     // The part's size, about.
     std::size_t size() const { return size_; }
@@ -37,10 +37,16 @@ public:
     // its tail after the last. The pieces joined in order are the whole part.
     void piece(int n, int count, std::string& out) const;
 
+    // A few bytes of a cell's name (a column's letters, a row's number), copied eight at a time.
+    struct NamePart {
+        char bytes[8] = {};
+        std::size_t size = 0;
+    };
+
 private:
     const ItemTable& table_;
     int cols_ = 0;
-    std::vector<std::string> letters_;  // of every column: a cell's name is letters and digits
+    std::vector<NamePart> letters_;  // of every column: a cell's name is letters and digits
     int firstRow_ = -1, lastRow_ = -1, firstCol_ = 0, lastCol_ = -1;
     std::size_t size_ = 0;  // the part's size, about
 };
