@@ -209,6 +209,15 @@ void ItemTable::clearItemRows() {
     // table's) holds nothing to clear below them.
     for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
         CellColumn& column = columns_[c];
+        if (column.texts.size() > 1 && column.texts.size() <= count) {
+            // Nothing kept below the count: the column becomes its first row alone, with no walk
+            // over the rows it held and no copy of a list it shares with another table's contents.
+            const bool mark = markAt(column, 0);
+            column.texts = QStringList{column.texts.constFirst()};
+            column.marks.assign(mark ? 1 : 0, true);
+            lowerHint(c, 1);
+            continue;
+        }
         const int rows = std::min(count, static_cast<int>(column.texts.size()));
         for (int row = 1; row < rows; ++row) clearCell(c, row, column);
     }
@@ -290,6 +299,63 @@ void ItemTable::setEditing(bool on) {
 void ItemTable::setPendingEdit(int col, int row) {
     editedCol_ = col;
     editedRow_ = row;
+}
+
+ItemTable::Contents ItemTable::contents() const {
+    Contents contents;
+    contents.columns = columns_;
+    contents.firstEmptyHint = firstEmptyHint_;
+    contents.rowCount = rowCount_;
+    contents.colCount = colCount_;
+    contents.fixedRows = fixedRows_;
+    return contents;
+}
+
+void ItemTable::setContents(Contents contents) {
+    const BulkUpdate bulk(*this);
+    columns_ = std::move(contents.columns);
+    firstEmptyHint_ = std::move(contents.firstEmptyHint);
+    rowCount_ = contents.rowCount;
+    colCount_ = contents.colCount;
+    fixedRows_ = contents.fixedRows;
+}
+
+namespace {
+
+template <class Column>
+bool sameColumn(const Column* a, const Column* b) {
+    static const Column none;
+    const Column& x = a ? *a : none;
+    const Column& y = b ? *b : none;
+    // A list shared with the other table holds the same texts: only a changed column is walked.
+    if (x.texts.constData() == y.texts.constData() && x.texts.size() == y.texts.size() &&
+        x.marks == y.marks)
+        return true;
+    static const QString empty;
+    const auto textOf = [](const Column& column, qsizetype row) -> const QString& {
+        return row < column.texts.size() ? column.texts[row] : empty;
+    };
+    const auto markOf = [](const Column& column, qsizetype row) {
+        return row < qsizetype(column.marks.size()) && column.marks[std::size_t(row)];
+    };
+    const qsizetype rows = std::max(
+        {x.texts.size(), y.texts.size(), qsizetype(x.marks.size()), qsizetype(y.marks.size())});
+    for (qsizetype row = 0; row < rows; ++row)
+        if (textOf(x, row) != textOf(y, row) || markOf(x, row) != markOf(y, row)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ItemTable::Contents::sameAs(const Contents& other) const {
+    if (rowCount != other.rowCount || colCount != other.colCount || fixedRows != other.fixedRows)
+        return false;
+    const std::size_t count = std::max(columns.size(), other.columns.size());
+    for (std::size_t c = 0; c < count; ++c)
+        if (!sameColumn(c < columns.size() ? &columns[c] : nullptr,
+                        c < other.columns.size() ? &other.columns[c] : nullptr))
+            return false;
+    return true;
 }
 
 ItemTable::BulkUpdate::BulkUpdate(ItemTable& table) : table_(table) {

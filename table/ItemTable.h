@@ -100,6 +100,15 @@ public:
         return col >= 0 && col < storedColumns() ? static_cast<int>(columns_[col].texts.size()) : 0;
     }
 
+    // Contents ----------------------------------------------------------------------------
+    // Every cell's text and mark and the counts, as a value. Its texts are the table's own
+    // (implicitly shared lists): taking or giving one costs a reference count per column, and a
+    // later change of a column copies that column's list of texts, not the texts.
+    class Contents;
+    Contents contents() const;
+    // The table takes the contents (the editing state stays as it is), with one reset().
+    void setContents(Contents contents);
+
     class BulkUpdate {
     public:
         explicit BulkUpdate(ItemTable& table);
@@ -154,6 +163,21 @@ private:
     int editedCol_ = -1;
     int editedRow_ = -1;
     int bulkDepth_ = 0;
+};
+
+class ItemTable::Contents {
+public:
+    // The same text and mark in every cell, and the same counts. A cell never written and an
+    // empty unmarked one are alike, whatever storage either table has.
+    bool sameAs(const Contents& other) const;
+
+private:
+    friend class ItemTable;
+    std::vector<CellColumn> columns;
+    std::vector<int> firstEmptyHint;
+    int rowCount = kDefaultRowCount;
+    int colCount = kDefaultColCount;
+    int fixedRows = 1;
 };
 
 // The eight column headers that start-up appends into row 0.

@@ -171,19 +171,16 @@ bool TableHistory::redo(ItemTable& table) {
     return step(redo_, undo_, table);
 }
 
-void TableHistory::dropIfUnchanged(const ItemTable& table) {
-    if (undo_.empty()) return;
-    const auto* snapshot = std::get_if<TableSnapshot>(&undo_.back().state);
-    if (snapshot && *snapshot == TableSnapshot::of(table)) dropNewest();
-}
-
 TableHistory::Step::Step(TableHistory& history, const ItemTable& table)
-    : history_(history), table_(table) {
+    : history_(history), table_(table), before_(table.contents()) {
     history_.record(table_);
 }
 
 TableHistory::Step::~Step() {
-    history_.dropIfUnchanged(table_);
+    std::deque<Entry>& undo = history_.undo_;
+    if (!undo.empty() && std::holds_alternative<TableSnapshot>(undo.back().state) &&
+        table_.contents().sameAs(before_))
+        history_.dropNewest();
 }
 
 }  // namespace korslenta

@@ -65,15 +65,12 @@ public:
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
 
-    // Forgets the newest step when it is a table-wide one and the table still equals it: a change
-    // that changed nothing (a cancelled or failed command) leaves no step to take back.
-    void dropIfUnchanged(const ItemTable& table);
-
     std::size_t steps() const { return undo_.size(); }
     std::size_t redoSteps() const { return redo_.size(); }
     std::size_t bytes() const { return bytes_; }
 
-    // Records on creation; at the end of the command drops the step if the table did not change.
+    // Records on creation; at the end of the command drops the step if the table did not change:
+    // a change that changed nothing (a cancelled or failed command) leaves no step to take back.
     class Step {
     public:
         Step(TableHistory& history, const ItemTable& table);
@@ -84,6 +81,9 @@ public:
     private:
         TableHistory& history_;
         const ItemTable& table_;
+        // The table before the change, sharing its texts: a column the change left alone is
+        // known to be unchanged without a walk.
+        ItemTable::Contents before_;
     };
 
 private:

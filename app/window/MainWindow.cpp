@@ -117,7 +117,7 @@ void MainWindow::runInBackground(TableUse use, const std::function<void(CommandC
         if (use == TableUse::Changes) step.emplace(state_->history, table);
         // The command's own table: the grid keeps showing the window's while it is filled.
         ItemTable scratch;
-        if (use == TableUse::Changes) TableSnapshot::of(table).restoreInto(scratch);
+        if (use == TableUse::Changes) scratch.setContents(table.contents());
         scratch.setEditing(table.editing());
         ItemTable& commandTable = use == TableUse::Reads ? table : scratch;
 
@@ -143,8 +143,11 @@ void MainWindow::runInBackground(TableUse use, const std::function<void(CommandC
         // box (it waits meanwhile, so its table holds still), and at its end.
         const auto takeResult = [&] {
             if (use != TableUse::Changes) return;
-            const TableSnapshot result = TableSnapshot::of(scratch);
-            if (!(result == TableSnapshot::of(table))) result.restoreInto(table);
+            ItemTable::Contents result = scratch.contents();
+            if (!result.sameAs(table.contents()))
+                table.setContents(std::move(result));
+            else  // the same texts, now shared: the next comparison need not walk them
+                scratch.setContents(table.contents());
         };
         BackgroundCommand(*ui_, takeResult).run([&](CommandUi& ui) {
             CommandContext ctx{ui, commandTable, state_->link};

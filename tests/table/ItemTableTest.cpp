@@ -175,3 +175,65 @@ TEST(ItemTableSignals, BulkUpdateSendsOneResetInsteadOfCellSignals) {
     EXPECT_EQ(cells, 1);
     EXPECT_EQ(resets, 1);
 }
+
+// A table's contents taken as a value: the window keeps one as the table last read or saved and
+// the command's own table starts from one, so they must stay as taken whatever the table does
+// next, and compare by what the cells hold, not by how they are stored.
+TEST(ItemTableContents, StayAsTakenAndCompareByWhatTheCellsHold) {
+    ItemTable t;
+    withHeaders(t);
+    for (int r = 1; r <= 3; ++r) t.setText(0, r, QString::number(r));
+    t.setMarked(1, 2, true);
+    const ItemTable::Contents taken = t.contents();
+    EXPECT_TRUE(t.contents().sameAs(taken));
+
+    t.setText(0, 2, "20");
+    EXPECT_FALSE(t.contents().sameAs(taken));
+    t.setText(0, 2, "2");  // the same texts again in a list of its own
+    EXPECT_TRUE(t.contents().sameAs(taken));
+
+    t.setMarked(1, 2, false);
+    EXPECT_FALSE(t.contents().sameAs(taken));
+    t.setMarked(1, 2, true);
+
+    // Storage alone: an empty cell far down and a column that holds only empty cells.
+    t.setText(3, 9000, "x");
+    t.setText(3, 9000, QString());
+    t.setText(20, 5, "y");
+    t.setText(20, 5, QString());
+    EXPECT_TRUE(t.contents().sameAs(taken));
+
+    t.setRowCount(100);
+    EXPECT_FALSE(t.contents().sameAs(taken));
+
+    ItemTable other;
+    other.setContents(taken);
+    EXPECT_EQ(other.text(0, 2), "2");
+    EXPECT_TRUE(other.marked(1, 2));
+    EXPECT_EQ(other.rowCount(), ItemTable::kDefaultRowCount);
+    EXPECT_EQ(other.append(0, "4"), 4);  // the append goes on below the texts taken
+    EXPECT_EQ(t.text(0, 4), "");         // and the table they came from does not see it
+}
+
+TEST(ItemTableClear, ClearingRowsLeavesCellsBelowTheCountAndSharedContentsAlone) {
+    ItemTable t;
+    withHeaders(t);
+    t.setRowCount(5);
+    t.setText(1, 3, "a");
+    t.setText(1, 7, "below the count");
+    t.setText(2, 3, "b");
+    t.setMarked(2, 0, true);
+    const ItemTable::Contents before = t.contents();
+    t.clearItemRows();
+    EXPECT_EQ(t.text(1, 3), "");
+    EXPECT_EQ(t.text(2, 3), "");
+    EXPECT_EQ(t.text(1, 7), "below the count");
+    EXPECT_EQ(t.text(2, 0), "цена");
+    EXPECT_TRUE(t.marked(2, 0));
+    EXPECT_EQ(t.append(2, "c"), 1);
+
+    ItemTable kept;
+    kept.setContents(before);
+    EXPECT_EQ(kept.text(1, 3), "a");
+    EXPECT_EQ(kept.text(2, 3), "b");
+}

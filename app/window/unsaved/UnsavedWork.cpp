@@ -4,7 +4,7 @@ namespace korslenta {
 
 UnsavedWork::UnsavedWork(const ItemTable& table, const QString& stateFolder,
                          UnsavedTableFile::SaveReport report)
-    : table_(table), clean_(TableSnapshot::of(table)), file_(stateFolder, std::move(report)) {
+    : table_(table), clean_(table.contents()), file_(stateFolder, std::move(report)) {
     keepTimer_.setSingleShot(true);
     keepTimer_.setInterval(kKeepDelayMs);
     connect(&keepTimer_, &QTimer::timeout, this, &UnsavedWork::keep);
@@ -21,24 +21,23 @@ void UnsavedWork::changed() {
 
 bool UnsavedWork::hasChanges() {
     if (changedSinceCompared_) {
-        dirty_ = !(TableSnapshot::of(table_) == clean_);
+        dirty_ = !table_.contents().sameAs(clean_);
         changedSinceCompared_ = false;
     }
     return dirty_;
 }
 
 void UnsavedWork::keep() {
-    TableSnapshot now = TableSnapshot::of(table_);
-    dirty_ = !(now == clean_);
+    dirty_ = !table_.contents().sameAs(clean_);
     changedSinceCompared_ = false;
     if (dirty_)
-        file_.save(std::move(now));
+        file_.save(TableSnapshot::of(table_));
     else
         file_.remove();
 }
 
 void UnsavedWork::markClean() {
-    clean_ = TableSnapshot::of(table_);
+    clean_ = table_.contents();
     dirty_ = false;
     changedSinceCompared_ = false;
     keepTimer_.stop();

@@ -34,7 +34,7 @@ private:
     void keep();
 
     const ItemTable& table_;
-    TableSnapshot clean_;
+    ItemTable::Contents clean_;  // shares the texts with the table while they stay the same
     bool dirty_ = false;
     bool changedSinceCompared_ = false;
     QTimer keepTimer_;
