@@ -46,15 +46,17 @@ std::optional<QString> LogFile::append(const QString& line, const QString& addre
         rotate();
         if (!open()) return failure();
     }
-    QString text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss "));
+    QString head = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss "));
     if (!address.isEmpty() && (line.startsWith(QStringLiteral("Get запрос ")) ||
                                line.startsWith(QStringLiteral("Post запрос "))))
-        text += QStringLiteral("РРО ") + address + QStringLiteral(": ");
-    text += line;
-    text += u'\n';
+        head += QStringLiteral("РРО ") + address + QStringLiteral(": ");
+    // A register's answer is a line of more than a megabyte: encoded once, never copied first.
+    const QByteArray start = head.toUtf8();
+    const QByteArray text = line.toUtf8();
     errno = 0;
-    const QByteArray bytes = text.toUtf8();
-    if (file_.write(bytes) == bytes.size() && file_.flush()) return std::nullopt;
+    if (file_.write(start) == start.size() && file_.write(text) == text.size() &&
+        file_.write("\n", 1) == 1 && file_.flush())
+        return std::nullopt;
     written_ = failureOf(file_);
     // A full disk may take the next line again; the file stays open for it, and the pane says
     // once why lines are missing.
