@@ -1,6 +1,7 @@
 #include "table/TableHistory.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korslenta {
 
@@ -66,6 +67,7 @@ std::size_t TableSnapshot::bytes() const {
 
 std::size_t TableHistory::Entry::bytes() const {
     if (const auto* snapshot = std::get_if<TableSnapshot>(&state)) return snapshot->bytes();
+    if (std::holds_alternative<ItemTable::Contents>(state)) return sizeof(Entry);
     const CellState& cell = std::get<CellState>(state);
     return sizeof(Entry) + static_cast<std::size_t>(cell.text.capacity()) * sizeof(QChar);
 }
@@ -74,7 +76,26 @@ TableHistory::TableHistory(std::size_t maxTableSteps, std::size_t maxBytes)
     : maxTableSteps_(std::max<std::size_t>(maxTableSteps, 1)), maxBytes_(maxBytes) {}
 
 void TableHistory::record(const ItemTable& table) {
-    push({TableSnapshot::of(table)});
+    compact();
+    push({table.contents()});
+    unpacked_ = true;
+}
+
+void TableHistory::compact() {
+    if (!std::exchange(unpacked_, false)) return;
+    bool packed = false;
+    for (std::deque<Entry>* side : {&undo_, &redo_})
+        for (Entry& entry : *side) {
+            auto* held = std::get_if<ItemTable::Contents>(&entry.state);
+            if (!held) continue;
+            ItemTable table;
+            table.setContents(std::move(*held));
+            bytes_ -= entry.bytes();
+            entry.state = TableSnapshot::of(table);
+            bytes_ += entry.bytes();
+            packed = true;
+        }
+    if (packed) trim();
 }
 
 void TableHistory::recordCell(const ItemTable& table, int col, int row) {
@@ -103,7 +124,7 @@ void TableHistory::push(Entry entry) {
     forgetRedo();
     if (!undo_.empty())
         if (auto* cell = std::get_if<CellState>(&undo_.back().state)) cell->open = false;
-    if (std::holds_alternative<TableSnapshot>(entry.state)) ++tableSteps_;
+    if (entry.wholeTable()) ++tableSteps_;
     bytes_ += entry.bytes();
     undo_.push_back(std::move(entry));
     trim();
@@ -112,14 +133,14 @@ void TableHistory::push(Entry entry) {
 void TableHistory::forgetRedo() {
     for (const Entry& entry : redo_) {
         bytes_ -= entry.bytes();
-        if (std::holds_alternative<TableSnapshot>(entry.state)) --tableSteps_;
+        if (entry.wholeTable()) --tableSteps_;
     }
     redo_.clear();
 }
 
 void TableHistory::dropNewest() {
     bytes_ -= undo_.back().bytes();
-    if (std::holds_alternative<TableSnapshot>(undo_.back().state)) --tableSteps_;
+    if (undo_.back().wholeTable()) --tableSteps_;
     undo_.pop_back();
 }
 
@@ -127,12 +148,19 @@ void TableHistory::trim() {
     while (undo_.size() > 1 &&
            (tableSteps_ > maxTableSteps_ || bytes_ > maxBytes_ || undo_.size() > kMaxSteps)) {
         bytes_ -= undo_.front().bytes();
-        if (std::holds_alternative<TableSnapshot>(undo_.front().state)) --tableSteps_;
+        if (undo_.front().wholeTable()) --tableSteps_;
         undo_.pop_front();
     }
 }
 
 void TableHistory::swapWith(Entry& entry, ItemTable& table) {
+    if (auto* held = std::get_if<ItemTable::Contents>(&entry.state)) {
+        ItemTable::Contents now = table.contents();
+        table.setContents(std::move(*held));
+        *held = std::move(now);
+        unpacked_ = true;
+        return;
+    }
     if (auto* snapshot = std::get_if<TableSnapshot>(&entry.state)) {
         TableSnapshot now = TableSnapshot::of(table);
         snapshot->restoreInto(table);
@@ -178,8 +206,7 @@ TableHistory::Step::Step(TableHistory& history, const ItemTable& table)
 
 TableHistory::Step::~Step() {
     std::deque<Entry>& undo = history_.undo_;
-    if (!undo.empty() && std::holds_alternative<TableSnapshot>(undo.back().state) &&
-        table_.contents().sameAs(before_))
+    if (!undo.empty() && undo.back().wholeTable() && table_.contents().sameAs(before_))
         history_.dropNewest();
 }
 

@@ -37,7 +37,8 @@ struct TableSnapshot {
 // the read is, never with it.
 //
 // A step keeps the state of what its change touched on the other side of the change: the whole
-// table for a table-wide change, one cell for an edit. Taking a step back or forth swaps that
+// table for a table-wide change (first as the table held it, then packed: see compact()), one
+// cell for an edit. Taking a step back or forth swaps that
 // state with the table's. Keeps at most maxTableSteps whole tables and, beyond the newest step,
 // at most maxBytes; the oldest steps go first.
 class TableHistory {
@@ -58,6 +59,12 @@ public:
     // The edit of the cell is confirmed (or left): the next change of the cell is a new step. An
     // edit that changed neither text nor mark leaves no step.
     void closeCellEdit(const ItemTable& table);
+
+    // Packs every whole table still held as the table held it. Until then such a table keeps the
+    // texts it shared with the table alive and counts for nothing towards maxBytes: the window
+    // calls this once a command is over, so that a read shows its box first. A new table-wide
+    // step packs the ones before it.
+    void compact();
 
     // Take back the newest step / do again the step last taken back; false when there is none.
     bool undo(ItemTable& table);
@@ -95,13 +102,16 @@ private:
         bool open = false;  // still taking changes of its cell
     };
     struct Entry {
-        std::variant<TableSnapshot, CellState> state;
+        // A whole table is taken as the table holds it, sharing its texts, and packed into a
+        // TableSnapshot by compact(); a cell edit keeps its cell.
+        std::variant<TableSnapshot, CellState, ItemTable::Contents> state;
         std::size_t bytes() const;
+        bool wholeTable() const { return !std::holds_alternative<CellState>(state); }
     };
 
     void push(Entry entry);
     // Swaps the entry's state with the table's.
-    static void swapWith(Entry& entry, ItemTable& table);
+    void swapWith(Entry& entry, ItemTable& table);
     bool step(std::deque<Entry>& from, std::deque<Entry>& to, ItemTable& table);
     void dropNewest();
     void forgetRedo();
@@ -113,6 +123,7 @@ private:
     std::size_t maxBytes_;
     std::size_t tableSteps_ = 0;  // whole tables held on either side
     std::size_t bytes_ = 0;       // held on either side
+    bool unpacked_ = false;       // some whole table may wait for compact()
 };
 
 }  // namespace korslenta

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -102,6 +103,8 @@ MainWindow::~MainWindow() {
 
 void MainWindow::runCommand(const std::function<void()>& command) {
     runner_->run(command);
+    // The table a change replaced is packed for the history once the command's boxes are over.
+    QTimer::singleShot(0, this, [this] { state_->history.compact(); });
     updateUndoActions();
     if (closePending_ && !runner_->running()) {
         closePending_ = false;

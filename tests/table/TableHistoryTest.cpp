@@ -95,6 +95,7 @@ TEST(TableHistory, StepsGoBackInOrderUpToTheLimit) {
     history.record(t);
     EXPECT_EQ(history.steps(), 1u);
     EXPECT_EQ(history.redoSteps(), 0u);
+    history.compact();  // the table it holds is packed now
     EXPECT_EQ(history.bytes(), next);
 }
 
@@ -178,7 +179,15 @@ TEST(TableHistory, ByteLimitDropsTheOldestButKeepsTheNewest) {
         TableHistory::Step step(history, t);
         t.setText(0, 1, QString::number(i));
     }
+    // The newest table counts once it is packed.
+    EXPECT_EQ(history.steps(), 4u);
+    history.compact();
     EXPECT_EQ(history.steps(), 3u);
+    for (int i = 4; i >= 2; --i) {
+        ASSERT_TRUE(history.undo(t));
+        EXPECT_EQ(t.text(0, 1), QString::number(i - 1));
+    }
+    EXPECT_FALSE(history.undo(t));
     TableHistory tiny(16, 1);
     tiny.record(t);
     EXPECT_EQ(tiny.steps(), 1u);
