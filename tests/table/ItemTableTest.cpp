@@ -237,3 +237,27 @@ TEST(ItemTableClear, ClearingRowsLeavesCellsBelowTheCountAndSharedContentsAlone)
     EXPECT_EQ(kept.text(1, 3), "a");
     EXPECT_EQ(kept.text(2, 3), "b");
 }
+
+// Two reads of one register's full table hold equal texts in lists of their own: every cell is
+// compared.
+TEST(ItemTableContents, FullTablesReadTwiceCompareCellByCell) {
+    const auto read = [](ItemTable& t, const QString& last) {
+        withHeaders(t);
+        for (int c = 0; c < 8; ++c) {
+            QStringList texts;
+            for (int r = 1; r < 15000; ++r) texts.append(QString::number(r * 8 + c));
+            if (c == 6) texts.back() = last;
+            t.takeItemTexts(c, texts);
+        }
+    };
+    ItemTable first;
+    ItemTable again;
+    ItemTable changed;
+    read(first, QStringLiteral("7"));
+    read(again, QStringLiteral("7"));
+    read(changed, QStringLiteral("8"));
+    EXPECT_TRUE(first.contents().sameAs(again.contents()));
+    EXPECT_FALSE(first.contents().sameAs(changed.contents()));
+    changed.setText(6, 14999, QStringLiteral("7"));
+    EXPECT_TRUE(changed.contents().sameAs(first.contents()));
+}
