@@ -358,6 +358,20 @@ bool ItemTable::Contents::sameAs(const Contents& other) const {
     return true;
 }
 
+bool ItemTable::Contents::sharedWith(const Contents& other) const {
+    if (rowCount != other.rowCount || colCount != other.colCount || fixedRows != other.fixedRows ||
+        columns.size() != other.columns.size())
+        return false;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const CellColumn& x = columns[c];
+        const CellColumn& y = other.columns[c];
+        if (x.texts.constData() != y.texts.constData() || x.texts.size() != y.texts.size() ||
+            x.marks != y.marks)
+            return false;
+    }
+    return true;
+}
+
 ItemTable::BulkUpdate::BulkUpdate(ItemTable& table) : table_(table) {
     ++table_.bulkDepth_;
 }

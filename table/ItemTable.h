@@ -170,6 +170,9 @@ public:
     // The same text and mark in every cell, and the same counts. A cell never written and an
     // empty unmarked one are alike, whatever storage either table has.
     bool sameAs(const Contents& other) const;
+    // Taken from one table, or from two that shared them, with no change since: the same lists
+    // of texts, marks and counts. Costs a look at each column, never at a cell.
+    bool sharedWith(const Contents& other) const;
 
 private:
     friend class ItemTable;

@@ -146,11 +146,11 @@ void MainWindow::runInBackground(TableUse use, const std::function<void(CommandC
         // box (it waits meanwhile, so its table holds still), and at its end.
         const auto takeResult = [&] {
             if (use != TableUse::Changes) return;
+            // Taken whenever the command changed its table: comparing every cell first (a read
+            // of the table the window holds already) costs more than the grid's repaint of the
+            // same texts, which keeps its current cell and scroll position all the same.
             ItemTable::Contents result = scratch.contents();
-            if (!result.sameAs(table.contents()))
-                table.setContents(std::move(result));
-            else  // the same texts, now shared: the next comparison need not walk them
-                scratch.setContents(table.contents());
+            if (!result.sharedWith(table.contents())) table.setContents(std::move(result));
         };
         BackgroundCommand(*ui_, takeResult).run([&](CommandUi& ui) {
             CommandContext ctx{ui, commandTable, state_->link};
