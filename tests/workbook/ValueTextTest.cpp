@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workbook/ShortTexts.h"
+#include "workbook/RepeatedTexts.h"
 #include "workbook/ValueText.h"
 
 namespace korslenta {
@@ -103,7 +103,7 @@ TEST(ValueText, DecimalsTakenAsTheyStandOnlyWhereTheValueGivesThem) {
     }
 }
 
-TEST(ValueText, ShortTextsGiveEveryValueItsOwnTextAndShareItWhenItRepeats) {
+TEST(ValueText, RepeatedTextsGiveEveryValueItsOwnTextAndShareItWhenItRepeats) {
     // Values short and long, met in an order that has them take each other's slots, then again.
     std::vector<std::string> values;
     for (int i = 0; i < 30000; i += 3) {
@@ -111,7 +111,7 @@ TEST(ValueText, ShortTextsGiveEveryValueItsOwnTextAndShareItWhenItRepeats) {
         values.push_back(std::to_string(i) + ".25");
     }
     values.push_back("123456789.5");
-    ShortTexts texts;
+    RepeatedTexts texts;
     for (int pass = 0; pass < 2; ++pass)
         for (const std::string& value : values)
             ASSERT_EQ(texts(value, [&] { return QString::fromStdString(value); }),

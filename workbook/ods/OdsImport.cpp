@@ -11,7 +11,7 @@
 
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
-#include "workbook/ShortTexts.h"
+#include "workbook/RepeatedTexts.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/zip/XmlPart.h"
 #include "workbook/zip/ZipArchive.h"
@@ -351,7 +351,7 @@ private:
     XmlPart& xml_;
     const OdsNames names_;
     const ValueTextFormat& format_;
-    ShortTexts numbers_;
+    RepeatedTexts numbers_;
     GridBuilder grid_;
     bool inTable_ = false;
     int depth_ = 0;      // of elements open inside the table, the table itself counted

@@ -14,7 +14,7 @@
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
 #include "workbook/NumberFormats.h"
-#include "workbook/ShortTexts.h"
+#include "workbook/RepeatedTexts.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/zip/XmlPart.h"
 #include "workbook/zip/ZipArchive.h"
@@ -535,7 +535,7 @@ private:
     std::vector<bool> dateStyles_;
     std::vector<QString> strings_;
     const ValueTextFormat& format_;
-    ShortTexts numbers_;
+    RepeatedTexts numbers_;
     GridBuilder grid_;
     std::int64_t row_ = -1;
     std::int64_t nextCol_ = 0;

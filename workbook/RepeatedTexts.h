@@ -16,7 +16,7 @@ namespace korslenta {
 //
 // Direct-mapped: a value that meets another in its slot takes the slot over, so a column of
 // values that never repeat costs the others a few makings again, never memory.
-class ShortTexts {
+class RepeatedTexts {
 public:
     static constexpr std::size_t kLongest = 8;
 
