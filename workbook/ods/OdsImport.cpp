@@ -98,9 +98,9 @@ ValueType valueTypeOf(std::string_view type) {
 }
 
 struct Cell {
-    std::string valueType;
     ValueType type = ValueType::Text;
-    std::string value;  // office:value, date-value, time-value or boolean-value
+    std::string valueType;  // as written, for a type no writer uses
+    std::string value;      // office:value, date-value, time-value or boolean-value
     QString stringValue;
     bool hasStringValue = false;
     bool error = false;
@@ -194,6 +194,19 @@ public:
     void text(std::string_view chars) override {
         if (cellDepth_ == 0 || paragraphs_ == 0 || !paragraphsNeeded_) return;
         std::string& text = cell_.text;
+        // Most runs have nothing to collapse: single spaces between words, none at the start.
+        bool blank = blank_;
+        std::size_t plain = 0;
+        for (; plain < chars.size(); ++plain) {
+            const char ch = chars[plain];
+            if (ch == ' ' ? blank : isBlank(ch)) break;
+            blank = ch == ' ';
+        }
+        if (plain == chars.size()) {
+            text += chars;
+            blank_ = blank;
+            return;
+        }
         for (size_t i = 0; i < chars.size();) {
             size_t end = i;
             while (end < chars.size() && !isBlank(chars[end])) ++end;
@@ -215,7 +228,7 @@ private:
         repeat_ = repeatOf(element.attribute(names_.columnsRepeated, names_.table));
         // One cell's buffers serve them all, keeping their room from cell to cell.
         Cell& cell = cell_;
-        cell.valueType.clear();
+        cell.type = ValueType::Text;
         cell.value.clear();
         cell.stringValue.clear();
         cell.hasStringValue = cell.error = false;
@@ -227,7 +240,9 @@ private:
             const XmlName name = element.attributeName(i);
             if (ns == names_.office) {
                 if (name == names_.valueType) {
-                    cell.valueType = element.attributeValue(i);
+                    const std::string_view type = element.attributeValue(i);
+                    cell.type = valueTypeOf(type);
+                    if (cell.type == ValueType::Unknown) cell.valueType = type;
                 } else if (name == names_.value || name == names_.dateValue ||
                            name == names_.timeValue || name == names_.booleanValue) {
                     cell.value = element.attributeValue(i);
@@ -239,7 +254,6 @@ private:
                 cell.error = element.attributeValue(i) == "error";
             }
         }
-        cell.type = valueTypeOf(cell.valueType);
         // A value of its own is the cell's text; the paragraphs then only show it.
         paragraphsNeeded_ = cell.error || (cell.type == ValueType::Text && !cell.hasStringValue);
     }
