@@ -194,19 +194,6 @@ public:
     void text(std::string_view chars) override {
         if (cellDepth_ == 0 || paragraphs_ == 0 || !paragraphsNeeded_) return;
         std::string& text = cell_.text;
-        // Most runs have nothing to collapse: single spaces between words, none at the start.
-        bool blank = blank_;
-        std::size_t plain = 0;
-        for (; plain < chars.size(); ++plain) {
-            const char ch = chars[plain];
-            if (ch == ' ' ? blank : isBlank(ch)) break;
-            blank = ch == ' ';
-        }
-        if (plain == chars.size()) {
-            text += chars;
-            blank_ = blank;
-            return;
-        }
         for (size_t i = 0; i < chars.size();) {
             size_t end = i;
             while (end < chars.size() && !isBlank(chars[end])) ++end;
