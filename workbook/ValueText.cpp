@@ -7,6 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "table/ShortTexts.h"
+
 namespace korslenta {
 
 namespace {
@@ -104,6 +106,10 @@ QString decimalNumberText(std::string_view decimals, const ValueTextFormat& form
         return {};
     }
     if (significant > 15) return {};
+    // A department's, a group's or a flag's digits: a text over constant data, which a cell
+    // holds with no block of its own and copies with no count.
+    if (point == std::string_view::npos && digits.size() == decimals.size() && digits.size() <= 2)
+        return ShortTexts::make(decimals.data(), qsizetype(decimals.size()));
     // Made in place: the digits and the sign are ASCII.
     QString text(qsizetype(decimals.size()), Qt::Uninitialized);
     char16_t* const out = reinterpret_cast<char16_t*>(text.data());

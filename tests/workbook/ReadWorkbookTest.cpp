@@ -98,9 +98,10 @@ TEST(ReadWorkbook, WorkbooksOfOtherProgramsGiveEveryCellsText) {
         // Absolute part names, dates as numbers under date formats; the same in the 1904 system.
         {"openpyxl.xlsx", openpyxlSheet()},
         {"openpyxl_1904.xlsx", openpyxlSheet()},
-        // x:-prefixed XML, cells without addresses, rich text, a phonetic reading, _xHHHH_
-        // escapes, t="str", t="d" and boolean formulas, array and dynamic array formulas, shared
-        // formulas, a chart sheet before the worksheet, relative and absolute targets.
+        // x:-prefixed XML, cells without addresses and addressed "a5", "$B$5" and "C05", rich
+        // text, a phonetic reading, _xHHHH_ escapes, t="str", t="d" and boolean formulas, array
+        // and dynamic array formulas, shared formulas, a chart sheet before the worksheet,
+        // relative and absolute targets.
         {"handmade.xlsx",
          {{"код", "название", "цена"},
           {"101", "Сыр \"Российский\"", "a\tb_x0041_c"},

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workbook/ShortTexts.h"
+#include "workbook/RepeatedTexts.h"
 #include "workbook/ValueText.h"
 
 namespace korslenta {
@@ -103,7 +103,7 @@ TEST(ValueText, DecimalsTakenAsTheyStandOnlyWhereTheValueGivesThem) {
     }
 }
 
-TEST(ValueText, ShortTextsGiveEveryValueItsOwnTextAndShareItWhenItRepeats) {
+TEST(ValueText, RepeatedTextsGiveEveryValueItsOwnTextAndShareItWhenItRepeats) {
     // Values short and long, met in an order that has them take each other's slots, then again.
     std::vector<std::string> values;
     for (int i = 0; i < 30000; i += 3) {
@@ -111,24 +111,41 @@ TEST(ValueText, ShortTextsGiveEveryValueItsOwnTextAndShareItWhenItRepeats) {
         values.push_back(std::to_string(i) + ".25");
     }
     values.push_back("123456789.5");
-    ShortTexts texts;
+    RepeatedTexts texts;
     for (int pass = 0; pass < 2; ++pass)
         for (const std::string& value : values)
             ASSERT_EQ(texts(value, [&] { return QString::fromStdString(value); }),
                       QString::fromStdString(value))
                 << value;
+    RepeatedTexts fresh;
     int made = 0;
     const auto make = [&made] {
         ++made;
         return QStringLiteral("7").append(u'0').chopped(1);
     };
-    const QString first = texts("7", make);
-    const QString again = texts("7", make);
+    const QString first = fresh("7", make);
+    const QString again = fresh("7", make);
     EXPECT_EQ(made, 1);
     EXPECT_TRUE(again.isSharedWith(first));
+    // Values that never repeat (codes) pass by without taking the slot of one that does.
+    for (int i = 0; i < 5000; ++i) {
+        const std::string code = std::to_string(100000 + i);
+        ASSERT_EQ(fresh(code, [&] { return QString::fromStdString(code); }),
+                  QString::fromStdString(code));
+        ASSERT_TRUE(fresh("7", make).isSharedWith(first)) << code;
+    }
+    EXPECT_EQ(made, 1);
+    // One that comes again and again is kept, its slot held by another or not.
+    for (int i = 0; i < 5000; i += 7) {
+        const std::string code = std::to_string(100000 + i);
+        const auto text = [&] { return QString::fromStdString(code); };
+        fresh(code, text);
+        const QString second = fresh(code, text);
+        ASSERT_TRUE(fresh(code, text).isSharedWith(second)) << code;
+    }
     // A value with no text of its own is asked for again.
-    EXPECT_TRUE(texts("x", [] { return QString(); }).isNull());
-    EXPECT_EQ(texts("x", [] { return QStringLiteral("x"); }), QStringLiteral("x"));
+    EXPECT_TRUE(fresh("x", [] { return QString(); }).isNull());
+    EXPECT_EQ(fresh("x", [] { return QStringLiteral("x"); }), QStringLiteral("x"));
 }
 
 TEST(ValueText, DatesTimesAndBooleans) {

@@ -11,7 +11,7 @@
 
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
-#include "workbook/ShortTexts.h"
+#include "workbook/RepeatedTexts.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/zip/XmlPart.h"
 #include "workbook/zip/ZipArchive.h"
@@ -98,9 +98,9 @@ ValueType valueTypeOf(std::string_view type) {
 }
 
 struct Cell {
-    std::string valueType;
     ValueType type = ValueType::Text;
-    std::string value;  // office:value, date-value, time-value or boolean-value
+    std::string valueType;  // as written, for a type no writer uses
+    std::string value;      // office:value, date-value, time-value or boolean-value
     QString stringValue;
     bool hasStringValue = false;
     bool error = false;
@@ -215,7 +215,7 @@ private:
         repeat_ = repeatOf(element.attribute(names_.columnsRepeated, names_.table));
         // One cell's buffers serve them all, keeping their room from cell to cell.
         Cell& cell = cell_;
-        cell.valueType.clear();
+        cell.type = ValueType::Text;
         cell.value.clear();
         cell.stringValue.clear();
         cell.hasStringValue = cell.error = false;
@@ -227,7 +227,9 @@ private:
             const XmlName name = element.attributeName(i);
             if (ns == names_.office) {
                 if (name == names_.valueType) {
-                    cell.valueType = element.attributeValue(i);
+                    const std::string_view type = element.attributeValue(i);
+                    cell.type = valueTypeOf(type);
+                    if (cell.type == ValueType::Unknown) cell.valueType = type;
                 } else if (name == names_.value || name == names_.dateValue ||
                            name == names_.timeValue || name == names_.booleanValue) {
                     cell.value = element.attributeValue(i);
@@ -239,7 +241,6 @@ private:
                 cell.error = element.attributeValue(i) == "error";
             }
         }
-        cell.type = valueTypeOf(cell.valueType);
         // A value of its own is the cell's text; the paragraphs then only show it.
         paragraphsNeeded_ = cell.error || (cell.type == ValueType::Text && !cell.hasStringValue);
     }
@@ -351,7 +352,7 @@ private:
     XmlPart& xml_;
     const OdsNames names_;
     const ValueTextFormat& format_;
-    ShortTexts numbers_;
+    RepeatedTexts numbers_;
     GridBuilder grid_;
     bool inTable_ = false;
     int depth_ = 0;      // of elements open inside the table, the table itself counted

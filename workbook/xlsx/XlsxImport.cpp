@@ -14,7 +14,7 @@
 #include "workbook/CellReference.h"
 #include "workbook/GridBuilder.h"
 #include "workbook/NumberFormats.h"
-#include "workbook/ShortTexts.h"
+#include "workbook/RepeatedTexts.h"
 #include "workbook/WorkbookError.h"
 #include "workbook/zip/XmlPart.h"
 #include "workbook/zip/ZipArchive.h"
@@ -407,6 +407,7 @@ public:
                 broken(QStringLiteral("строка с номером «%1»").arg(utf16(r)));
             row_ = r.empty() ? row_ + 1 : number - 1;
             nextCol_ = 0;
+            rowNumber_.set(row_ + 1);
         }
     }
 
@@ -446,6 +447,11 @@ private:
             const XmlName name = element.attributeName(i);
             if (name == names_.r) {
                 const std::string_view value = element.attributeValue(i);
+                if (const std::int64_t col = rowNumber_.columnOf(value); col >= 0) {
+                    cell.row = row_;
+                    cell.col = col;
+                    continue;
+                }
                 const std::optional<CellAddress> address = parseCellAddress(value);
                 if (!address) broken(QStringLiteral("ячейка с адресом «%1»").arg(utf16(value)));
                 cell.row = address->row;
@@ -525,6 +531,36 @@ private:
         return cellName(int(cell.row) + 1, int(cell.col) + 1);
     }
 
+    // The number of the row being read as its cells' references end in it: a reference that is
+    // its column's capital letters and that number is read without a look at its digits.
+    class RowNumber {
+    public:
+        void set(std::int64_t number) {
+            size_ = 0;
+            if (number < 1 || number > kWorksheetRows) return;
+            size_ =
+                std::size_t(std::to_chars(digits_, digits_ + sizeof digits_, number).ptr - digits_);
+        }
+        // The column from 0 of a reference such as "AB17" in row 17; -1 for any other.
+        std::int64_t columnOf(std::string_view reference) const {
+            if (size_ == 0 || reference.size() <= size_ || reference.size() > size_ + 3) return -1;
+            const std::size_t letters = reference.size() - size_;
+            for (std::size_t i = 0; i < size_; ++i)
+                if (reference[letters + i] != digits_[i]) return -1;
+            std::int64_t col = 0;
+            for (std::size_t i = 0; i < letters; ++i) {
+                const char ch = reference[i];
+                if (ch < 'A' || ch > 'Z') return -1;
+                col = col * 26 + (ch - 'A' + 1);
+            }
+            return col <= kWorksheetCols ? col - 1 : -1;
+        }
+
+    private:
+        char digits_[8] = {};
+        std::size_t size_ = 0;  // 0: no row number to compare with
+    };
+
     XmlPart& xml_;
     const Namespace main_;
     struct Names {
@@ -535,10 +571,11 @@ private:
     std::vector<bool> dateStyles_;
     std::vector<QString> strings_;
     const ValueTextFormat& format_;
-    ShortTexts numbers_;
+    RepeatedTexts numbers_;
     GridBuilder grid_;
     std::int64_t row_ = -1;
     std::int64_t nextCol_ = 0;
+    RowNumber rowNumber_;
     enum class Into { Nothing, Value, InlineText } into_ = Into::Nothing;
     bool inCell_ = false;
     bool inInline_ = false;
