@@ -103,6 +103,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::runCommand(const std::function<void()>& command) {
     runner_->run(command);
+    ui_->flushLog();
     // The table a change replaced is packed for the history once the command's boxes are over.
     QTimer::singleShot(0, this, [this] { state_->history.compact(); });
     updateUndoActions();
@@ -169,6 +170,7 @@ void MainWindow::cancelCommand() {
 void MainWindow::showLog() {
     if (!logWindow_) {
         logWindow_ = new LogWindow(this, cancelAction_);
+        ui_->flushLog();
         logWindow_->setLog(logPane_->toPlainText());
     }
     logWindow_->open();

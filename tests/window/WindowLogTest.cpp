@@ -87,7 +87,11 @@ private slots:
         QPlainTextEdit* focusedInside = nullptr;
         w.logPane().installEventFilter(this);
         QString codeUnderTheBox;
-        w.onBox = [&] { codeUnderTheBox = w.table().text(0, 1); };
+        QString logUnderTheBox;
+        w.onBox = [&] {
+            codeUnderTheBox = w.table().text(0, 1);
+            logUnderTheBox = w.logPane().toPlainText();
+        };
         w.button("readButton").click();
         focusedInside = focusInPane_;
 
@@ -95,6 +99,9 @@ private slots:
         QCOMPARE(w.boxes[0].text, QStringLiteral("завершено"));
         QCOMPARE(w.boxes[0].caption, QStringLiteral("Корс-Лента"));
         QCOMPARE(codeUnderTheBox, QStringLiteral("1"));  // "завершено" over the table read
+        // The box comes before the pane and the file take the answer's long line, which they
+        // have, in its place, once the command is over.
+        QVERIFY(logUnderTheBox.endsWith(QStringLiteral("\nответ РРО:")));
         const QString log = w.logPane().toPlainText();
         QVERIFY(log.endsWith(QStringLiteral("\nответ РРО:\n") + QString::fromStdString(body)));
         QVERIFY(log.contains(QStringLiteral("\nчтение кодов из РРО\nGet запрос /cgi/tbl/PLU\n")));
@@ -159,6 +166,7 @@ private slots:
         QVERIFY(window);
         w.form->ui().log(answer);  // while it is open
         w.form->ui().log(QStringLiteral("ответ РРО:"));
+        QCoreApplication::processEvents();  // the long line waits for the event loop
         auto& view = *window->findChild<QPlainTextEdit*>(QStringLiteral("logView"));
         for (QTextBlock block = view.document()->firstBlock(); block.isValid();
              block = block.next())
@@ -260,6 +268,7 @@ private slots:
                                    QStringLiteral("a\r\nb\rc"), longLine};
         for (const QString& line : lines) {
             w.form->ui().log(line);
+            QCoreApplication::processEvents();
             appendLaidOut(plain, QString(line)
                                      .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                                      .replace(u'\r', u'\n'));

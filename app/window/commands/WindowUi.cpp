@@ -8,6 +8,9 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTimer>
+
+#include <utility>
 
 #include "app/window/log/LogPane.h"
 
@@ -72,6 +75,21 @@ WindowUi::WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox)
     : widgets_(widgets), messageBox_(std::move(messageBox)) {}
 
 void WindowUi::log(const QString& line) {
+    if (line.size() < kWaitingLine && waitingLines_.isEmpty()) {
+        logNow(line);
+        return;
+    }
+    waitingLines_.append(line);
+    if (std::exchange(flushQueued_, true)) return;
+    QTimer::singleShot(0, widgets_.logPane, [this] { flushLog(); });
+}
+
+void WindowUi::flushLog() {
+    flushQueued_ = false;
+    while (!waitingLines_.isEmpty()) logNow(waitingLines_.takeFirst());
+}
+
+void WindowUi::logNow(const QString& line) {
     widgets_.logPane->appendLine(line);
     for (const auto& listener : logListeners_) listener(line);
 }

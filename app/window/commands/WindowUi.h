@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -80,8 +81,20 @@ public:
     void addLogListener(std::function<void(const QString& line)> listener) {
         logListeners_.push_back(std::move(listener));
     }
+    // Hands the lines still waiting (see log) to the pane and the listeners now: at the end of a
+    // command, and before anything shows the whole log.
+    void flushLog();
 
 private:
+    // A line of a register's answer (more than a megabyte) waits, and every line after it, for
+    // the next turn of the event loop: a box the command shows next comes first, and the pane
+    // and the log file take the lines while the desktop puts the box on the screen. Their order
+    // stays as logged.
+    static constexpr qsizetype kWaitingLine = 4096;
+    void logNow(const QString& line);
+    QStringList waitingLines_;
+    bool flushQueued_ = false;
+
     // The counter label shows the latest caption once the window can be seen.
     void showCounter();
 
