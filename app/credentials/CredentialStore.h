@@ -21,6 +21,9 @@ public:
     virtual void keep(const QString& registerKey, const Credentials& credentials) = 0;
     // Whether what is kept outlasts the program (a keyring holds it).
     virtual bool lasting() = 0;
+    // Starts looking for the register's credentials beside the window's work, so that a later
+    // find() of the key has them at hand. A store in memory has them at hand always.
+    virtual void lookAhead(const QString& /*registerKey*/) {}
 };
 
 // The key a register's credentials are kept under: its serial number when it is known, else its

@@ -35,31 +35,64 @@ std::optional<Credentials> credentialsOf(const QString& text) {
 
 }  // namespace
 
+KeyringCredentialStore::KeyringCredentialStore() = default;
+
+KeyringCredentialStore::~KeyringCredentialStore() = default;
+
 bool KeyringCredentialStore::lasting() {
     if (keyring_ == Keyring::Unknown) find(QStringLiteral("probe"));  // a key no register has
     return keyring_ == Keyring::Answers;
 }
 
 std::optional<Credentials> KeyringCredentialStore::find(const QString& registerKey) {
+    awaitLookAhead();
     if (keyring_ != Keyring::Missing && !asked_.contains(registerKey)) {
         QKeychain::ReadPasswordJob job(kService);
         job.setAutoDelete(false);
         job.setKey(registerKey);
         runToEnd(job);
-        if (keyringMissing(job.error())) {
-            keyring_ = Keyring::Missing;
-        } else {
-            keyring_ = Keyring::Answers;
-            asked_.insert(registerKey);
-            if (job.error() == QKeychain::NoError)
-                if (const std::optional<Credentials> kept = credentialsOf(job.textData()))
-                    session_.keep(registerKey, *kept);
-        }
+        take(job, registerKey);
     }
     return session_.find(registerKey);
 }
 
+void KeyringCredentialStore::take(const QKeychain::ReadPasswordJob& job,
+                                  const QString& registerKey) {
+    if (keyringMissing(job.error())) {
+        keyring_ = Keyring::Missing;
+        return;
+    }
+    keyring_ = Keyring::Answers;
+    asked_.insert(registerKey);
+    if (job.error() == QKeychain::NoError)
+        if (const std::optional<Credentials> kept = credentialsOf(job.textData()))
+            session_.keep(registerKey, *kept);
+}
+
+void KeyringCredentialStore::lookAhead(const QString& registerKey) {
+    if (lookingAhead_ || keyring_ == Keyring::Missing || asked_.contains(registerKey)) return;
+    lookingAhead_ = std::make_unique<QKeychain::ReadPasswordJob>(kService);
+    lookingAhead_->setAutoDelete(false);
+    lookingAhead_->setKey(registerKey);
+    lookAheadKey_ = registerKey;
+    QObject::connect(lookingAhead_.get(), &QKeychain::Job::finished, lookingAhead_.get(), [this] {
+        take(*lookingAhead_, lookAheadKey_);
+        // Deleted once its own signal is over.
+        lookingAhead_.release()->deleteLater();
+    });
+    lookingAhead_->start();
+}
+
+void KeyringCredentialStore::awaitLookAhead() {
+    if (!lookingAhead_) return;
+    QEventLoop loop;
+    QObject::connect(lookingAhead_.get(), &QKeychain::Job::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 void KeyringCredentialStore::keep(const QString& registerKey, const Credentials& credentials) {
+    awaitLookAhead();  // its older answer must not take the place of these
     session_.keep(registerKey, credentials);
     asked_.insert(registerKey);
     if (keyring_ == Keyring::Missing) return;

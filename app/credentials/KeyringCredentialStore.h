@@ -2,7 +2,13 @@
 
 #include <QSet>
 
+#include <memory>
+
 #include "app/credentials/CredentialStore.h"
+
+namespace QKeychain {
+class ReadPasswordJob;
+}
 
 namespace korslenta {
 
@@ -14,12 +20,24 @@ class KeyringCredentialStore : public CredentialStore {
 public:
     static inline const QString kService = QStringLiteral("korslenta");
 
+    KeyringCredentialStore();
+    ~KeyringCredentialStore() override;
+
     std::optional<Credentials> find(const QString& registerKey) override;
     void keep(const QString& registerKey, const Credentials& credentials) override;
     bool lasting() override;
+    void lookAhead(const QString& registerKey) override;
 
 private:
     enum class Keyring { Unknown, Answers, Missing };
+
+    // Takes what the keyring answered for the key.
+    void take(const QKeychain::ReadPasswordJob& job, const QString& registerKey);
+    // Waits for the look ahead under way, if any.
+    void awaitLookAhead();
+
+    std::unique_ptr<QKeychain::ReadPasswordJob> lookingAhead_;
+    QString lookAheadKey_;
 
     Keyring keyring_ = Keyring::Unknown;
     SessionCredentialStore session_;  // everything found or kept this run

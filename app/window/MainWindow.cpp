@@ -94,6 +94,8 @@ MainWindow::MainWindow(WindowOptions options, QWidget* parent)
                          ? QStringLiteral("таблица снова сохраняется на случай сбоя")
                          : QStringLiteral("таблица не сохраняется на случай сбоя: ") + error);
         });
+    // The first command finds the register's credentials at hand.
+    QTimer::singleShot(0, this, [this] { credentials_->lookAhead(registerKeyNow()); });
 }
 
 // The controls go first: the grid's model reads the table, which the state below owns.
@@ -104,6 +106,9 @@ MainWindow::~MainWindow() {
 void MainWindow::runCommand(const std::function<void()>& command) {
     runner_->run(command);
     ui_->flushLog();
+    // A connect may have named the register: its credentials are looked for before they are
+    // needed.
+    credentials_->lookAhead(registerKeyNow());
     // The table a change replaced is packed for the history once the command's boxes are over.
     QTimer::singleShot(0, this, [this] { state_->history.compact(); });
     updateUndoActions();

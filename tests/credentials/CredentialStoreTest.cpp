@@ -112,6 +112,7 @@ TEST(CredentialStore, WithoutAKeyringCredentialsLastForTheRun) {
     qputenv("DBUS_SESSION_BUS_ADDRESS",
             "unix:path=" + nowhere.filePath(QStringLiteral("no-bus")).toUtf8());
     KeyringCredentialStore store;
+    store.lookAhead(QStringLiteral("serial A"));  // its failure is waited for, then known
     EXPECT_FALSE(store.lasting());
     EXPECT_FALSE(store.find(QStringLiteral("serial A")));
     store.keep(QStringLiteral("serial A"), kOne);
@@ -134,9 +135,16 @@ TEST(CredentialStore, KeyringKeepsCredentialsBeyondTheStore) {
         store.keep(QStringLiteral("address 10.0.0.5"), kTwo);
     }
     KeyringCredentialStore later;
+    later.lookAhead(QStringLiteral("serial A"));
     EXPECT_EQ(later.find(QStringLiteral("serial A")), kOne);
     EXPECT_EQ(later.find(QStringLiteral("address 10.0.0.5")), kTwo);
     EXPECT_TRUE(later.lasting());
+
+    // Credentials given while the keyring is still asked for the older ones stand.
+    KeyringCredentialStore given;
+    given.lookAhead(QStringLiteral("serial A"));
+    given.keep(QStringLiteral("serial A"), kTwo);
+    EXPECT_EQ(given.find(QStringLiteral("serial A")), kTwo);
 }
 
 int main(int argc, char* argv[]) {

@@ -166,8 +166,9 @@ private slots:
         QVERIFY(window);
         w.form->ui().log(answer);  // while it is open
         w.form->ui().log(QStringLiteral("ответ РРО:"));
-        QCoreApplication::processEvents();  // the long line waits for the event loop
         auto& view = *window->findChild<QPlainTextEdit*>(QStringLiteral("logView"));
+        // The long line, and the one after it, come a moment later, in their order.
+        QTRY_VERIFY(view.toPlainText().endsWith(QStringLiteral("\nответ РРО:")));
         for (QTextBlock block = view.document()->firstBlock(); block.isValid();
              block = block.next())
             QVERIFY(block.length() <= korslenta::LogPane::kFoldedLength + 1);
@@ -268,11 +269,10 @@ private slots:
                                    QStringLiteral("a\r\nb\rc"), longLine};
         for (const QString& line : lines) {
             w.form->ui().log(line);
-            QCoreApplication::processEvents();
             appendLaidOut(plain, QString(line)
                                      .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                                      .replace(u'\r', u'\n'));
-            QCOMPARE(pane.toPlainText(), plain.toPlainText());
+            QTRY_COMPARE(pane.toPlainText(), plain.toPlainText());
             QVERIFY(plain.verticalScrollBar()->maximum() > 20);
             // Once painted, the pane has the same range.
             QTRY_COMPARE(pane.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());

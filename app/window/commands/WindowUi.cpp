@@ -81,7 +81,7 @@ void WindowUi::log(const QString& line) {
     }
     waitingLines_.append(line);
     if (std::exchange(flushQueued_, true)) return;
-    QTimer::singleShot(0, widgets_.logPane, [this] { flushLog(); });
+    QTimer::singleShot(kWaitMs, widgets_.logPane, [this] { flushLog(); });
 }
 
 void WindowUi::flushLog() {

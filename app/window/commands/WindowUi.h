@@ -86,11 +86,11 @@ public:
     void flushLog();
 
 private:
-    // A line of a register's answer (more than a megabyte) waits, and every line after it, for
-    // the next turn of the event loop: a box the command shows next comes first, and the pane
-    // and the log file take the lines while the desktop puts the box on the screen. Their order
-    // stays as logged.
+    // A line of a register's answer (more than a megabyte) waits a moment, and every line after
+    // it: a box the command shows next is on the screen first, and the pane and the log file take
+    // the lines while the user reads it. Their order stays as logged.
     static constexpr qsizetype kWaitingLine = 4096;
+    static constexpr int kWaitMs = 50;
     void logNow(const QString& line);
     QStringList waitingLines_;
     bool flushQueued_ = false;
