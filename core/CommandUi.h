@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace korslenta {
@@ -29,6 +30,11 @@ public:
     // Whether log lines go anywhere: a front end that drops them spares a command making a long
     // one (the register's whole answer) only to be dropped.
     virtual bool keepsLog() const { return true; }
+    // One line that costs something to make (the register's whole answer as text): made by
+    // `make` when and where the line is taken, never where log lines go nowhere.
+    virtual void logMade(const std::function<QString()>& make) {
+        if (keepsLog()) log(make());
+    }
     // A modal box with one OK button and no icon; the result is not used.
     virtual void messageBox(const QString& text, const QString& caption) = 0;
     // The same box with a longer text the user can unfold; where there is no room for that, the

@@ -26,7 +26,7 @@ ReadOutcome readPluTable(CommandContext& ctx) {
     outcome.notFitted = filled.notFitted;
     outcome.notFittedCodes = std::move(filled.notFittedCodes);
     ui.log(QStringLiteral("ответ РРО:"));
-    if (ui.keepsLog()) ui.log(fetched->text());
+    ui.logMade([answer = fetched->answer] { return answer.text(); });
 
     QString closing = QStringLiteral("завершено");
     if (outcome.notFitted > 0) {

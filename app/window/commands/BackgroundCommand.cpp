@@ -29,6 +29,10 @@ public:
     void log(const QString& line) override {
         post([&target = target_, line] { target.log(line); });
     }
+    // Made on the GUI thread, by the window's own log, not on the command's way to its box.
+    void logMade(const std::function<QString()>& make) override {
+        post([&target = target_, make] { target.logMade(make); });
+    }
     void messageBox(const QString& text, const QString& caption) override {
         QMetaObject::invokeMethod(
             &receiver_,

@@ -75,18 +75,30 @@ WindowUi::WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox)
     : widgets_(widgets), messageBox_(std::move(messageBox)) {}
 
 void WindowUi::log(const QString& line) {
-    if (line.size() < kWaitingLine && waitingLines_.isEmpty()) {
+    if (line.size() < kWaitingLine && waitingLines_.empty()) {
         logNow(line);
         return;
     }
-    waitingLines_.append(line);
+    wait(line, {});
+}
+
+void WindowUi::logMade(const std::function<QString()>& make) {
+    wait({}, make);
+}
+
+void WindowUi::wait(QString line, std::function<QString()> make) {
+    waitingLines_.push_back({std::move(line), std::move(make)});
     if (std::exchange(flushQueued_, true)) return;
     QTimer::singleShot(kWaitMs, widgets_.logPane, [this] { flushLog(); });
 }
 
 void WindowUi::flushLog() {
     flushQueued_ = false;
-    while (!waitingLines_.isEmpty()) logNow(waitingLines_.takeFirst());
+    while (!waitingLines_.empty()) {
+        WaitingLine waiting = std::move(waitingLines_.front());
+        waitingLines_.pop_front();
+        logNow(waiting.make ? waiting.make() : waiting.line);
+    }
 }
 
 void WindowUi::logNow(const QString& line) {
