@@ -8,6 +8,8 @@
 #include <exception>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/CommandUi.h"
 
@@ -27,12 +29,12 @@ public:
           serial_(target.serialCaption()) {}
 
     void log(const QString& line) override {
+        makeWaitingLines();
         post([&target = target_, line] { target.log(line); });
     }
-    // Made on the GUI thread, by the window's own log, not on the command's way to its box.
-    void logMade(const std::function<QString()>& make) override {
-        post([&target = target_, make] { target.logMade(make); });
-    }
+    // Made on this thread once a box the command shows next is up (or before its next line, or
+    // at its end), not on the command's way to the box; the log keeps the lines' order.
+    void logMade(const std::function<QString()>& make) override { waitingLines_.push_back(make); }
     void messageBox(const QString& text, const QString& caption) override {
         QMetaObject::invokeMethod(
             &receiver_,
@@ -41,6 +43,7 @@ public:
                 target_.messageBox(text, caption);
             },
             Qt::BlockingQueuedConnection);
+        makeWaitingLines();
     }
     void detailedMessageBox(const QString& text, const QString& caption,
                             const QString& details) override {
@@ -51,6 +54,11 @@ public:
                 target_.detailedMessageBox(text, caption, details);
             },
             Qt::BlockingQueuedConnection);
+        makeWaitingLines();
+    }
+    void makeWaitingLines() {
+        for (const std::function<QString()>& make : std::exchange(waitingLines_, {}))
+            post([&target = target_, line = make()] { target.log(line); });
     }
     void setModelCaption(const QString& text) override {
         post([&target = target_, text] { target.setModelCaption(text); });
@@ -102,6 +110,7 @@ private:
     const QString address_;
     QString serial_;
     std::shared_ptr<Counter> counter_ = std::make_shared<Counter>();
+    std::vector<std::function<QString()>> waitingLines_;
 };
 
 }  // namespace
@@ -114,6 +123,7 @@ void BackgroundCommand::run(const std::function<void(CommandUi&)>& command) {
     std::thread worker([&] {
         try {
             command(ui);
+            ui.makeWaitingLines();
         } catch (...) {
             failure = std::current_exception();
         }

@@ -75,30 +75,18 @@ WindowUi::WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox)
     : widgets_(widgets), messageBox_(std::move(messageBox)) {}
 
 void WindowUi::log(const QString& line) {
-    if (line.size() < kWaitingLine && waitingLines_.empty()) {
+    if (line.size() < kWaitingLine && waitingLines_.isEmpty()) {
         logNow(line);
         return;
     }
-    wait(line, {});
-}
-
-void WindowUi::logMade(const std::function<QString()>& make) {
-    wait({}, make);
-}
-
-void WindowUi::wait(QString line, std::function<QString()> make) {
-    waitingLines_.push_back({std::move(line), std::move(make)});
+    waitingLines_.append(line);
     if (std::exchange(flushQueued_, true)) return;
     QTimer::singleShot(kWaitMs, widgets_.logPane, [this] { flushLog(); });
 }
 
 void WindowUi::flushLog() {
     flushQueued_ = false;
-    while (!waitingLines_.empty()) {
-        WaitingLine waiting = std::move(waitingLines_.front());
-        waitingLines_.pop_front();
-        logNow(waiting.make ? waiting.make() : waiting.line);
-    }
+    while (!waitingLines_.isEmpty()) logNow(waitingLines_.takeFirst());
 }
 
 void WindowUi::logNow(const QString& line) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -58,7 +58,6 @@ public:
     WindowUi(WindowWidgets widgets, MessageBoxFunction messageBox);
 
     void log(const QString& line) override;
-    void logMade(const std::function<QString()>& make) override;
     void messageBox(const QString& text, const QString& caption) override;
     void detailedMessageBox(const QString& text, const QString& caption,
                             const QString& details) override;
@@ -93,12 +92,7 @@ private:
     static constexpr qsizetype kWaitingLine = 4096;
     static constexpr int kWaitMs = 50;
     void logNow(const QString& line);
-    void wait(QString line, std::function<QString()> make);
-    struct WaitingLine {
-        QString line;
-        std::function<QString()> make;  // when set, makes the line
-    };
-    std::deque<WaitingLine> waitingLines_;
+    QStringList waitingLines_;
     bool flushQueued_ = false;
 
     // The counter label shows the latest caption once the window can be seen.
