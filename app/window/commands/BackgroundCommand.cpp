@@ -32,8 +32,9 @@ public:
         makeWaitingLines();
         post([&target = target_, line] { target.log(line); });
     }
-    // Made on this thread once a box the command shows next is up (or before its next line, or
-    // at its end), not on the command's way to the box; the log keeps the lines' order.
+    // Made on this thread once the box the command shows next has been answered (or before its
+    // next line, or at its end), not on the command's way to the box; the log keeps the lines'
+    // order.
     void logMade(const std::function<QString()>& make) override { waitingLines_.push_back(make); }
     void messageBox(const QString& text, const QString& caption) override {
         QMetaObject::invokeMethod(

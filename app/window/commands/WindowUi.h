@@ -86,9 +86,9 @@ public:
     void flushLog();
 
 private:
-    // A line of a register's answer (more than a megabyte) waits a moment, and every line after
-    // it: a box the command shows next is on the screen first, and the pane and the log file take
-    // the lines while the user reads it. Their order stays as logged.
+    // A long line (a request's body, a register's answer) waits a moment, and every line after
+    // it, so that a box the command shows next is not held up by the pane and the log file taking
+    // it. Their order stays as logged.
     static constexpr qsizetype kWaitingLine = 4096;
     static constexpr int kWaitMs = 50;
     void logNow(const QString& line);
