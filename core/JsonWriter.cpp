@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Utf8Encoding.h"
+
 namespace korslenta {
 
 namespace {
@@ -51,21 +53,8 @@ char* putString(char* put, QStringView text) {
                 put = putEscaped(put, c);
             else
                 *put++ = char(c);
-        } else if (c < 0x800) {
-            *put++ = char(0xC0 | (c >> 6));
-            *put++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
-            const char32_t cp = QChar::surrogateToUcs4(c, units[++i]);
-            *put++ = char(0xF0 | (cp >> 18));
-            *put++ = char(0x80 | ((cp >> 12) & 0x3F));
-            *put++ = char(0x80 | ((cp >> 6) & 0x3F));
-            *put++ = char(0x80 | (cp & 0x3F));
-        } else if (QChar::isSurrogate(c)) {
-            *put++ = '?';
         } else {
-            *put++ = char(0xE0 | (c >> 12));
-            *put++ = char(0x80 | ((c >> 6) & 0x3F));
-            *put++ = char(0x80 | (c & 0x3F));
+            put = putUtf8Beyond7Bit(units, i, n, put);
         }
     }
     *put++ = '"';

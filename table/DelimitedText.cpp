@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Utf8Encoding.h"
+
 namespace korslenta {
 
 DelimitedTextWriter::DelimitedTextWriter(DelimitedTextRules rules, qsizetype reserve)
@@ -84,21 +86,8 @@ char* DelimitedUtf8Writer::encode(QStringView text, char* put, bool quoted) cons
                 }
             }
             *put++ = static_cast<char>(u);
-        } else if (u < 0x800) {
-            *put++ = static_cast<char>(0xC0 | (u >> 6));
-            *put++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
-            const char32_t cp = QChar::surrogateToUcs4(u, units[++i]);
-            *put++ = static_cast<char>(0xF0 | (cp >> 18));
-            *put++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            *put++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *put++ = static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (QChar::isSurrogate(u)) {
-            *put++ = '?';
         } else {
-            *put++ = static_cast<char>(0xE0 | (u >> 12));
-            *put++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            *put++ = static_cast<char>(0x80 | (u & 0x3F));
+            put = putUtf8Beyond7Bit(units, i, n, put);
         }
     }
     return put;
